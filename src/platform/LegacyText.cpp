@@ -1,0 +1,97 @@
+#include "LegacyText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace legacy {
+
+double valDouble(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    const int start = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const int digitsStart = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    bool any = i > digitsStart;
+    if (i < n && text[i] == u'.') {
+        int j = i + 1;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+            ++j;
+        if (j > i + 1 || any) {
+            any = any || j > i + 1;
+            i = j;
+        }
+    }
+    if (!any)
+        return 0.0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        int j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        const int expDigits = j;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+            ++j;
+        if (j > expDigits)
+            i = j;
+    }
+    bool ok = false;
+    const double v = text.mid(start, i - start).toDouble(&ok);
+    if (!ok || std::isnan(v))
+        return 0.0;
+    return v;
+}
+
+std::int32_t Val(const QString& text)
+{
+    const double v = valDouble(text);
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    if (v >= hi)
+        return std::numeric_limits<std::int32_t>::max();
+    if (v <= lo)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(std::trunc(v));
+}
+
+QString NthField(const QString& text, const QString& separator, int index)
+{
+    if (index < 1 || separator.isEmpty())
+        return {};
+    const QStringList parts = text.split(separator);
+    return index <= parts.size() ? parts.at(index - 1) : QString();
+}
+
+int CountFields(const QString& text, const QString& separator)
+{
+    if (text.isEmpty())
+        return 0;
+    if (separator.isEmpty())
+        return 1;
+    return text.count(separator) + 1;
+}
+
+QString Format(double value, const QString& pattern)
+{
+    // Only integer patterns made of '#' and '0' are used by the program.
+    const bool negative = value < 0;
+    const double rounded = std::round(std::fabs(value));
+    QString digits = rounded >= 1e15 ? QString::number(rounded, 'f', 0) : QString::number(qint64(rounded));
+    int required = 0;
+    for (QChar c : pattern)
+        if (c == u'0')
+            ++required;
+    if (digits == QLatin1String("0") && required == 0)
+        digits.clear();
+    while (digits.size() < required)
+        digits.prepend(u'0');
+    if (negative && !digits.isEmpty())
+        digits.prepend(u'-');
+    return digits;
+}
+
+} // namespace legacy

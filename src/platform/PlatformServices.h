@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QUrl;
+
+// Everything the program asks of the desktop that a test must be able to script: dialogs,
+// choosers, the beep, the key state, file writability and the web browser.
+// The real implementation shows Qt dialogs; tests install a scripted fake.
+class PlatformServices
+{
+public:
+    virtual ~PlatformServices() = default;
+
+    // The one instance in use. Never null: the Qt implementation is installed on first use.
+    static PlatformServices& current();
+    // Replaces the instance in use (tests); pass nullptr to go back to the Qt implementation.
+    // The caller keeps ownership.
+    static void setCurrent(PlatformServices* services);
+
+    // Message dialog with the caution icon. Empty alternate/cancel captions hide those buttons.
+    // Returns 1 for the action button, 0 for the alternate button, -1 for cancel.
+    // A parent shows it window-modally on that window, otherwise application-modally.
+    virtual int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
+                              const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) = 0;
+
+    // The program's own OK window: header, text, button caption (empty keeps "OK").
+    // sheet=true shows it as the sheet variant on the active window.
+    virtual void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) = 0;
+
+    // The plain message box: one text and an OK button.
+    virtual void messageBox(const QString& text) = 0;
+
+    virtual void beep() = 0;
+
+    // File-open chooser. filters are Qt name filters ("Satzdatenbank (*.vqd)"); returns the chosen
+    // path or an empty text when cancelled.
+    virtual QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) = 0;
+    // File-save chooser with a suggested name; empty text when cancelled.
+    virtual QString chooseSaveFile(const QString& title, const QString& suggestedName,
+                                   const QStringList& filters) = 0;
+
+    // The Option key of the old keyboard: Alt, or Shift (window managers often take Alt+click).
+    virtual bool optionKeyDown() = 0;
+
+    // Whether the program may write the file.
+    virtual bool isWritable(const QString& path) = 0;
+
+    virtual bool openUrl(const QUrl& url) = 0;
+};

@@ -1,0 +1,63 @@
+#include "LegacyText.h"
+
+#include <QTest>
+
+class TestLegacyText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void val_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain") << "12" << 12;
+        QTest::newRow("leading blanks") << "  7" << 7;
+        QTest::newRow("trailing junk") << "12abc" << 12;
+        QTest::newRow("none") << "abc" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("fraction cut") << "2.9" << 2;
+        QTest::newRow("exponent") << "1e5" << 100000;
+        QTest::newRow("saturates high") << "99999999999" << 2147483647;
+        QTest::newRow("saturates low") << "-99999999999" << int(-2147483647 - 1);
+        QTest::newRow("variant number") << "12-1" << 12;
+        QTest::newRow("only sign") << "-" << 0;
+    }
+    void val()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        QCOMPARE(legacy::Val(text), expected);
+    }
+
+    void fields()
+    {
+        QCOMPARE(legacy::NthField("a : b", " : ", 2), QStringLiteral("b"));
+        QCOMPARE(legacy::NthField("a : b", " : ", 3), QString());
+        QCOMPARE(legacy::CountFields("", ","), 0);
+        QCOMPARE(legacy::CountFields("1,2,,3", ","), 4);
+    }
+
+    void format_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("## one digit") << 7.0 << "##" << "7";
+        QTest::newRow("## two digits") << 10.0 << "##" << "10";
+        QTest::newRow("## zero") << 0.0 << "##" << "";
+        QTest::newRow("00 pads") << 7.0 << "00" << "07";
+        QTest::newRow("### three") << 123.0 << "###" << "123";
+        QTest::newRow("rounds") << 2.6 << "##" << "3";
+    }
+    void format()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(legacy::Format(value, pattern), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLegacyText)
+#include "tst_legacytext.moc"

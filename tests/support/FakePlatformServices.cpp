@@ -1,0 +1,66 @@
+#include "FakePlatformServices.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+FakePlatformServices::FakePlatformServices()
+{
+    PlatformServices::setCurrent(this);
+}
+
+FakePlatformServices::~FakePlatformServices()
+{
+    PlatformServices::setCurrent(nullptr);
+}
+
+int FakePlatformServices::messageDialog(const QString& message, const QString& explanation,
+                                        const QString& actionCaption, const QString& alternateCaption,
+                                        const QString& cancelCaption, QWidget*)
+{
+    shown.append({QStringLiteral("message"), message, explanation, {actionCaption, alternateCaption, cancelCaption}});
+    return messageAnswers.isEmpty() ? 1 : messageAnswers.dequeue();
+}
+
+void FakePlatformServices::okDialog(const QString& header, const QString& text, const QString& caption, bool sheet)
+{
+    shown.append({sheet ? QStringLiteral("oksheet") : QStringLiteral("ok"), header, text, {caption}});
+}
+
+void FakePlatformServices::messageBox(const QString& text)
+{
+    shown.append({QStringLiteral("box"), QString(), text, {}});
+}
+
+QString FakePlatformServices::chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters)
+{
+    shown.append({QStringLiteral("open"), title, prompt, filters});
+    return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
+}
+
+QString FakePlatformServices::chooseSaveFile(const QString& title, const QString& suggestedName,
+                                             const QStringList& filters)
+{
+    shown.append({QStringLiteral("save"), title, suggestedName, filters});
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
+}
+
+bool FakePlatformServices::isWritable(const QString& path)
+{
+    if (readOnlyPaths.contains(path) || readOnlyPaths.contains(QFileInfo(path).absoluteFilePath()))
+        return false;
+    return QFileInfo(path).isWritable();
+}
+
+bool FakePlatformServices::openUrl(const QUrl& url)
+{
+    openedUrls.append(url.toString());
+    return true;
+}
+
+QStringList FakePlatformServices::texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        out.append(s.text);
+    return out;
+}
