@@ -6,6 +6,17 @@
 #include "VersionInfo.h"
 
 App* App::s_instance = nullptr;
+App::SentenceWindowAccessor App::s_sentenceWindowAccessor;
+
+void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor)
+{
+    s_sentenceWindowAccessor = std::move(accessor);
+}
+
+SentenceWindowLink* App::sentenceWindow() const
+{
+    return s_sentenceWindowAccessor ? s_sentenceWindowAccessor() : nullptr;
+}
 
 App::App(QObject* parent) : QObject(parent)
 {

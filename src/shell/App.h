@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class PreferencesClass;
@@ -10,6 +11,7 @@ class SentenceDatabase;
 class SentenceStore;
 class QAbstractButton;
 class QWidget;
+class SentenceWindowLink;
 
 // The application object: one instance for the whole run, reached through App::instance().
 // It owns the settings, the open sentence database, the version record, the start-up flags and
@@ -31,6 +33,12 @@ public:
 
     // The one instance; null before it was created and after it was destroyed.
     static App* instance();
+
+    // The sentence window lives in a library above the shell; main() registers its accessor.
+    using SentenceWindowAccessor = std::function<SentenceWindowLink*()>;
+    static void setSentenceWindowAccessor(SentenceWindowAccessor accessor);
+    // The sentence window (created on first use); null when no accessor is registered.
+    SentenceWindowLink* sentenceWindow() const;
 
     // ---- fields -------------------------------------------------------------------------
     QString pKVAddr;
@@ -149,5 +157,6 @@ public:
 
 private:
     static App* s_instance;
+    static SentenceWindowAccessor s_sentenceWindowAccessor;
     std::unique_ptr<SentenceStore> m_store;
 };
