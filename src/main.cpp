@@ -1,11 +1,75 @@
+#include "AboutDialog.h"
 #include "App.h"
+#include "Menu.h"
+#include "SentenceWindow.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+
+namespace {
+// The target link reaches X11 programs only: on a Wayland session we run on XWayland too.
+void preferX11OnWayland()
+{
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    preferX11OnWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KV Satzpult"));
+    // The sentence window only hides when closed; App decides when the run ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Pupil documents a file manager hands us; a second start passes them on and ends.
+    QStringList documents;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        documents.append(argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile() : argument);
+    SingleInstance singleInstance;
+    if (singleInstance.handOver(documents))
+        return 0;
+    singleInstance.listen();
+
+    // Standard buttons and Qt's own dialogs speak German like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
     App app;
-    return QApplication::exec();
+    Menu::instance();
+    App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
+    app.setQuitWhenNoWindowVisible(true);
+    // The about box is the default window: made at start, hidden until asked for.
+    AboutDialog::instance();
+
+    for (const QString& path : documents)
+        app.openDocumentWhenReady(path);
+    QObject::connect(&singleInstance, &SingleInstance::pathsReceived, &app, [&app](const QStringList& paths) {
+        if (paths.isEmpty()) {
+            // Started again without a document: bring the program to the front.
+            if (QWidget* front = app.frontWindow()) {
+                front->raise();
+                front->activateWindow();
+            }
+            return;
+        }
+        for (const QString& path : paths)
+            app.openDocumentWhenReady(path);
+    });
+
+    // Start-up runs from the event loop, so dialogs during it behave like every later one.
+    QTimer::singleShot(0, &app, &App::Event_Open);
+    const int status = QApplication::exec();
+    Menu::release();
+    return status;
 }

@@ -31,7 +31,12 @@ void Anchoring::captureChildren(QWidget* parent)
     for (QWidget* child : children) {
         if (child->isWindow())
             continue;
-        m_designed.insert(child, {child->geometry(), parent->size()});
+        // Only controls that carry a lock are ours to move; the inner parts of composite widgets
+        // (a list's viewport, a tab panel's pages) are laid out by their owners.
+        const bool locked = child->property("lockLeft").toBool() || child->property("lockTop").toBool() ||
+                            child->property("lockRight").toBool() || child->property("lockBottom").toBool();
+        if (locked)
+            m_designed.insert(child, {child->geometry(), parent->size()});
         captureChildren(child);
     }
 }

@@ -2,7 +2,13 @@
 
 namespace {
 PlatformServices* g_current = nullptr;
+
+PlatformServices::ShellWindows& shellWindowsStorage()
+{
+    static PlatformServices::ShellWindows windows;
+    return windows;
 }
+} // namespace
 
 // Defined by the Qt implementation (QtPlatformServices.cpp).
 PlatformServices& qtPlatformServices();
@@ -15,4 +21,14 @@ PlatformServices& PlatformServices::current()
 void PlatformServices::setCurrent(PlatformServices* services)
 {
     g_current = services;
+}
+
+void PlatformServices::setShellWindows(ShellWindows windows)
+{
+    shellWindowsStorage() = std::move(windows);
+}
+
+const PlatformServices::ShellWindows& PlatformServices::shellWindows()
+{
+    return shellWindowsStorage();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class QUrl;
@@ -48,4 +49,19 @@ public:
     virtual bool isWritable(const QString& path) = 0;
 
     virtual bool openUrl(const QUrl& url) = 0;
+
+    // The "Bitte warten" sheet over parent (or the active window) with text, until hidden again.
+    virtual void showWaitMessage(const QString& text, QWidget* parent) = 0;
+    virtual void hideWaitMessage() = 0;
+
+    // The program's own message windows live in the shell, above this layer; the shell registers
+    // how to show them. Without them the Qt implementation falls back to plain Qt dialogs.
+    struct ShellWindows {
+        std::function<void(const QString& header, const QString& text, const QString& caption, bool sheet)>
+            okDialog;
+        std::function<void(const QString& text, QWidget* parent)> showWait;
+        std::function<void()> hideWait;
+    };
+    static void setShellWindows(ShellWindows windows);
+    static const ShellWindows& shellWindows();
 };

@@ -5,45 +5,76 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
 namespace {
 
-class QtPlatformServices final : public PlatformServices
-{
-public:
+// Some callers end a caption with a carriage return; the caption is kept, the CR is not drawn.
+QString displayCaption(QString caption) {
+    while (caption.endsWith(u'\r') || caption.endsWith(u'\n'))
+        caption.chop(1);
+    return caption;
+}
+
+class QtPlatformServices final : public PlatformServices {
+  public:
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
-                      const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) override
-    {
-        // TODO(shell messages): full dialog; see ShowMessageDialog.
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvenal"), message, QMessageBox::NoButton, parent);
+                      const QString& alternateCaption, const QString& cancelCaption,
+                      QWidget* parent) override {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvenal"), message, QMessageBox::NoButton,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
         box.setInformativeText(explanation);
-        auto* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
-        QAbstractButton* alternate = nullptr;
-        QAbstractButton* cancel = nullptr;
+        // Callers' texts are never markup, whatever they hold.
+        if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextFormat(Qt::PlainText);
+        if (parent)
+            box.setWindowModality(Qt::WindowModal);
+        else
+            box.setWindowModality(Qt::ApplicationModal);
+
+        QPushButton* action = box.addButton(displayCaption(actionCaption), QMessageBox::AcceptRole);
+        QPushButton* alternate = nullptr;
         if (!alternateCaption.isEmpty())
-            alternate = box.addButton(alternateCaption, QMessageBox::DestructiveRole);
-        if (!cancelCaption.isEmpty())
-            cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
+            alternate = box.addButton(displayCaption(alternateCaption), QMessageBox::DestructiveRole);
+        // Esc and the close box must always end the dialog: on the cancel button when there is one,
+        // otherwise on an invisible button that answers 0.
+        QPushButton* cancel = box.addButton(displayCaption(cancelCaption), QMessageBox::RejectRole);
+        const bool cancelShown = !cancelCaption.isEmpty();
+        if (!cancelShown)
+            cancel->hide();
+        box.setDefaultButton(action);
+        box.setEscapeButton(cancel);
+
         box.exec();
-        if (box.clickedButton() == action)
+        const QAbstractButton* clicked = box.clickedButton();
+        if (clicked == action)
             return 1;
-        if (alternate && box.clickedButton() == alternate)
+        if (alternate && clicked == alternate)
             return 0;
-        if (cancel)
+        if (cancelShown && clicked == cancel)
             return -1;
         return 0;
     }
 
-    void okDialog(const QString& header, const QString& text, const QString&, bool) override
-    {
-        QMessageBox::information(QApplication::activeWindow(), header, text);
+    void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override {
+        if (const auto& show = PlatformServices::shellWindows().okDialog) {
+            show(header, text, caption, sheet);
+            return;
+        }
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), header, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(text);
+        box.addButton(caption.isEmpty() ? QStringLiteral("OK") : displayCaption(caption),
+                      QMessageBox::AcceptRole);
+        box.exec();
     }
 
-    void messageBox(const QString& text) override
-    {
+    void messageBox(const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), text, QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
@@ -52,8 +83,7 @@ public:
 
     void beep() override { QApplication::beep(); }
 
-    QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) override
-    {
+    QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) override {
         QFileDialog dialog(QApplication::activeWindow(), title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -65,8 +95,8 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-    QString chooseSaveFile(const QString& title, const QString& suggestedName, const QStringList& filters) override
-    {
+    QString chooseSaveFile(const QString& title, const QString& suggestedName,
+                           const QStringList& filters) override {
         QFileDialog dialog(QApplication::activeWindow(), title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -77,8 +107,7 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-    bool optionKeyDown() override
-    {
+    bool optionKeyDown() override {
         const auto mods = QGuiApplication::queryKeyboardModifiers();
         return mods & (Qt::AltModifier | Qt::ShiftModifier);
     }
@@ -86,12 +115,21 @@ public:
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    void showWaitMessage(const QString& text, QWidget* parent) override {
+        if (const auto& show = PlatformServices::shellWindows().showWait)
+            show(text, parent);
+    }
+
+    void hideWaitMessage() override {
+        if (const auto& hide = PlatformServices::shellWindows().hideWait)
+            hide();
+    }
 };
 
 } // namespace
 
-PlatformServices& qtPlatformServices()
-{
+PlatformServices& qtPlatformServices() {
     static QtPlatformServices instance;
     return instance;
 }

@@ -1,12 +1,24 @@
 #include "App.h"
 
+#include "Menu.h"
 #include "PreferencesClass.h"
+#include "RatingWindowLink.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
+#include "SentenceWindowLink.h"
 #include "VersionInfo.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
 
 App* App::s_instance = nullptr;
 App::SentenceWindowAccessor App::s_sentenceWindowAccessor;
+App::RatingWindowFactory App::s_ratingWindowFactory;
+App::WindowAccessor App::s_prefsDialogAccessor;
+bool App::s_updateCheckAvailable = false;
 
 void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor)
 {
@@ -22,6 +34,19 @@ App::App(QObject* parent) : QObject(parent)
 {
     s_instance = this;
     pAppIsQuitting = false;
+    m_exitFunction = [](int code) { QCoreApplication::exit(code); };
+    if (qApp) {
+        qApp->installEventFilter(this);
+        m_lastState = QGuiApplication::applicationState();
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, &App::onApplicationStateChanged);
+        // A quit the program did not start (the session ends): the settings are still written.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_closeEventDone) {
+                m_closeEventDone = true;
+                Event_Close();
+            }
+        });
+    }
 }
 
 App::~App()
@@ -33,4 +58,276 @@ App::~App()
 App* App::instance()
 {
     return s_instance;
+}
+
+// ---- windows of the libraries above the shell ---------------------------------------------------
+
+void App::setRatingWindowFactory(RatingWindowFactory factory)
+{
+    s_ratingWindowFactory = std::move(factory);
+    // Documents handed over before the rating window was bound can open now.
+    if (s_instance && s_ratingWindowFactory)
+        s_instance->openPendingDocuments();
+}
+
+bool App::hasRatingWindow()
+{
+    return bool(s_ratingWindowFactory);
+}
+
+void App::setPrefsDialogAccessor(WindowAccessor accessor)
+{
+    s_prefsDialogAccessor = std::move(accessor);
+}
+
+bool App::hasPrefsDialog()
+{
+    return bool(s_prefsDialogAccessor);
+}
+
+void App::setUpdateCheckAvailable(bool available)
+{
+    s_updateCheckAvailable = available;
+}
+
+bool App::hasUpdateCheck()
+{
+    return s_updateCheckAvailable;
+}
+
+// ---- application events -------------------------------------------------------------------------
+
+void App::Event_Open()
+{
+    pAppIsStartingUp = true;
+    pVersionInfo = std::make_unique<VersionInfo>();
+    pPrefs = ReadPrefs();
+    pIsStartingUp = true;
+    const bool ok = OpenSentenceDBwithName(pPrefs->pSentencesDBName);
+    if (!ok) {
+        ShowOKDialog(QStringLiteral("Formulierungshilfen nicht gefunden!"),
+                     QStringLiteral("Die Datenbank mit den Formulierungshilfen wurde nicht gefunden!"), QString());
+        pIsStartingUp = false;
+        pAppIsStartingUp = false;
+        // Without a database nothing can run; documents handed over are dropped with the program.
+        m_pendingDocuments.clear();
+        // A start that could not open its library is a failed start for whoever launched us.
+        quitApplication(1);
+        return;
+    }
+    if (SentenceWindowLink* window = sentenceWindow()) {
+        m_sentenceWidget = window->widget();
+        window->widget()->show();
+    }
+    if (pFirstLaunch) {
+        ShowOKDialog(QStringLiteral("Bitte Zielanwendung öffnen"),
+                     QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
+                                    "erstellen wollen bzw. erstellt haben."),
+                     QString());
+        SelectTargetApp();
+    }
+    pIsStartingUp = false;
+    pAppIsStartingUp = false;
+    m_startupDone = true;
+    openPendingDocuments();
+}
+
+void App::Event_Close()
+{
+    if (pPrefs)
+        SavePrefs(*pPrefs);
+}
+
+void App::Event_EnableMenuItems()
+{
+    Menu::AboutMenuItem()->setEnabled(true);
+    Menu::EditPrefsMenuItem()->setEnabled(hasPrefsDialog());
+    Menu::AppleWWWSupport()->setEnabled(true);
+    Menu::FileImportTabText()->setEnabled(false);
+    Menu::Search4UpdatesItem()->setEnabled(hasUpdateCheck());
+}
+
+void App::Event_Deactivate()
+{
+    if (!pPrefs)
+        return;
+    const bool locked = pPrefs->GetLinkLocked();
+    if (!locked && !pAppIsStartingUp)
+        setTargetProcessName();
+}
+
+void App::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    const bool wasActive = m_lastState == Qt::ApplicationActive;
+    m_lastState = state;
+    // While quitting the windows vanish one by one; that is no switch to another program.
+    if (wasActive && state != Qt::ApplicationActive && !m_quitInProgress && !m_hasQuit)
+        Event_Deactivate();
+}
+
+void App::Event_OpenDocument(const QString& file)
+{
+    if (!s_ratingWindowFactory) {
+        m_pendingDocuments.append(file);
+        return;
+    }
+    RatingWindowLink* window = s_ratingWindowFactory();
+    if (!window)
+        return;
+    window->setFile(file);
+    window->openDocument(file);
+    window->widget()->show();
+}
+
+void App::openDocumentWhenReady(const QString& path)
+{
+    m_pendingDocuments.append(path);
+    openPendingDocuments();
+}
+
+void App::openPendingDocuments()
+{
+    // A rating window reads its criteria from the open database, so documents wait for start-up.
+    if (!m_startupDone || m_hasQuit || m_quitInProgress || !s_ratingWindowFactory)
+        return;
+    const QStringList documents = std::exchange(m_pendingDocuments, {});
+    for (const QString& path : documents)
+        Event_OpenDocument(path);
+}
+
+// ---- quitting and closing -------------------------------------------------------------------------
+
+void App::setExitFunction(std::function<void(int)> exitFunction)
+{
+    m_exitFunction = std::move(exitFunction);
+}
+
+void App::DoQuit()
+{
+    pAppIsQuitting = true;
+    if (!quitApplication(0))
+        pAppIsQuitting = false; // a window cancelled: the teacher goes on working
+}
+
+bool App::quitApplication(int exitCode)
+{
+    if (m_hasQuit)
+        return true;
+    if (m_quitInProgress)
+        return false;
+    m_quitInProgress = true;
+    QList<QWidget*> windows = windowList();
+    // The sentence window always agrees; asked last, it stays on screen when another window cancels.
+    if (m_sentenceWidget && windows.removeOne(m_sentenceWidget.data()))
+        windows.append(m_sentenceWidget.data());
+    for (QWidget* w : windows) {
+        QPointer<QWidget> window(w);
+        if (!window || !window->isVisible())
+            continue;
+        if (!window->close() && window && window->isVisible()) {
+            // "Abbrechen" in a rating window: the quit stops, the database stays open.
+            m_quitInProgress = false;
+            return false;
+        }
+    }
+    // Every window agreed: only now is the database closed, so a cancelled quit leaves it usable.
+    closeDatabase();
+    m_hasQuit = true;
+    m_exitCode = exitCode;
+    if (!m_closeEventDone) {
+        m_closeEventDone = true;
+        Event_Close();
+    }
+    m_quitInProgress = false;
+    if (m_exitFunction)
+        m_exitFunction(exitCode);
+    return true;
+}
+
+void App::closeDatabase()
+{
+    if (pSentenceDB)
+        pSentenceDB->Close();
+}
+
+void App::DoCloseWindow()
+{
+    const QList<QWidget*> windows = windowList();
+    if (!windows.isEmpty())
+        windows.first()->close();
+}
+
+void App::TestMutex() {}
+
+void App::CloseMutex() {}
+
+// ---- the list of windows ----------------------------------------------------------------------------
+
+namespace {
+bool isDocumentWindow(const QWidget* w)
+{
+    if (!w || !w->isWindow())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+} // namespace
+
+QList<QWidget*> App::windowList() const
+{
+    QList<QWidget*> list;
+    // The active window is in front even when the desktop did not tell us it came forward again.
+    if (QWidget* active = QApplication::activeWindow(); isDocumentWindow(active) && active->isVisible())
+        list.append(active);
+    for (const QPointer<QWidget>& w : m_windowOrder)
+        if (w && w->isVisible() && isDocumentWindow(w) && !list.contains(w))
+            list.append(w);
+    // Windows shown before the App existed have no place in the order yet: behind the others.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isDocumentWindow(w) && !list.contains(w))
+            list.append(w);
+    return list;
+}
+
+QWidget* App::frontWindow() const
+{
+    const QList<QWidget*> list = windowList();
+    return list.isEmpty() ? nullptr : list.first();
+}
+
+void App::setQuitWhenNoWindowVisible(bool on)
+{
+    m_quitWhenNoWindowVisible = on;
+}
+
+void App::checkVisibleWindows()
+{
+    m_visibilityCheckPending = false;
+    if (!m_quitWhenNoWindowVisible || !m_startupDone || m_quitInProgress || m_hasQuit)
+        return;
+    // Without a visible window there is no menu bar left to quit with: quit as "Beenden" does.
+    if (windowList().isEmpty())
+        DoQuit();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::Hide) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (isDocumentWindow(widget)) {
+            if (type == QEvent::Hide) {
+                if (m_quitWhenNoWindowVisible && !m_visibilityCheckPending) {
+                    m_visibilityCheckPending = true;
+                    // After the event: a window may be hidden only to be shown again at once.
+                    QTimer::singleShot(0, this, &App::checkVisibleWindows);
+                }
+            } else {
+                // A window just shown or activated is the frontmost.
+                m_windowOrder.removeIf([widget](const QPointer<QWidget>& w) { return !w || w == widget; });
+                m_windowOrder.prepend(widget);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -12,6 +14,7 @@ class SentenceStore;
 class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
+class RatingWindowLink;
 
 // The application object: one instance for the whole run, reached through App::instance().
 // It owns the settings, the open sentence database, the version record, the start-up flags and
@@ -71,6 +74,37 @@ public:
     void TestMutex();
     void CloseMutex();
 
+    // True while a quit asks the windows to close: the sentence window closes then instead of hiding.
+    bool isQuitting() const { return m_quitInProgress; }
+    // The quit itself: asks every visible window to close (front first); when all agree, closes the
+    // database, runs Event_Close and ends the event loop with exitCode. False when a window refused.
+    bool quitApplication(int exitCode = 0);
+    // Whether the event loop was asked to end, and with which status.
+    bool hasQuit() const { return m_hasQuit; }
+    int exitCode() const { return m_exitCode; }
+    // How the loop is ended; tests replace it (the default is QCoreApplication::exit).
+    void setExitFunction(std::function<void(int)> exitFunction);
+    // Closing the last visible window (the sentence window only hides) quits through quitApplication.
+    void setQuitWhenNoWindowVisible(bool on);
+    // A pupil document handed over (command line, second start); opened once start-up is over and a
+    // rating window can be made.
+    void openDocumentWhenReady(const QString& path);
+
+    // Windows in front-to-back order (0 is the frontmost), as the desktop last activated them.
+    QList<QWidget*> windowList() const;
+    QWidget* frontWindow() const;
+
+    // Windows of the libraries above the shell, registered by main() once they are built; until
+    // then their menu items stay disabled and handed-over pupil documents wait.
+    using RatingWindowFactory = std::function<RatingWindowLink*()>;
+    static void setRatingWindowFactory(RatingWindowFactory factory);
+    static bool hasRatingWindow();
+    using WindowAccessor = std::function<QWidget*()>;
+    static void setPrefsDialogAccessor(WindowAccessor accessor);
+    static bool hasPrefsDialog();
+    static void setUpdateCheckAvailable(bool available);
+    static bool hasUpdateCheck();
+
     // ---- application menu handlers (AppMenus.cpp) ---------------------------------------
     bool _AboutMenuItem_Action();
     bool _EditPrefsMenuItem_Action();
@@ -82,6 +116,9 @@ public:
     bool _kFileMenuSchueleroeffnen_Action();
     bool _kFileMenuFormulierungshilfenoeffnen_Action();
     bool _kFileMenuClose_Action();
+    // Offers a menu command to App's handler of that item; false when App has none or it said so.
+    bool runMenuHandler(const QString& itemName, bool* handled = nullptr);
+    bool hasMenuHandler(const QString& itemName) const;
 
     // ---- messages, settings file, web page (AppMessages.cpp) -----------------------------
     void ShowOKDialog(const QString& header, const QString& text, const QString& caption);
@@ -94,21 +131,22 @@ public:
     void Search4Updates();
 
     // ---- sentence store (AppStore.cpp) ---------------------------------------------------
-    // The store object working on pSentenceDB; created with the database.
+    // The store object working on pSentenceDB (it follows every replacement of the database).
     SentenceStore& store();
+    // The folder a bare database name refers to: the executable's folder.
+    static QString applicationFolder();
 
     bool OpenSentenceDBwithName(const QString& name);
+    // The chosen file's path, or the empty text when the teacher cancels.
     QString ChooseDB();
-    bool CreateDB(const QString& name, bool createNew, bool createSaetze, bool createStandardsaetze,
-                  bool createKopfnotensaetze);
+    bool CreateDB(const QString& path, bool createNew, bool withSaetze, bool withStandardsaetze,
+                  bool withKopfnotensaetze);
     bool ImportSentencesFromTabDelimFile();
-    bool InsertDBRec(const QString& superCategory, const QString& category, const QString& subCategory,
-                     int startClass, int endClass, int note, int nr, const QString& sentences,
-                     const QString& duSentences);
-    bool InsertStdDBRec(const QString& category, int sentenceNo, int appendixNo, int kind, const QString& text);
-    bool InsertKopfnotenDBRec(const QString& mainCategory, const QString& subCategory, int sentenceGroup,
-                              int sentenceNo, const QString& sentence, const QString& duSentence,
-                              const QString& changeable);
+    bool InsertDBRec(const QString& Oberkategorie, const QString& Kategorie, const QString& Subkategorie, int Note,
+                     int Startklasse, int Endklasse, int Nr, const QString& Sentences, const QString& DuSentences);
+    bool InsertStdDBRec(const QString& Kategorie, int Katnr, int Satznr, int Appendixnr, const QString& Sentence);
+    bool InsertKopfnotenDBRec(const QString& Kategorie, const QString& Unterkategorie, int Satzgruppennr,
+                              int Satznr, const QString& Satz, const QString& DuSatz, const QString& Aenderbar);
 
     int GetCategories(const QString& classText);
     int GetSuperCategories(const QString& classText);
@@ -141,7 +179,7 @@ public:
 
     QString GetKopfnotenMainCats();
     QString GetKopfnotenSubCats(const QString& mainCategory);
-    QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool useDu, bool unused);
+    QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu);
     void PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
                         double weight);
     void PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
@@ -155,7 +193,35 @@ public:
     void ToggleLinkLock();
     void SetLinkLock(QAbstractButton* button, bool locked);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    void openPendingDocuments();
+    void checkVisibleWindows();
+    void closeDatabase();
+    QList<QPointer<QWidget>> m_windowOrder;
+    QPointer<QWidget> m_sentenceWidget;
+    QStringList m_pendingDocuments;
+    std::function<void(int)> m_exitFunction;
+    Qt::ApplicationState m_lastState = Qt::ApplicationInactive;
+    bool m_quitInProgress = false;
+    bool m_hasQuit = false;
+    bool m_closeEventDone = false;
+    bool m_startupDone = false;
+    bool m_quitWhenNoWindowVisible = false;
+    bool m_visibilityCheckPending = false;
+    int m_exitCode = 0;
+    static RatingWindowFactory s_ratingWindowFactory;
+    static WindowAccessor s_prefsDialogAccessor;
+    static bool s_updateCheckAvailable;
+
+    // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
+    bool m_targetTransferRunning = false;
+    qint64 m_targetDetectionResumesAt = 0;
+    bool m_onlySomeProgramsExplained = false;
+
     static App* s_instance;
     static SentenceWindowAccessor s_sentenceWindowAccessor;
     std::unique_ptr<SentenceStore> m_store;

@@ -1,14 +1,86 @@
 #pragma once
+#include <QString>
+#include <QVariantList>
+#include <functional>
 
 class SentenceDatabase;
 
-// Every query and update on the sentence database.
+// Every query and update on the sentence database, under the names the windows call through App.
+// Lists come back as line lists: items joined by the program's line end, none after the last.
+// All values reach SQL as bound parameters; a store without an open database answers every
+// query with the empty text.
 class SentenceStore
 {
 public:
-    explicit SentenceStore(SentenceDatabase* db = nullptr) : m_db(db) {}
+    explicit SentenceStore(SentenceDatabase* db = nullptr);
     virtual ~SentenceStore() = default;
 
+    void setDatabase(SentenceDatabase* db) { m_db = db; }
+    SentenceDatabase* database() const { return m_db; }
+
+    // ---- category lists of one class ----
+    struct CategoryLists {
+        QString criteria;       // "Kategorie : Subkategorie" per row with Note below 2, in Nr order
+        QString superCategories; // the Oberkategorie of each of those rows, line for line
+    };
+    CategoryLists GetCategories(const QString& classText) const;
+    QString GetSuperCategories(const QString& classText) const;
+    QString GetMainCats(const QString& classText, const QString& superCategory) const;
+    QString GetSubCats(const QString& classText, const QString& superCategory, const QString& category) const;
+    QString GetSubCatSections(const QString& classText, const QString& superCategory, const QString& category,
+                              const QString& subCategory) const;
+
+    // ---- sentence blocks ----
+    QString GetSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
+                                  const QString& level, int classNo, bool useDu, bool numbered) const;
+    // Older form: "Kategorie : Subkategorie L" with the level as last character.
+    QString GetSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, bool numbered) const;
+    QString GetSentences2CatNumber(int number, const QString& classText, bool useDu) const;
+    // Writes the block back when exactly one block matches; true when exactly one row was written.
+    bool PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
+                               const QString& level, int classNo, bool useDu, const QString& text);
+    // Older form: "Kategorie : Subkategorie L".
+    bool PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text);
+
+    // ---- number lookup and random choice ----
+    QString getSentence2Number(int block, int variant, const QString& classText, bool useDu) const;
+    // duFormSet: the settings' Du form; it picks the column and the notice text.
+    QString getSentences2NumList(const QString& numList, const QString& classText, bool duFormSet) const;
+    QString GetRandSentence2Category(const QString& superCategory, const QString& category,
+                                     const QString& subCategory, const QString& level, int classNo,
+                                     bool useDu) const;
+    // Gives a number from 1 to n, each equally likely; tests replace it.
+    using RandomSource = std::function<int(int n)>;
+    void setRandomSource(RandomSource source);
+
+    // ---- standard sentences ----
+    QString GetStdCategories() const;
+    QString GetSentences2CategoryStd(const QString& category) const;
+    QString GetAppendices2StdSentences(const QString& category, int sentenceNo) const;
+
+    // ---- conduct grades ----
+    QString GetKopfnotenMainCats() const;
+    QString GetKopfnotenSubCats(const QString& mainCategory) const;
+    QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu) const;
+    // The updates return the explanation for the "FEHLER" message, or the empty text on success.
+    QString PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+                           double weight);
+    QString PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+                        const QString& text);
+
+    // The notice a number-list item gets when it finds no variant.
+    static QString numberNotice(const QString& item, bool duFormSet);
+
+    // Variants: CR-separated in the database, line-end-separated in the program.
+    static QString fromStored(const QString& stored);
+    static QString toStored(const QString& text);
+    // The bytes written to a sentence column: UTF-8, and an empty text as an empty value, not NULL.
+    static QByteArray storedBytes(const QString& text);
+
 private:
-    SentenceDatabase* m_db;
+    bool usable() const;
+    QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
+
+    SentenceDatabase* m_db = nullptr;
+    RandomSource m_random;
 };

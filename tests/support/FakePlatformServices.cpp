@@ -57,6 +57,12 @@ bool FakePlatformServices::openUrl(const QUrl& url)
     return true;
 }
 
+void FakePlatformServices::showWaitMessage(const QString& text, QWidget*)
+{
+    shown.append({QStringLiteral("wait"), QString(), text, {}});
+    waitShowing = true;
+}
+
 QStringList FakePlatformServices::texts() const
 {
     QStringList out;

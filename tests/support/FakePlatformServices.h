@@ -16,7 +16,7 @@ public:
     ~FakePlatformServices() override;
 
     struct Shown {
-        QString kind; // "message", "ok", "oksheet", "box", "open", "save"
+        QString kind; // "message", "ok", "oksheet", "box", "open", "save", "wait"
         QString header;
         QString text;
         QStringList captions;
@@ -46,6 +46,10 @@ public:
     bool optionKeyDown() override { return option; }
     bool isWritable(const QString& path) override;
     bool openUrl(const QUrl& url) override;
+    // Recorded as kind "wait" with its text; waitShowing tells whether it is up now.
+    void showWaitMessage(const QString& text, QWidget* parent) override;
+    void hideWaitMessage() override { waitShowing = false; }
+    bool waitShowing = false;
 
     // Texts of everything shown, for quick assertions.
     QStringList texts() const;

@@ -1,0 +1,292 @@
+#include "SentenceWindow.h"
+
+#include "Anchoring.h"
+#include "App.h"
+#include "FieldText.h"
+#include "Menu.h"
+#include "PreferencesClass.h"
+#include "ui_SentenceWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+QPointer<SentenceWindow> s_window;
+
+// The window as designed, before scaling to the desktop's font.
+constexpr QSize kDesignedSize(543, 327);
+constexpr QSize kDesignedMinimum(520, 250);
+// The designed size of the tab pages; the page controls are placed in page coordinates.
+constexpr QSize kDesignedPage(533, 227);
+// The old system font was 12 pixels; the layout grows with a larger desktop font.
+constexpr double kDesignedFontPixels = 12.0;
+} // namespace
+
+SentenceWindow* SentenceWindow::instance()
+{
+    if (!s_window) {
+        s_window = new SentenceWindow;
+        s_window->Event_Open();
+    }
+    return s_window;
+}
+
+bool SentenceWindow::exists()
+{
+    return !s_window.isNull();
+}
+
+SentenceWindow::SentenceWindow() : QMainWindow(nullptr), m_ui(new Ui::SentenceWindow)
+{
+    CreateControls();
+}
+
+SentenceWindow::~SentenceWindow()
+{
+    delete m_ui;
+}
+
+void SentenceWindow::CreateControls()
+{
+    m_ui->setupUi(this);
+    Menu::instance().installMenuBar(this);
+
+    const QFontInfo info(QApplication::font());
+    m_defaultPixelSize = info.pixelSize() > 0 ? info.pixelSize() : 12;
+    m_scale = std::max(1.0, m_defaultPixelSize / kDesignedFontPixels);
+    applyFormFonts();
+    scaleToDefaultFont();
+    settleTabPages();
+    m_anchoring = Anchoring::install(m_ui->centralwidget);
+
+    m_clipReadyTimer = new QTimer(this);
+    m_clipReadyTimer->setObjectName(QStringLiteral("ClipReadyTimer"));
+    m_clipReadyTimer->setInterval(4000); // never started
+    connect(m_clipReadyTimer, &QTimer::timeout, this, &SentenceWindow::ClipReadyTimer_Action);
+
+    // The form reader drops a text of blanks only.
+    m_ui->NumListEditField->setPlainText(QStringLiteral(" "));
+    m_ui->OrientingListBox->horizontalHeader()->setVisible(true);
+    m_ui->OrientingListBox->verticalHeader()->setVisible(false);
+
+    connect(m_ui->TabPanel1, &QTabWidget::currentChanged, this, &SentenceWindow::TabPanel1_Change);
+    openControls();
+    connectPupilFields();
+    connectCascade();
+    connectLegacyPopups();
+    connectEditing();
+    connectNumbers();
+    connectOrienting();
+    connectStandard();
+    connectTransfer();
+}
+
+// Fonts are given in the form as a name ("System", "Smallsystem") and a pixel size (0: the
+// default size) and follow the desktop's default font.
+void SentenceWindow::applyFormFonts()
+{
+    const auto widgets = findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const QVariant name = w->property("kvFont");
+        if (!name.isValid())
+            continue;
+        const int size = w->property("kvFontSize").toInt();
+        QFont font = QApplication::font();
+        double pixels = size > 0 ? size * m_scale : m_defaultPixelSize;
+        if (name.toString() == QLatin1String("Smallsystem"))
+            pixels *= 0.85;
+        font.setPixelSize(std::max(1, int(std::lround(pixels))));
+        font.setBold(w->property("kvBold").toBool());
+        w->setFont(font);
+    }
+}
+
+// Keeps the designed proportions when the desktop's font is larger than the old system font, so
+// no text is cut off.
+void SentenceWindow::scaleToDefaultFont()
+{
+    auto scaled = [this](const QRect& r) {
+        return QRect(int(std::lround(r.x() * m_scale)), int(std::lround(r.y() * m_scale)),
+                     int(std::lround(r.width() * m_scale)), int(std::lround(r.height() * m_scale)));
+    };
+    QList<QWidget*> controls = m_ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
+        controls += m_ui->TabPanel1->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : controls)
+        w->setGeometry(scaled(w->geometry()));
+
+    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+    const QSize central(int(std::lround(kDesignedSize.width() * m_scale)),
+                        int(std::lround(kDesignedSize.height() * m_scale)));
+    m_ui->centralwidget->resize(central);
+    resize(central.width(), central.height() + menuHeight);
+    setMinimumSize(int(std::lround(kDesignedMinimum.width() * m_scale)),
+                   int(std::lround(kDesignedMinimum.height() * m_scale)) + menuHeight);
+    setMaximumSize(32000, 32000);
+}
+
+// The anchoring records each page control against the designed page size; the tab panel gives
+// the pages their real size once shown, and the anchors follow from there.
+void SentenceWindow::settleTabPages()
+{
+    const QSize page(int(std::lround(kDesignedPage.width() * m_scale)),
+                     int(std::lround(kDesignedPage.height() * m_scale)));
+    for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
+        m_ui->TabPanel1->widget(i)->setGeometry(QRect(QPoint(0, 0), page));
+}
+
+void SentenceWindow::openControls()
+{
+    // In creation order; the other controls' open handlers do nothing.
+    SexPopupMenu_Open();
+    CatSectionPopupMenu_Open();
+    ClassesPopupMenu_Open();
+    LockBevelButton_Open();
+    InitActionsMenuItems();
+}
+
+void SentenceWindow::Event_Open()
+{
+    pOrientingListBoxNeedsUpdate = true;
+    getContent(storedLastClass());
+    UpdateListFont();
+    ShowTargetProcessName();
+}
+
+void SentenceWindow::Event_Close() {}
+
+// Closing only hides the window, so its state survives. When nothing else would stay on screen
+// the program quits instead: without a global menu bar a hidden last window leaves no way back.
+void SentenceWindow::closeEvent(QCloseEvent* event)
+{
+    App* app = App::instance();
+    if (!app || app->isQuitting() || app->pAppIsQuitting) {
+        Event_Close();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    bool otherVisible = false;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w == this || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool) {
+            otherVisible = true;
+            break;
+        }
+    }
+    if (otherVisible) {
+        hide();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [] {
+            if (App* a = App::instance())
+                a->DoQuit();
+        },
+        Qt::QueuedConnection);
+}
+
+void SentenceWindow::enterEvent(QEnterEvent* event)
+{
+    setCursor(Qt::ArrowCursor);
+    QMainWindow::enterEvent(event);
+}
+
+bool SentenceWindow::handleMenuCommand(const QString& itemName)
+{
+    if (itemName == QLatin1String("TransferMenuItem"))
+        return _TransferMenuItem_Action();
+    if (itemName == QLatin1String("PrintSentenceListItem"))
+        return _PrintSentenceListItem_Action();
+    if (itemName == QLatin1String("kFileMenuClose"))
+        return _kFileMenuClose_Action();
+    return false;
+}
+
+void SentenceWindow::enableMenuItems()
+{
+    if (QAction* transfer = Menu::instance().item(QStringLiteral("TransferMenuItem")))
+        transfer->setEnabled(true);
+}
+
+bool SentenceWindow::_TransferMenuItem_Action()
+{
+    DoTransfer();
+    return false;
+}
+
+bool SentenceWindow::_PrintSentenceListItem_Action()
+{
+    // Placeholder: the sentence-list printing window comes with the list printer; it will be
+    // shown here and then given pCurrUseDu.
+    return false;
+}
+
+bool SentenceWindow::_kFileMenuClose_Action()
+{
+    return false; // App's handler closes the front window, which hides this one
+}
+
+void SentenceWindow::TabPanel1_Change()
+{
+    const int page = m_ui->TabPanel1->currentIndex();
+    if (page > 0 && IsSentenceListEditable())
+        SetSentenceListEditable(false);
+    if (page == 3 && pOrientingListBoxNeedsUpdate)
+        InitOrientingListBox();
+}
+
+void SentenceWindow::ClipReadyTimer_Action()
+{
+    ShowTargetProcessName();
+}
+
+void SentenceWindow::ShowTargetProcessName()
+{
+    App* app = App::instance();
+    m_ui->TargetProcNameField->setText(app && app->pPrefs ? app->pPrefs->GetTargetProcessName() : QString());
+}
+
+void SentenceWindow::ShowBusyGettingTargetName()
+{
+    m_ui->TargetProcNameField->setText(QStringLiteral("Zielanwendung wird gesucht...."));
+    m_ui->TargetProcNameField->repaint();
+}
+
+void SentenceWindow::UpdateListFont()
+{
+    App* app = App::instance();
+    if (app && app->pPrefs)
+        SetListFont(app->pPrefs->GetListFontName(), app->pPrefs->GetListFontSize());
+    else
+        SetListFont(QStringLiteral("System"), 10);
+}
+
+// "System" and "Smallsystem" are the desktop's default font (the latter at 85 %); any other name
+// is a font family. Sizes are pixel sizes of the designed layout; 0 is the default size.
+void SentenceWindow::SetListFont(const QString& fontName, int fontSize)
+{
+    QFont font = QApplication::font();
+    const bool small = fontName.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
+    if (!fontName.isEmpty() && !small && fontName.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
+        font.setFamily(fontName);
+    double pixels = fontSize > 0 ? fontSize * m_scale : m_defaultPixelSize;
+    if (small)
+        pixels *= 0.85;
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    const QList<QWidget*> targets{m_ui->SentenceListBox, m_ui->SentenceFromListField, m_ui->SuperCatListBox,
+                                  m_ui->MainCatListBox,  m_ui->SubCatListBox,         m_ui->SubCatSectionListBox};
+    for (QWidget* w : targets) {
+        w->setFont(font);
+        w->repaint();
+    }
+}

@@ -1,0 +1,236 @@
+#pragma once
+#include "MenuCommandHandler.h"
+#include "SentenceWindowLink.h"
+
+#include <QMainWindow>
+#include <QString>
+
+namespace Ui {
+class SentenceWindow;
+}
+class QListWidgetItem;
+class QPainter;
+class QTimer;
+class QWidget;
+class Anchoring;
+
+// The sentence window: pupil fields at the top, five pages of ways to find a sentence, and the
+// transfer row at the foot. One instance for the whole run (instance()); closing only hides it.
+//
+// The definition is split by concern:
+//   SentenceWindow.cpp             frame: creation, layout, fonts, window events, menu handlers
+//   SentenceWindowPupil.cpp        first name, sex and class; getters of the pupil fields
+//   SentenceWindowCascade.cpp      class change, category cascade, sentence list
+//   SentenceWindowLegacyPopups.cpp the hidden criterion and level pop-ups
+//   SentenceWindowEditing.cpp      edit mode of the sentence list, saving, actions menu
+//   SentenceWindowNumbers.cpp      number entry and number list
+//   SentenceWindowOrienting.cpp    orienting draft
+//   SentenceWindowStandard.cpp     standard form
+//   SentenceWindowTransfer.cpp     transfer text, transfer and lock buttons
+class SentenceWindow final : public QMainWindow, public MenuCommandHandler, public SentenceWindowLink
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SentenceWindow)
+public:
+    // The one window, created (and opened) on first use.
+    static SentenceWindow* instance();
+    // Whether the window exists, without creating it.
+    static bool exists();
+    ~SentenceWindow() override;
+
+    // The block the sentence list shows, as recorded by the last fill; a save goes to this block.
+    struct BlockKey {
+        QString superCategory;
+        QString category;
+        QString subCategory;
+        QString level;
+        int classNo = 0;
+        bool useDu = false;
+        bool valid = false; // false: the rows belong to no block that may be written to
+    };
+    const BlockKey& shownBlock() const { return m_shownBlock; }
+
+    // ---- fields ---------------------------------------------------------------------------
+    QString pCurrCategory;
+    QString pCurrCatSection;
+    int pCurrClass = 0;
+    bool pCurrUseDu = false;
+    bool pHasDirtyCell = false;
+    bool pOrientingListBoxNeedsUpdate = false;
+
+    // ---- SentenceWindowLink / MenuCommandHandler -------------------------------------------
+    QWidget* widget() override { return this; }
+    bool getContent(int classNo) override;
+    void ShowTargetProcessName() override;
+    void ShowBusyGettingTargetName() override;
+    void UpdateListFont() override;
+    bool handleMenuCommand(const QString& itemName) override;
+    void enableMenuItems() override;
+
+    // ---- window events and menu handlers (SentenceWindow.cpp) ------------------------------
+    void Event_Open();
+    void Event_Close();
+    bool _TransferMenuItem_Action();
+    bool _PrintSentenceListItem_Action();
+    bool _kFileMenuClose_Action();
+
+    // ---- pupil fields (SentenceWindowPupil.cpp) ---------------------------------------------
+    QString getName() const;
+    QString getSex() const;
+    QString getClass() const;
+    void setClassPopUp(int classNo);
+    // The stored last class, brought into 1..10 (a hand-edited preferences file may hold anything).
+    static int storedLastClass();
+
+    // ---- class change, cascade and sentence list (SentenceWindowCascade.cpp) ---------------
+    void InitSuperCatList();
+    void InitMainCatList();
+    void InitSubCatList();
+    void InitSubCatSectionList();
+    void InitSentenceList(const QString& text);
+    void FillSentenceListBox(const QString& superCategory, const QString& category, const QString& subCategory,
+                             const QString& level, bool useDu);
+    void updateSentenceFromList();
+    void sentenceDoubleClick();
+    QString getCurrSuperCategory() const;
+    QString getCurrMainCategory() const;
+    QString getCurrSubCategory() const;
+    QString getCurrSection() const;
+    void SetListFont(const QString& fontName, int fontSize);
+    // The pupil's form of a template (sex, first name).
+    QString formForPupil(const QString& text) const;
+
+    // ---- hidden legacy pop-ups (SentenceWindowLegacyPopups.cpp) -----------------------------
+    void InitCategoriesPopUp();
+    void FillSentenceListBox();
+    QString getCategory() const;
+    QString getSection() const;
+
+    // ---- editing (SentenceWindowEditing.cpp) ------------------------------------------------
+    bool IsSentenceListEditable() const;
+    void SetSentenceListEditable(bool editable);
+    void SaveSentences();
+    QString GetSentenceListBoxText() const;
+    void InitActionsMenuItems();
+    // Completes a cell edit still open in the sentence list, which saves it to the block the list
+    // was filled from. Whatever is about to replace the database calls it first.
+    void savePendingSentenceEdit();
+
+    // ---- numbers (SentenceWindowNumbers.cpp) ------------------------------------------------
+    void updateSentence2Number();
+    int getCatNo() const;
+    int getSubNo() const;
+
+    // ---- orienting draft (SentenceWindowOrienting.cpp) ---------------------------------------
+    void InitOrientingListBox();
+    QString doOrientingListSentences();
+
+    // ---- standard form (SentenceWindowStandard.cpp) ------------------------------------------
+    void InitStdCategoriesPopUp();
+    void FillSentenceListBoxStd();
+    QString getCategoryStd() const;
+    void FillSentenceListBoxStdAppendix();
+    QString formCompleteStdSentence();
+    void FillCompleteStdSentence(const QString& text);
+    QString GetCompleteStdSentence() const;
+
+    // ---- transfer (SentenceWindowTransfer.cpp) -----------------------------------------------
+    void DoTransfer();
+    QString GetTransferSentence();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+
+private slots:
+    // Frame
+    void TabPanel1_Change();
+    void ClipReadyTimer_Action();
+    // Pupil fields
+    void PrenameEditField_TextChange();
+    void SexPopupMenu_Change();
+    void ClassesPopupMenu_Change();
+    // Cascade and sentence list
+    void SuperCatListBox_Change();
+    void MainCatListBox_Change();
+    void SubCatListBox_Change();
+    void SubCatSectionListBox_Change();
+    void SentenceListBox_Change();
+    void SentenceListBox_DoubleClick();
+    // Hidden pop-ups
+    void CategoriesPopupMenu_Change();
+    void CatSectionPopupMenu_Change();
+    // Editing
+    void ActionsButton_Open();
+    void ActionsButton_Action(const QString& item);
+    void SentenceListBox_CellGotFocus(int row, int column);
+    void SentenceListBox_CellTextChange(int row, int column);
+    void SentenceListBox_CellAction(int row, int column);
+    // Numbers
+    bool CatNoEditField_KeyDown(const QString& key);
+    void CatNoEditField_TextChange();
+    bool SubNoEditField_KeyDown(const QString& key);
+    void SubNoEditField_LostFocus();
+    void SubNoEditField_TextChange();
+    bool NumListEditField_KeyDown(const QString& key);
+    void LittleArrows1_Up();
+    void LittleArrows1_Down();
+    // Standard form
+    void StdCategoriesPopupMenu_Change();
+    void StandardSentencesListBox_Change();
+    void StandardAppendicesListBox_Change();
+    void StandardSentencesListBox_DoubleClick(QListWidgetItem* item);
+    void StandardAppendicesListBox_DoubleClick(QListWidgetItem* item);
+    // Orienting draft
+    bool OrientingListBox_KeyDown(const QString& key);
+    void OrientingListBox_CellTextChange(int row, int column);
+    void OrientingListBox_CellLostFocus(int row, int column);
+    // Transfer
+    void TransferNumListButton_Action();
+    void LockBevelButton_Action();
+
+private:
+    SentenceWindow();
+    // Control creation: form, fonts, scale, anchoring, then the handlers of each concern.
+    void CreateControls();
+    void applyFormFonts();
+    void scaleToDefaultFont();
+    void settleTabPages();
+    void connectPupilFields();
+    void connectCascade();
+    void connectLegacyPopups();
+    void connectEditing();
+    void connectNumbers();
+    void connectOrienting();
+    void connectStandard();
+    // Orienting draft: one build of the table; false when the window went away meanwhile.
+    bool buildOrientingListBox();
+    bool OrientingListBox_CellBackgroundPaint(QPainter& g, const QSize& size, int row, int column);
+    void validateOrientingLevel(int row, int column);
+    // Standard form: the dragged text of a row (both lists).
+    bool StandardSentencesListBox_DragRow(QString& dragText, int row);
+    bool StandardAppendicesListBox_DragRow(QString& dragText, int row);
+    void clearStandardForm();
+    void connectTransfer();
+    // The controls' open handlers, in creation order.
+    void openControls();
+    void SexPopupMenu_Open();
+    void ClassesPopupMenu_Open();
+    void CatSectionPopupMenu_Open();
+    void LockBevelButton_Open();
+
+    // Empties the lists below a category list that has no selection, and the sentence list.
+    void clearBelow(int level);
+    void clearSentenceList();
+
+    Ui::SentenceWindow* m_ui;
+    QTimer* m_clipReadyTimer = nullptr;
+    Anchoring* m_anchoring = nullptr;
+    BlockKey m_shownBlock;
+    double m_scale = 1.0;
+    int m_defaultPixelSize = 12;
+    // The orienting table is being built (the build lets events run); a request that came in
+    // meanwhile is kept and run once the build is done.
+    bool m_orientingBuildRunning = false;
+    bool m_orientingBuildPending = false;
+};

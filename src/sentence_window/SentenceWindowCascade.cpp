@@ -1,0 +1,290 @@
+// Class change, the category cascade and the sentence list of the page "Satzliste".
+#include "SentenceWindow.h"
+
+#include "App.h"
+#include "FieldText.h"
+#include "LegacyText.h"
+#include "PlatformServices.h"
+#include "PreferencesClass.h"
+#include "ui_SentenceWindow.h"
+
+#include <QSignalBlocker>
+
+namespace {
+const QString kNoDuNotice = QStringLiteral(
+    "*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den Voreinstellungen die Du-Form "
+    "eingestellt! ***");
+constexpr int kEmptyRowsAfterBlock = 5;
+
+QString& appField(QString App::*field)
+{
+    static QString none;
+    App* app = App::instance();
+    if (!app) {
+        none.clear();
+        return none;
+    }
+    return app->*field;
+}
+
+// Fills a category list with the non-empty lines of source and selects its first row, silently;
+// the caller runs the change handler. Returns whether the list got rows.
+bool fillCategoryList(KVListBox* list, const QString& source)
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+    const QStringList lines = source.split(legacy::EndOfLine());
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            list->addItem(line);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+    return list->count() > 0;
+}
+
+QString selectedText(const KVListBox* list)
+{
+    const int row = list->selectedRow();
+    return row < 0 ? QString() : list->item(row)->text();
+}
+
+bool useDuSentences()
+{
+    App* app = App::instance();
+    return app && app->pPrefs && app->pPrefs->pUseDuSentences;
+}
+} // namespace
+
+void SentenceWindow::connectCascade()
+{
+    for (KVListBox* list : {m_ui->SuperCatListBox, m_ui->MainCatListBox, m_ui->SubCatListBox,
+                            m_ui->SubCatSectionListBox})
+        list->setKeepSelection(true);
+    connect(m_ui->SuperCatListBox, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SuperCatListBox_Change);
+    connect(m_ui->MainCatListBox, &QListWidget::itemSelectionChanged, this, &SentenceWindow::MainCatListBox_Change);
+    connect(m_ui->SubCatListBox, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SubCatListBox_Change);
+    connect(m_ui->SubCatSectionListBox, &QListWidget::itemSelectionChanged, this,
+            &SentenceWindow::SubCatSectionListBox_Change);
+
+    KVListBox* sentences = m_ui->SentenceListBox;
+    sentences->setRowColours(QColor(250, 250, 230), QColor(230, 250, 230));
+    sentences->setDragTextProvider([this](int row) {
+        QListWidgetItem* item = m_ui->SentenceListBox->item(row);
+        return item ? formForPupil(item->text()) : QString();
+    });
+    connect(sentences, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SentenceListBox_Change);
+    connect(sentences, &QListWidget::itemDoubleClicked, this, &SentenceWindow::SentenceListBox_DoubleClick);
+}
+
+bool SentenceWindow::getContent(int classNo)
+{
+    App* app = App::instance();
+    if (app && app->pPrefs)
+        app->pPrefs->SetLastClass(classNo);
+    const QString classText = legacy::Format(classNo, QStringLiteral("##"));
+    if (app && app->GetCategories(classText) == 0)
+        app->GetStdCategories();
+    if (m_ui->TabPanel1->currentIndex() == 3)
+        InitOrientingListBox();
+    else
+        pOrientingListBoxNeedsUpdate = true;
+    InitCategoriesPopUp();
+    InitStdCategoriesPopUp();
+    if (app)
+        app->GetSuperCategories(classText);
+    InitSuperCatList();
+    return true;
+}
+
+void SentenceWindow::InitSuperCatList()
+{
+    fillCategoryList(m_ui->SuperCatListBox, appField(&App::pKVSuperCategories));
+    SuperCatListBox_Change();
+}
+
+void SentenceWindow::InitMainCatList()
+{
+    fillCategoryList(m_ui->MainCatListBox, appField(&App::pKVMainCategories));
+    MainCatListBox_Change();
+}
+
+void SentenceWindow::InitSubCatList()
+{
+    fillCategoryList(m_ui->SubCatListBox, appField(&App::pKVSubCategories));
+    SubCatListBox_Change();
+}
+
+void SentenceWindow::InitSubCatSectionList()
+{
+    fillCategoryList(m_ui->SubCatSectionListBox, appField(&App::pKVSubCatSections));
+    SubCatSectionListBox_Change();
+}
+
+// A list without a selection names no block: the lists below and the sentence list are emptied
+// and nothing is asked of the database with an empty name. Level 1 is the category list.
+void SentenceWindow::clearBelow(int level)
+{
+    const QList<KVListBox*> lists{m_ui->MainCatListBox, m_ui->SubCatListBox, m_ui->SubCatSectionListBox};
+    const QList<QString App::*> fields{&App::pKVMainCategories, &App::pKVSubCategories, &App::pKVSubCatSections};
+    for (int i = level - 1; i < lists.size(); ++i) {
+        const QSignalBlocker blocker(lists[i]);
+        lists[i]->clear();
+        appField(fields[i]).clear();
+    }
+    clearSentenceList();
+}
+
+void SentenceWindow::clearSentenceList()
+{
+    SetSentenceListEditable(false);
+    const QSignalBlocker blocker(m_ui->SentenceListBox);
+    m_ui->SentenceListBox->clear();
+    m_shownBlock = BlockKey{};
+}
+
+void SentenceWindow::SuperCatListBox_Change()
+{
+    if (m_ui->SuperCatListBox->selectedRow() < 0) {
+        clearBelow(1);
+        return;
+    }
+    if (App* app = App::instance())
+        app->pKVMainCategories = app->GetMainCats(getClass(), getCurrSuperCategory());
+    InitMainCatList();
+}
+
+void SentenceWindow::MainCatListBox_Change()
+{
+    if (m_ui->MainCatListBox->selectedRow() < 0) {
+        clearBelow(2);
+        return;
+    }
+    if (App* app = App::instance())
+        app->pKVSubCategories = app->GetSubCats(getClass(), getCurrSuperCategory(), getCurrMainCategory());
+    InitSubCatList();
+}
+
+void SentenceWindow::SubCatListBox_Change()
+{
+    if (m_ui->SubCatListBox->selectedRow() < 0) {
+        clearBelow(3);
+        return;
+    }
+    if (App* app = App::instance())
+        app->pKVSubCatSections = app->GetSubCatSections(getClass(), getCurrSuperCategory(), getCurrMainCategory(),
+                                                         getCurrSubCategory());
+    InitSubCatSectionList();
+}
+
+void SentenceWindow::SubCatSectionListBox_Change()
+{
+    if (m_ui->SubCatSectionListBox->selectedRow() < 0) {
+        clearSentenceList();
+        return;
+    }
+    FillSentenceListBox(getCurrSuperCategory(), getCurrMainCategory(), getCurrSubCategory(), getCurrSection(),
+                        useDuSentences());
+}
+
+QString SentenceWindow::getCurrSuperCategory() const
+{
+    return selectedText(m_ui->SuperCatListBox);
+}
+
+QString SentenceWindow::getCurrMainCategory() const
+{
+    return selectedText(m_ui->MainCatListBox);
+}
+
+QString SentenceWindow::getCurrSubCategory() const
+{
+    return selectedText(m_ui->SubCatListBox);
+}
+
+QString SentenceWindow::getCurrSection() const
+{
+    return selectedText(m_ui->SubCatSectionListBox);
+}
+
+void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QString& category,
+                                         const QString& subCategory, const QString& level, bool useDu)
+{
+    SetSentenceListEditable(false);
+    if (superCategory.isEmpty() || category.isEmpty() || subCategory.isEmpty() || level.isEmpty()) {
+        clearSentenceList();
+        return;
+    }
+    const int classNo = legacy::Val(getClass());
+    App* app = App::instance();
+    QString text = app ? app->GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false)
+                       : QString();
+    pCurrCategory = category + QStringLiteral(" : ") + subCategory;
+    pCurrCatSection = level;
+    pCurrClass = classNo;
+    pCurrUseDu = useDu;
+    m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true};
+    if (useDu && QString(text).remove(legacy::EndOfLine()).isEmpty()) {
+        text = kNoDuNotice;
+        // The notice is no sentence of the block: nothing may be written back from this list.
+        m_shownBlock.valid = false;
+    }
+    InitSentenceList(text);
+}
+
+// An empty text empties the list too (then only the empty rows), so the rows on show always
+// belong to the block that was recorded last.
+void SentenceWindow::InitSentenceList(const QString& text)
+{
+    KVListBox* list = m_ui->SentenceListBox;
+    const QSignalBlocker blocker(list);
+    list->clear();
+    if (!text.isEmpty()) {
+        const QStringList lines = text.split(legacy::EndOfLine());
+        for (const QString& line : lines)
+            list->addItem(line);
+    }
+    for (int i = 0; i < kEmptyRowsAfterBlock; ++i)
+        list->addItem(QString());
+    list->clearSelection();
+    list->setCurrentRow(-1);
+}
+
+QString SentenceWindow::formForPupil(const QString& text) const
+{
+    App* app = App::instance();
+    return app ? app->KV_formSentence(text, getSex() == QLatin1String("m"), getName()) : text;
+}
+
+void SentenceWindow::updateSentenceFromList()
+{
+    const int row = m_ui->SentenceListBox->selectedRow();
+    if (row < 0)
+        return;
+    const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
+    if (PlatformServices::current().optionKeyDown())
+        fieldtext::set(m_ui->SentenceFromListField,
+                       fieldtext::get(m_ui->SentenceFromListField) + QLatin1Char(' ') + formed);
+    else
+        fieldtext::set(m_ui->SentenceFromListField, formed);
+}
+
+void SentenceWindow::sentenceDoubleClick()
+{
+    const int row = m_ui->SentenceListBox->selectedRow();
+    if (row < 0)
+        return;
+    const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
+    if (App* app = App::instance())
+        app->TransferSentence(formed);
+}
+
+void SentenceWindow::SentenceListBox_Change()
+{
+    updateSentenceFromList();
+}
+
+void SentenceWindow::SentenceListBox_DoubleClick()
+{
+    if (!IsSentenceListEditable())
+        sentenceDoubleClick();
+}

@@ -1,0 +1,324 @@
+// Edit mode of the sentence list, saving it back, and the actions menu.
+#include "SentenceWindow.h"
+
+#include "App.h"
+#include "LegacyText.h"
+#include "SentenceDatabase.h"
+#include "ui_SentenceWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <limits>
+
+namespace {
+const QString kListEditable = QStringLiteral("Liste änderbar");
+const QString kListNotEditable = QStringLiteral("Liste nicht änderbar");
+const QString kPreferences = QStringLiteral("Voreinstellungen...");
+
+// What the fill shows in place of an empty Du block; it is no sentence of the block.
+const QString kNoDuNotice = QStringLiteral(
+    "*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den Voreinstellungen die Du-Form "
+    "eingestellt! ***");
+
+// Every fill shows five empty rows below the variants, for new ones.
+constexpr int kEmptyRowsAfterBlock = 5;
+
+const QString kSaveFailedHeader = QStringLiteral("Speichern nicht möglich!");
+const QString kSaveFailedNoBlock = QStringLiteral(
+    "Die geänderten Formulierungen konnten nicht gespeichert werden: Die Liste gehört zu keinem Satzbaustein der "
+    "geöffneten Datenbank. Die Liste zeigt wieder den gespeicherten Stand.");
+const QString kSaveFailedNotUnique = QStringLiteral(
+    "Die geänderten Formulierungen konnten nicht gespeichert werden: Der Satzbaustein wurde in der Datenbank nicht "
+    "genau einmal gefunden. Die Liste zeigt wieder den gespeicherten Stand.");
+const QString kSaveFailedRefused = QStringLiteral(
+    "Die geänderten Formulierungen konnten nicht gespeichert werden: Die Datenbank hat das Schreiben abgelehnt "
+    "(vielleicht ist sie schreibgeschützt). Die Liste zeigt wieder den gespeicherten Stand.");
+
+QString openDatabaseFile()
+{
+    App* app = App::instance();
+    return app && app->pSentenceDB ? app->pSentenceDB->databaseFile() : QString();
+}
+
+// Edits one sentence-list cell in a one-line field and reports the cell events to the window:
+// editing starts (the cell gets the focus), the teacher changes the text, the edit is completed.
+// The view completes an edit on Return/Enter and when the field loses the focus; Escape cancels.
+class SentenceCellDelegate final : public QStyledItemDelegate
+{
+public:
+    using CellEvent = std::function<void(int row)>;
+    SentenceCellDelegate(QObject* parent, CellEvent gotFocus, CellEvent textChange, CellEvent action)
+        : QStyledItemDelegate(parent), m_gotFocus(std::move(gotFocus)), m_textChange(std::move(textChange)),
+          m_action(std::move(action))
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        // A variant may be long; the default limit would cut it when the cell is edited.
+        editor->setMaxLength(std::numeric_limits<int>::max());
+        const int row = index.row();
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, row] { m_textChange(row); });
+        m_editor = editor;
+        m_editDatabase = openDatabaseFile();
+        m_gotFocus(row);
+        return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        m_action(index.row());
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor == m_editor)
+            m_editor = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // The field of the edit in progress; null when no cell is being edited.
+    QWidget* openEditor() const { return m_editor; }
+    // The database that was open when the edit began.
+    QString editDatabase() const { return m_editDatabase; }
+
+private:
+    CellEvent m_gotFocus;
+    CellEvent m_textChange;
+    CellEvent m_action;
+    mutable QPointer<QWidget> m_editor;
+    mutable QString m_editDatabase;
+};
+
+SentenceCellDelegate* cellDelegate(const QAbstractItemView* view)
+{
+    return dynamic_cast<SentenceCellDelegate*>(view->itemDelegate());
+}
+
+void setRowsEditable(QListWidget* list, bool editable)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+    }
+}
+// Puts the rows of a fill back (the variants and the empty rows after them) in place, so a cell
+// edit that is still being completed keeps its row and its field.
+void showStoredRows(QListWidget* list, const QString& stored, bool editable)
+{
+    QStringList lines = stored.isEmpty() ? QStringList() : stored.split(legacy::EndOfLine());
+    for (int i = 0; i < kEmptyRowsAfterBlock; ++i)
+        lines << QString();
+    const QSignalBlocker blocker(list);
+    while (list->count() > lines.size())
+        delete list->takeItem(list->count() - 1);
+    for (int row = 0; row < lines.size(); ++row) {
+        if (row < list->count())
+            list->item(row)->setText(lines.at(row));
+        else
+            list->addItem(lines.at(row));
+    }
+    setRowsEditable(list, editable);
+}
+} // namespace
+
+void SentenceWindow::connectEditing()
+{
+    KVListBox* list = m_ui->SentenceListBox;
+    // The window opens in normal mode: the column is plain until "Liste änderbar".
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* delegate = new SentenceCellDelegate(
+        list, [this](int row) { SentenceListBox_CellGotFocus(row, 0); },
+        [this](int row) { SentenceListBox_CellTextChange(row, 0); },
+        [this](int row) { SentenceListBox_CellAction(row, 0); });
+    list->setItemDelegate(delegate);
+    // Escape ends an edit without completing it: the typed text is given up on purpose.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { pHasDirtyCell = false; });
+
+    QToolButton* button = m_ui->ActionsButton;
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    // The items belong to the button, so rebuilding the menu never deletes the item being run.
+    auto* group = new QActionGroup(button);
+    for (const QString& text : {kListEditable, kListNotEditable}) {
+        auto* action = new QAction(text, button);
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    auto* separator = new QAction(button);
+    separator->setSeparator(true);
+    new QAction(kPreferences, button);
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { ActionsButton_Action(action->text()); });
+}
+
+bool SentenceWindow::IsSentenceListEditable() const
+{
+    return m_ui->SentenceListBox->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+void SentenceWindow::SetSentenceListEditable(bool editable)
+{
+    KVListBox* list = m_ui->SentenceListBox;
+    if (!editable)
+        savePendingSentenceEdit();
+    list->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                         QAbstractItemView::EditKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+    setRowsEditable(list, editable);
+    m_ui->CategoriesPopupMenu->setEnabled(!editable);
+    m_ui->CatSectionPopupMenu->setEnabled(!editable);
+    m_ui->ClassesPopupMenu->setEnabled(!editable);
+    if (editable)
+        m_ui->TabPanel1->setCurrentIndex(0);
+    InitActionsMenuItems();
+}
+
+void SentenceWindow::savePendingSentenceEdit()
+{
+    SentenceCellDelegate* delegate = cellDelegate(m_ui->SentenceListBox);
+    QWidget* editor = delegate ? delegate->openEditor() : nullptr;
+    if (!editor)
+        return;
+    emit delegate->commitData(editor);
+    if (delegate->openEditor() == editor)
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void SentenceWindow::SentenceListBox_CellGotFocus(int row, int column)
+{
+    Q_UNUSED(row);
+    Q_UNUSED(column);
+    pHasDirtyCell = false;
+}
+
+void SentenceWindow::SentenceListBox_CellTextChange(int row, int column)
+{
+    Q_UNUSED(row);
+    Q_UNUSED(column);
+    pHasDirtyCell = true;
+}
+
+void SentenceWindow::SentenceListBox_CellAction(int row, int column)
+{
+    Q_UNUSED(row);
+    Q_UNUSED(column);
+    if (!pHasDirtyCell)
+        return;
+    // Cleared first: the save may refill the list, and nothing of that may count as an edit.
+    pHasDirtyCell = false;
+    SaveSentences();
+}
+
+// Writes the whole list to the block it was filled from (recorded by the fill), never to a block
+// selected since. A failure is told and the list goes back to what the database holds.
+void SentenceWindow::SaveSentences()
+{
+    const BlockKey& block = m_shownBlock;
+    const bool namesBlock = !block.superCategory.isEmpty() && !block.category.isEmpty() &&
+                            !block.subCategory.isEmpty() && !block.level.isEmpty();
+    // The notice list of an empty Du block is where the teacher adds that block's first Du
+    // variants: it may be written, only the notice row itself never.
+    const bool writable = namesBlock && (block.valid || block.useDu);
+
+    QString text;
+    for (int row = m_ui->SentenceListBox->count() - 1; row >= 0; --row) {
+        const QString line = m_ui->SentenceListBox->item(row)->text();
+        if (line == kNoDuNotice)
+            continue;
+        text = line + legacy::EndOfLine() + text;
+    }
+    while (text.endsWith(legacy::EndOfLine()))
+        text.chop(legacy::EndOfLine().size());
+
+    App* app = App::instance();
+    SentenceCellDelegate* delegate = cellDelegate(m_ui->SentenceListBox);
+    // An edit begun on another database may not land in the one open now.
+    const bool sameDatabase = !delegate || !delegate->openEditor() || delegate->editDatabase() == openDatabaseFile();
+    QString failure;
+    if (!app || !app->pSentenceDB || !writable || !sameDatabase) {
+        failure = kSaveFailedNoBlock;
+    } else if (!app->PutSentences2Category(block.superCategory, block.category, block.subCategory, block.level,
+                                           block.classNo, block.useDu, text)) {
+        failure = app->pSentenceDB->Error() ? kSaveFailedRefused : kSaveFailedNotUnique;
+    }
+    if (failure.isEmpty())
+        return;
+
+    pHasDirtyCell = false;
+    if (app)
+        app->ShowOKSheetDialog(kSaveFailedHeader, failure, QStringLiteral("OK"));
+    // The stored state of the block; the refill counts as no edit and saves nothing.
+    QString stored;
+    if (app && namesBlock && sameDatabase)
+        stored = app->GetSentences2Category(block.superCategory, block.category, block.subCategory, block.level,
+                                            block.classNo, block.useDu, false);
+    if (namesBlock && block.useDu && QString(stored).remove(legacy::EndOfLine()).isEmpty())
+        stored = kNoDuNotice;
+    showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
+}
+
+QString SentenceWindow::GetSentenceListBoxText() const
+{
+    QString text;
+    for (int row = m_ui->SentenceListBox->count() - 1; row >= 0; --row)
+        text = m_ui->SentenceListBox->item(row)->text() + legacy::EndOfLine() + text;
+    while (text.endsWith(legacy::EndOfLine()))
+        text.chop(legacy::EndOfLine().size());
+    return text;
+}
+
+void SentenceWindow::InitActionsMenuItems()
+{
+    QToolButton* button = m_ui->ActionsButton;
+    QMenu* menu = button->menu();
+    if (!menu)
+        return;
+    menu->clear();
+    const QList<QAction*> items = button->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+    // The two mode items first, then the separator and the settings item, as created.
+    for (QAction* action : items)
+        if (action->isCheckable())
+            menu->addAction(action);
+    const bool editable = IsSentenceListEditable();
+    for (QAction* action : items) {
+        if (action->text() == kListEditable)
+            action->setChecked(editable);
+        else if (action->text() == kListNotEditable)
+            action->setChecked(!editable);
+    }
+    for (QAction* action : items)
+        if (!action->isCheckable())
+            menu->addAction(action);
+}
+
+void SentenceWindow::ActionsButton_Open()
+{
+    InitActionsMenuItems();
+}
+
+void SentenceWindow::ActionsButton_Action(const QString& item)
+{
+    if (item == kListEditable) {
+        SetSentenceListEditable(true);
+    } else if (item == kListNotEditable) {
+        SetSentenceListEditable(false);
+        if (QWidget* focused = focusWidget())
+            focused->clearFocus();
+    } else if (item == kPreferences) {
+        // The settings may open another database or switch the Du form: the edit goes first.
+        savePendingSentenceEdit();
+        if (App* app = App::instance())
+            app->_EditPrefsMenuItem_Action();
+        InitActionsMenuItems();
+    }
+}

@@ -1,0 +1,197 @@
+// Number entry ("Nummerneingabe") and number list ("Nummernliste").
+#include "SentenceWindow.h"
+
+#include "App.h"
+#include "FieldText.h"
+#include "LegacyText.h"
+#include "PreferencesClass.h"
+#include "ui_SentenceWindow.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QValidator>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+const QString kNumberInvalid = QStringLiteral("Nummer ungültig!");
+const QString kNoSuchNumber = QStringLiteral("Eine Formulierung mit dieser Nummer ist nicht vorhanden.");
+const QString kNormalUsedForDu = QStringLiteral(
+    "Eine „Du“-Formulierungen mit dieser Nummer ist nicht vorhanden. Die korrespondierende normale Formulierung "
+    "wird verwendet.");
+const QString kDuUsedForNormal = QStringLiteral(
+    "Eine Formulierungen mit dieser Nummer ist nicht vorhanden. Die korrespondierende „Du“-Formulierung wird "
+    "verwendet.");
+
+// Limits what the teacher types into a number field to a number of characters. Unlike a maximum
+// length it leaves text set by the program alone, so the up arrow can still show "100".
+class TypedLengthValidator final : public QValidator
+{
+public:
+    TypedLengthValidator(int maxLength, QObject* parent) : QValidator(parent), m_maxLength(maxLength) {}
+    State validate(QString& input, int&) const override
+    {
+        return input.size() <= m_maxLength ? Acceptable : Invalid;
+    }
+
+private:
+    int m_maxLength;
+};
+
+// Hands a field's key presses and focus losses to the window's handlers; consumes nothing.
+class FieldEventFilter final : public QObject
+{
+public:
+    using KeyDown = std::function<bool(const QString& key)>;
+    using LostFocus = std::function<void()>;
+    FieldEventFilter(QObject* parent, KeyDown keyDown, LostFocus lostFocus = {})
+        : QObject(parent), m_keyDown(std::move(keyDown)), m_lostFocus(std::move(lostFocus))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_keyDown) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Return is character 13, Enter character 3, as the handlers know them.
+            QString text = key->text();
+            if (key->key() == Qt::Key_Return)
+                text = QString(QChar(13));
+            else if (key->key() == Qt::Key_Enter)
+                text = QString(QChar(3));
+            if (m_keyDown(text))
+                return true;
+        } else if (event->type() == QEvent::FocusOut && m_lostFocus) {
+            // A click into another control, an opening pop-up (the field's own context menu) or
+            // another window taking over is not the teacher leaving the field by keyboard.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason)
+                m_lostFocus();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KeyDown m_keyDown;
+    LostFocus m_lostFocus;
+};
+
+// The numeric value of a field's text stepped by one and rounded, kept within 32 bits.
+int steppedNumber(const QString& text, int step)
+{
+    const double value = std::round(legacy::valDouble(text) + step);
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    return int(std::clamp(value, lowest, highest));
+}
+} // namespace
+
+void SentenceWindow::connectNumbers()
+{
+    QLineEdit* catNo = m_ui->CatNoEditField;
+    QLineEdit* subNo = m_ui->SubNoEditField;
+    catNo->setValidator(new TypedLengthValidator(3, catNo));
+    subNo->setValidator(new TypedLengthValidator(2, subNo));
+    connect(catNo, &QLineEdit::textChanged, this, &SentenceWindow::CatNoEditField_TextChange);
+    connect(subNo, &QLineEdit::textChanged, this, &SentenceWindow::SubNoEditField_TextChange);
+    connect(m_ui->LittleArrows1, &LittleArrows::up, this, &SentenceWindow::LittleArrows1_Up);
+    connect(m_ui->LittleArrows1, &LittleArrows::down, this, &SentenceWindow::LittleArrows1_Down);
+    catNo->installEventFilter(
+        new FieldEventFilter(catNo, [this](const QString& key) { return CatNoEditField_KeyDown(key); }));
+    subNo->installEventFilter(new FieldEventFilter(
+        subNo, [this](const QString& key) { return SubNoEditField_KeyDown(key); },
+        [this] { SubNoEditField_LostFocus(); }));
+    m_ui->NumListEditField->installEventFilter(new FieldEventFilter(
+        m_ui->NumListEditField, [this](const QString& key) { return NumListEditField_KeyDown(key); }));
+}
+
+// Looks the typed number up, in the form the settings ask for and else in the other one, and
+// shows it formed for the pupil. Either number below 1 empties the field without a message.
+void SentenceWindow::updateSentence2Number()
+{
+    App* app = App::instance();
+    const int block = getCatNo();
+    const int variant = getSubNo();
+    QString sentence;
+    if (app && block >= 1 && variant >= 1) {
+        const bool du = app->pPrefs && app->pPrefs->GetUseDu();
+        const QString classText = getClass();
+        sentence = app->getSentence2Number(block, variant, classText, du);
+        if (sentence.isEmpty()) {
+            const QString other = app->getSentence2Number(block, variant, classText, !du);
+            QString message;
+            if (other.isEmpty()) {
+                message = kNoSuchNumber;
+            } else {
+                message = du ? kNormalUsedForDu : kDuUsedForNormal;
+                sentence = other;
+            }
+            app->ShowOKSheetDialog(kNumberInvalid, message, QStringLiteral("OK"));
+        }
+    }
+    fieldtext::set(m_ui->SentenceEditField, formForPupil(sentence));
+}
+
+int SentenceWindow::getCatNo() const
+{
+    const QString text = m_ui->CatNoEditField->text();
+    return text.isEmpty() ? 0 : legacy::Val(text);
+}
+
+int SentenceWindow::getSubNo() const
+{
+    const QString text = m_ui->SubNoEditField->text();
+    return text.isEmpty() ? 0 : legacy::Val(text);
+}
+
+bool SentenceWindow::CatNoEditField_KeyDown(const QString& key)
+{
+    if (key == QChar(13))
+        m_ui->CatNoEditField->clearFocus();
+    return false;
+}
+
+void SentenceWindow::CatNoEditField_TextChange()
+{
+    updateSentence2Number();
+}
+
+bool SentenceWindow::SubNoEditField_KeyDown(const QString& key)
+{
+    if (key == QChar(13))
+        m_ui->SubNoEditField->clearFocus();
+    return false;
+}
+
+void SentenceWindow::SubNoEditField_LostFocus()
+{
+    m_ui->CatNoEditField->setFocus();
+}
+
+void SentenceWindow::SubNoEditField_TextChange()
+{
+    updateSentence2Number();
+}
+
+// The list is read only when its text is transferred; typing looks nothing up.
+bool SentenceWindow::NumListEditField_KeyDown(const QString& key)
+{
+    if (key == QChar(13))
+        m_ui->NumListEditField->clearFocus();
+    return false;
+}
+
+// Setting the text runs the field's text-change handler, so every step looks the sentence up.
+void SentenceWindow::LittleArrows1_Up()
+{
+    m_ui->SubNoEditField->setText(legacy::Format(steppedNumber(m_ui->SubNoEditField->text(), 1), QStringLiteral("##")));
+}
+
+void SentenceWindow::LittleArrows1_Down()
+{
+    const int value = std::max(1, steppedNumber(m_ui->SubNoEditField->text(), -1));
+    m_ui->SubNoEditField->setText(legacy::Format(value, QStringLiteral("##")));
+}

@@ -1,0 +1,227 @@
+// The orienting draft ("Orientierungsentwurf"): one row per criterion of the class, a level typed
+// per row, and a draft of one random variant per rated row.
+#include "SentenceWindow.h"
+
+#include "App.h"
+#include "LegacyText.h"
+#include "OrientingListBox.h"
+#include "PlatformServices.h"
+#include "PreferencesClass.h"
+#include "WaitMessagesWindow.h"
+#include "ui_SentenceWindow.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+enum Column { SuperCategoryColumn = 0, CriterionColumn = 1, LevelColumn = 2, FromColumn = 3, ToColumn = 4 };
+
+const QString kNoLevel = QStringLiteral("-");
+const QString kCriterionSeparator = QStringLiteral(" : ");
+
+QString cellText(const QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* cell = table->item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void setCellText(QTableWidget* table, int row, int column, const QString& text)
+{
+    if (QTableWidgetItem* cell = table->item(row, column))
+        cell->setText(text);
+}
+
+// Levels are compared as texts, with the old platform's indifference to letter case.
+bool levelInRange(const QString& level, const QString& from, const QString& to)
+{
+    return QString::compare(level, from, Qt::CaseInsensitive) >= 0 &&
+           QString::compare(level, to, Qt::CaseInsensitive) <= 0;
+}
+
+QTableWidgetItem* newCell(const QString& text, bool editable)
+{
+    auto* cell = new QTableWidgetItem(text);
+    // No drop-enabled flag: a dragged row lands between rows, never on one.
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    if (editable) {
+        flags |= Qt::ItemIsEditable;
+        cell->setTextAlignment(Qt::AlignCenter);
+    }
+    cell->setFlags(flags);
+    return cell;
+}
+
+int selectedRowOf(const QTableWidget* table)
+{
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+} // namespace
+
+void SentenceWindow::connectOrienting()
+{
+    OrientingListBox* table = m_ui->OrientingListBox;
+    table->setColumnWidthPercents({20, 52, 15, 6, 6});
+    table->setCellBackgroundPainter([this](QPainter& g, const QSize& size, int row, int column) {
+        return OrientingListBox_CellBackgroundPaint(g, size, row, column);
+    });
+    connect(table, &OrientingListBox::keyDown, this, &SentenceWindow::OrientingListBox_KeyDown);
+    connect(table, &OrientingListBox::cellTextChange, this, &SentenceWindow::OrientingListBox_CellTextChange);
+    connect(table, &OrientingListBox::cellLostFocus, this, &SentenceWindow::OrientingListBox_CellLostFocus);
+}
+
+void SentenceWindow::InitOrientingListBox()
+{
+    // The build lets pending events run, and one of them may load another class and ask for a
+    // build again: that request waits and runs once, on the lists as they are then.
+    if (m_orientingBuildRunning) {
+        m_orientingBuildPending = true;
+        return;
+    }
+    m_orientingBuildRunning = true;
+    do {
+        m_orientingBuildPending = false;
+        if (!buildOrientingListBox())
+            return; // the window is gone; touch nothing of it
+    } while (m_orientingBuildPending);
+    m_orientingBuildRunning = false;
+}
+
+bool SentenceWindow::buildOrientingListBox()
+{
+    QPointer<SentenceWindow> alive(this);
+    auto letEventsRun = [&alive] {
+        QCoreApplication::processEvents();
+        return !alive.isNull();
+    };
+
+    if (!letEventsRun() || !letEventsRun())
+        return false;
+    // Window-modal: the teacher can't reach the half-built table while events run.
+    WaitMessagesWindow* wait = WaitMessagesWindow::instance(this);
+    wait->setMessageText(QStringLiteral("Die Liste wird aufgebaut..."));
+    wait->show();
+    if (!letEventsRun() || !letEventsRun())
+        return false;
+
+    OrientingListBox* table = m_ui->OrientingListBox;
+    table->setRowCount(0);
+
+    // The lists and the class as they are now; a class loaded while events run asks for its
+    // own build.
+    App* app = App::instance();
+    const QString criteria = app ? app->pKVCategories : QString();
+    const QString superCategories = app ? app->pKVCategoriesSuperCat : QString();
+    const QString classText = getClass();
+    const QString& eol = legacy::EndOfLine();
+    const QStringList criterionLines = criteria.isEmpty() ? QStringList() : criteria.split(eol);
+    const QStringList superCategoryLines = superCategories.split(eol);
+
+    for (int i = 1; i <= criterionLines.size(); ++i) {
+        if (i % 5 == 0 && !letEventsRun())
+            return false;
+        const QString& line = criterionLines.at(i - 1);
+        if (line.isEmpty())
+            continue;
+        const QString superCategory = i <= superCategoryLines.size() ? superCategoryLines.at(i - 1) : QString();
+        const QString category = legacy::NthField(line, kCriterionSeparator, 1);
+        const QString subCategory = legacy::NthField(line, kCriterionSeparator, 2);
+        const QString levels = app ? app->GetSubCatSections(classText, superCategory, category, subCategory) : QString();
+        const QStringList levelLines = levels.split(eol);
+
+        const int row = table->rowCount();
+        table->insertRow(row);
+        table->setItem(row, SuperCategoryColumn, newCell(superCategory, false));
+        table->setItem(row, CriterionColumn, newCell(line, false));
+        table->setItem(row, LevelColumn, newCell(kNoLevel, true));
+        table->setItem(row, FromColumn, newCell(levelLines.first(), false));
+        table->setItem(row, ToColumn, newCell(levelLines.last(), false));
+    }
+
+    if (table->rowCount() > 0) {
+        table->setCurrentCell(0, SuperCategoryColumn);
+        table->selectRow(0);
+    }
+    // Events that ran during the build may have loaded other lists without asking for a
+    // build (the page was not shown): then the table stays marked as stale.
+    pOrientingListBoxNeedsUpdate = app && (app->pKVCategories != criteria ||
+                                           app->pKVCategoriesSuperCat != superCategories ||
+                                           getClass() != classText);
+    wait->hide();
+    return true;
+}
+
+QString SentenceWindow::doOrientingListSentences()
+{
+    QString result;
+    const OrientingListBox* table = m_ui->OrientingListBox;
+    if (table->rowCount() == 0) {
+        PlatformServices::current().messageBox(QStringLiteral("Die Liste ist leer!"));
+        return result;
+    }
+    App* app = App::instance();
+    const int classNo = legacy::Val(getClass());
+    // Rows in the order the table shows them: the teacher may have dragged them around.
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QString level = cellText(table, row, LevelColumn);
+        if (level == kNoLevel)
+            continue;
+        const QString criterion = cellText(table, row, CriterionColumn);
+        const QString category = legacy::NthField(criterion, kCriterionSeparator, 1);
+        const QString subCategory = legacy::NthField(criterion, kCriterionSeparator, 2);
+        const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
+        result += QLatin1Char(' ');
+        if (app)
+            result += app->GetRandSentence2Category(cellText(table, row, SuperCategoryColumn), category, subCategory,
+                                                    level, classNo, useDu);
+    }
+    return result;
+}
+
+bool SentenceWindow::OrientingListBox_KeyDown(const QString& key)
+{
+    const OrientingListBox* table = m_ui->OrientingListBox;
+    const int row = selectedRowOf(table);
+    // No row to rate, or a key without a character of its own (arrows, function keys).
+    if (row < 0 || key.size() != 1)
+        return false;
+    if (levelInRange(key, cellText(table, row, FromColumn), cellText(table, row, ToColumn)))
+        setCellText(m_ui->OrientingListBox, row, LevelColumn, key);
+    return false;
+}
+
+bool SentenceWindow::OrientingListBox_CellBackgroundPaint(QPainter& g, const QSize& size, int row, int column)
+{
+    Q_UNUSED(column)
+    const QColor colour = row % 2 == 0 ? QColor(250, 250, 230) : QColor(230, 250, 230);
+    g.fillRect(QRect(QPoint(0, 0), size), colour);
+    return false;
+}
+
+void SentenceWindow::OrientingListBox_CellTextChange(int row, int column)
+{
+    validateOrientingLevel(row, column);
+}
+
+void SentenceWindow::OrientingListBox_CellLostFocus(int row, int column)
+{
+    validateOrientingLevel(row, column);
+}
+
+// A level is one character between the row's "von" and "bis"; anything else goes back to "-".
+void SentenceWindow::validateOrientingLevel(int row, int column)
+{
+    OrientingListBox* table = m_ui->OrientingListBox;
+    if (row < 0 || row >= table->rowCount())
+        return;
+    const QString text = cellText(table, row, column);
+    const bool valid =
+        text.size() == 1 && levelInRange(text, cellText(table, row, FromColumn), cellText(table, row, ToColumn));
+    if (!valid) {
+        PlatformServices::current().beep();
+        setCellText(table, row, column, kNoLevel);
+    }
+}

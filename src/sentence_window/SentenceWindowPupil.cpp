@@ -1,0 +1,96 @@
+// First name, sex and class: the pupil fields at the top of the sentence window.
+#include "SentenceWindow.h"
+
+#include "App.h"
+#include "FieldText.h"
+#include "LegacyText.h"
+#include "PreferencesClass.h"
+#include "ui_SentenceWindow.h"
+
+#include <QSignalBlocker>
+
+namespace {
+bool startingUp()
+{
+    App* app = App::instance();
+    return app && app->pIsStartingUp;
+}
+} // namespace
+
+void SentenceWindow::connectPupilFields()
+{
+    connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this, &SentenceWindow::PrenameEditField_TextChange);
+    connect(m_ui->SexPopupMenu, &QComboBox::currentIndexChanged, this, &SentenceWindow::SexPopupMenu_Change);
+    connect(m_ui->ClassesPopupMenu, &QComboBox::currentIndexChanged, this,
+            &SentenceWindow::ClassesPopupMenu_Change);
+}
+
+QString SentenceWindow::getName() const
+{
+    const QString name = m_ui->PrenameEditField->text();
+    return name.isEmpty() ? QStringLiteral("_") : name;
+}
+
+QString SentenceWindow::getSex() const
+{
+    return m_ui->SexPopupMenu->currentIndex() < 0 ? QString() : m_ui->SexPopupMenu->currentText();
+}
+
+QString SentenceWindow::getClass() const
+{
+    return m_ui->ClassesPopupMenu->currentText();
+}
+
+int SentenceWindow::storedLastClass()
+{
+    App* app = App::instance();
+    const int stored = app && app->pPrefs ? app->pPrefs->GetLastClass() : 1;
+    return std::clamp(stored, 1, 10);
+}
+
+void SentenceWindow::setClassPopUp(int classNo)
+{
+    m_ui->ClassesPopupMenu->setCurrentIndex(classNo - 1);
+}
+
+void SentenceWindow::PrenameEditField_TextChange()
+{
+    updateSentenceFromList(); // the selected row formed again for the new name
+    updateSentence2Number();
+    FillCompleteStdSentence(formCompleteStdSentence());
+}
+
+void SentenceWindow::SexPopupMenu_Open()
+{
+    {
+        const QSignalBlocker blocker(m_ui->SexPopupMenu);
+        m_ui->SexPopupMenu->setCurrentIndex(0);
+    }
+    SexPopupMenu_Change(); // a combo box picks its first item silently; the form relies on the change
+}
+
+void SentenceWindow::SexPopupMenu_Change()
+{
+    if (!startingUp()) {
+        if (m_ui->SentenceListBox->selectedRow() >= 0)
+            updateSentenceFromList();
+        updateSentence2Number();
+    }
+    FillCompleteStdSentence(formCompleteStdSentence());
+}
+
+// The class pop-up opens on the stored last class. Its change is not raised here: the window's
+// open event loads that class once.
+void SentenceWindow::ClassesPopupMenu_Open()
+{
+    const QSignalBlocker blocker(m_ui->ClassesPopupMenu);
+    setClassPopUp(storedLastClass());
+}
+
+void SentenceWindow::ClassesPopupMenu_Change()
+{
+    const int index = m_ui->ClassesPopupMenu->currentIndex();
+    if (startingUp() || index < 0)
+        return;
+    getContent(index + 1);
+}

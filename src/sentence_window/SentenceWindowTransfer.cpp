@@ -1,0 +1,75 @@
+// Transfer text by page, the "Übernehmen" button and the link-lock button.
+#include "SentenceWindow.h"
+
+#include "App.h"
+#include "Pictures.h"
+#include "PreferencesClass.h"
+#include "TransferButton.h"
+#include "ui_SentenceWindow.h"
+
+#include <QIcon>
+
+namespace {
+enum Page { SatzlistePage = 0, NummerneingabePage, NummernlistePage, OrientierungsentwurfPage, StandardPage };
+}
+
+void SentenceWindow::connectTransfer() {
+    TransferButton* transfer = m_ui->TransferNumListButton;
+    transfer->setIcon(QIcon(Pictures::uebernhmenicon()));
+    // The text is asked for only when a held press turns into a drag; a click computes it once,
+    // in DoTransfer, so the orienting draft draws (and complains about an empty table) only once.
+    transfer->setTextProvider([this] { return GetTransferSentence(); });
+    connect(transfer, &TransferButton::transferRequested, this,
+            &SentenceWindow::TransferNumListButton_Action);
+
+    connect(m_ui->LockBevelButton, &QAbstractButton::clicked, this, &SentenceWindow::LockBevelButton_Action);
+}
+
+void SentenceWindow::LockBevelButton_Open() {
+    App* app = App::instance();
+    if (!app)
+        return;
+    app->SetLinkLock(m_ui->LockBevelButton, app->pPrefs && app->pPrefs->GetLinkLocked());
+}
+
+void SentenceWindow::LockBevelButton_Action() {
+    if (App* app = App::instance())
+        app->ToggleLinkLock();
+}
+
+void SentenceWindow::TransferNumListButton_Action() {
+    DoTransfer();
+}
+
+QString SentenceWindow::GetTransferSentence() {
+    App* app = App::instance();
+    switch (m_ui->TabPanel1->currentIndex()) {
+    case SatzlistePage:
+        // Formed when the row was picked; the teacher may have edited it since.
+        return m_ui->SentenceFromListField->toPlainText();
+    case NummerneingabePage:
+        return formForPupil(m_ui->SentenceEditField->toPlainText());
+    case NummernlistePage: {
+        if (!app)
+            return {};
+        // Resolved here, at transfer, and formed as a whole.
+        const QString list = app->getSentences2NumList(m_ui->NumListEditField->toPlainText(), getClass());
+        return formForPupil(list);
+    }
+    case OrientierungsentwurfPage: {
+        const QString draft = doOrientingListSentences();
+        return formForPupil(draft);
+    }
+    case StandardPage:
+        // Formed when the field was filled.
+        return GetCompleteStdSentence();
+    default:
+        return {};
+    }
+}
+
+void SentenceWindow::DoTransfer() {
+    const QString text = GetTransferSentence();
+    if (App* app = App::instance())
+        app->TransferSentence(text);
+}

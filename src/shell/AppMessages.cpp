@@ -1,0 +1,89 @@
+// App's message helpers, the settings file and the product web page.
+#include "App.h"
+
+#include "MakerWeb.h"
+#include "OKDialog.h"
+#include "OKSheetDialog.h"
+#include "PlatformServices.h"
+#include "PreferencesClass.h"
+#include "PreferencesFile.h"
+#include "VersionInfo.h"
+#include "WaitMessagesWindow.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+namespace {
+
+void showOwnOkDialog(const QString& header, const QString& text, const QString& caption, bool sheet) {
+    QWidget* front = QApplication::activeWindow();
+    if (sheet) {
+        OKSheetDialog dialog(front);
+        dialog.Constructor(header, text, caption);
+        return;
+    }
+    OKDialog dialog(front);
+    dialog.InitOKDialog(header, text, caption);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
+}
+
+void showWaitWindow(const QString& text, QWidget* parent) {
+    WaitMessagesWindow* wait = WaitMessagesWindow::instance(parent ? parent : QApplication::activeWindow());
+    wait->setMessageText(text);
+    wait->show();
+    wait->raise();
+}
+
+void hideWaitWindow() {
+    WaitMessagesWindow::instance()->hide();
+}
+
+// The platform layer shows our own message windows through these, since it cannot see the shell.
+const bool g_shellWindowsRegistered = [] {
+    PlatformServices::setShellWindows({&showOwnOkDialog, &showWaitWindow, &hideWaitWindow});
+    return true;
+}();
+
+} // namespace
+
+void App::ShowOKDialog(const QString& header, const QString& text, const QString& caption) {
+    Q_UNUSED(g_shellWindowsRegistered);
+    PlatformServices::current().okDialog(header, text, caption, false);
+}
+
+void App::ShowOKSheetDialog(const QString& header, const QString& text, const QString& caption) {
+    PlatformServices::current().okDialog(header, text, caption, true);
+}
+
+int App::ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
+                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) {
+    return PlatformServices::current().messageDialog(message, explanation, actionCaption, alternateCaption,
+                                                     cancelCaption, parent);
+}
+
+std::unique_ptr<PreferencesClass> App::ReadPrefs() {
+    PreferencesFile::Loaded loaded = PreferencesFile::load(PreferencesFile::folder());
+    pFirstLaunch = loaded.firstLaunch;
+    return std::move(loaded.prefs);
+}
+
+void App::SavePrefs(const PreferencesClass& prefs) {
+    const QString folder = PreferencesFile::folder();
+    if (folder.isEmpty())
+        return;
+    const VersionInfo running;
+    QString error;
+    // The teacher is never troubled about the settings file; the old file stays intact on failure.
+    if (!PreferencesFile::save(folder, prefs, pVersionInfo ? *pVersionInfo : running, &error))
+        qWarning("Einstellungen nicht gesichert: %s", qUtf8Printable(error));
+}
+
+void App::ShowVTZhomepage() {
+    PlatformServices::current().openUrl(MakerWeb::productPage());
+}
+
+void App::Search4Updates() {
+    // The update check comes with its own window; until it is built the menu item stays disabled
+    // (App::hasUpdateCheck), so nothing reaches this.
+}

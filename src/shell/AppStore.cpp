@@ -1,0 +1,334 @@
+#include "App.h"
+
+#include "FileTypes.h"
+#include "LegacyText.h"
+#include "PlatformServices.h"
+#include "PreferencesClass.h"
+#include "SentenceDatabase.h"
+#include "SentenceForming.h"
+#include "SentenceImport.h"
+#include "SentenceSchema.h"
+#include "SentenceStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString databasePath(const QString& name)
+{
+    // A bare name means the file of that name in the application's folder.
+    return QDir(App::applicationFolder()).filePath(name);
+}
+
+void messageBox(const QString& text)
+{
+    PlatformServices::current().messageBox(text);
+}
+
+} // namespace
+
+QString App::applicationFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+SentenceStore& App::store()
+{
+    if (!m_store)
+        m_store = std::make_unique<SentenceStore>();
+    m_store->setDatabase(pSentenceDB.get());
+    return *m_store;
+}
+
+// ---- open, choose, create -------------------------------------------------------------------
+
+bool App::OpenSentenceDBwithName(const QString& name)
+{
+    // The object held before is let go; a caller that had it open closed it first.
+    pSentenceDB = std::make_unique<SentenceDatabase>();
+    QString path = databasePath(name);
+    PlatformServices& services = PlatformServices::current();
+
+    // A missing file is not read-only: it is chosen below instead.
+    if (QFileInfo::exists(path) && !services.isWritable(path)) {
+        services.beep();
+        const int answer = ShowMessageDialog(
+            QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"),
+            QStringLiteral("Formulierungshilfen-Datenbank ist schreibgeschützt! Änderungen in den Formulierungshilfen "
+                           "und Kopfnotenkriterien (Gewichtungen) können nicht gesichert werden! ")
+                + QStringLiteral("\r")
+                + QStringLiteral("Soll das Programm jetzt beendet werden, damit Sie der Formulierungshilfen-Datenbank "
+                                 "die notwendigen Schreib-/Leserechte geben können?"),
+            QStringLiteral("Beenden"), QStringLiteral("Weiter"), QString(), nullptr);
+        if (answer == 1) {
+            // Queued: the quit takes effect once the event loop runs, after start-up has finished.
+            QMetaObject::invokeMethod(this, [this] { quitApplication(0); }, Qt::QueuedConnection);
+        }
+    }
+
+    bool chosen = false;
+    if (!QFileInfo::exists(path)) {
+        path = ChooseDB();
+        if (path.isEmpty())
+            return false;
+        chosen = true;
+    }
+
+    pSentenceDB->setDatabaseFile(path);
+    const bool connected = pSentenceDB->Connect();
+    if (connected && chosen && pPrefs)
+        pPrefs->SetSentencesDBName(QFileInfo(path).fileName());
+    store();
+    return connected;
+}
+
+QString App::ChooseDB()
+{
+    return PlatformServices::current().chooseOpenFile(
+        QStringLiteral("Datenbank auswählen..."), QStringLiteral("Bitte Datenbank mit den Formulierungshilfen auswählen"),
+        FileTypes::filters({QStringLiteral("KVDoc/SentenceDB")}));
+}
+
+bool App::CreateDB(const QString& path, bool createNew, bool withSaetze, bool withStandardsaetze,
+                   bool withKopfnotensaetze)
+{
+    std::unique_ptr<SentenceDatabase> db = SentenceSchema::createDatabase(
+        databasePath(path), createNew, withSaetze, withStandardsaetze, withKopfnotensaetze, messageBox);
+    if (!db)
+        return false;
+    pSentenceDB = std::move(db);
+    store();
+    return true;
+}
+
+// ---- text import ----------------------------------------------------------------------------
+
+bool App::InsertDBRec(const QString& Oberkategorie, const QString& Kategorie, const QString& Subkategorie, int Note,
+                      int Startklasse, int Endklasse, int Nr, const QString& Sentences, const QString& DuSentences)
+{
+    if (!pSentenceDB)
+        return false;
+    SentenceImport import(*pSentenceDB, messageBox);
+    return import.InsertDBRec(Oberkategorie, Kategorie, Subkategorie, Note, Startklasse, Endklasse, Nr, Sentences,
+                              DuSentences);
+}
+
+bool App::InsertStdDBRec(const QString& Kategorie, int Katnr, int Satznr, int Appendixnr, const QString& Sentence)
+{
+    if (!pSentenceDB)
+        return false;
+    SentenceImport import(*pSentenceDB, messageBox);
+    return import.InsertStdDBRec(Kategorie, Katnr, Satznr, Appendixnr, Sentence);
+}
+
+bool App::InsertKopfnotenDBRec(const QString& Kategorie, const QString& Unterkategorie, int Satzgruppennr,
+                               int Satznr, const QString& Satz, const QString& DuSatz, const QString& Aenderbar)
+{
+    if (!pSentenceDB)
+        return false;
+    SentenceImport import(*pSentenceDB, messageBox);
+    return import.InsertKopfnotenDBRec(Kategorie, Unterkategorie, Satzgruppennr, Satznr, Satz, DuSatz, Aenderbar);
+}
+
+bool App::ImportSentencesFromTabDelimFile()
+{
+    PlatformServices& services = PlatformServices::current();
+    const int answer = ShowMessageDialog(
+        QStringLiteral("Alte Datenbank löschen?"),
+        QStringLiteral("Soll die bestehende Datenbank gelöscht und eine neue Fassung erzeugt werden? Oder soll die "
+                       "alte Datenbank weiterverwendet und um die Kopfnotensätze ergänzt werden?"),
+        QStringLiteral("Löschen und neue"), QStringLiteral("Alte ergänzen"), QStringLiteral("Abbrechen"), nullptr);
+    if (answer == -1)
+        return false;
+    const bool fresh = answer == 1;
+
+    if (pSentenceDB)
+        pSentenceDB->Close();
+    if (!CreateDB(QStringLiteral("Formulierungshilfen.vqd"), fresh, fresh, fresh, true)) {
+        messageBox(QStringLiteral("Database not created"));
+        // The other windows expect an open library: go back to the one the settings name.
+        const QString name = pPrefs ? pPrefs->pSentencesDBName : QStringLiteral("Formulierungshilfen.vqd");
+        if (!OpenSentenceDBwithName(name)) {
+            messageBox(QStringLiteral("Formulierungshilfen nicht gefunden!"));
+            QMetaObject::invokeMethod(this, [this] { quitApplication(1); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    SentenceImport import(*pSentenceDB, messageBox);
+    const QStringList filters = FileTypes::filters({QStringLiteral("application/text")});
+    const QString title = QStringLiteral("Texttabelle öffnen...");
+    // A chosen file's lines; nothing for a cancelled chooser or an unreadable file (said so).
+    const auto chooseLines = [&](const QString& prompt, bool* chosenOut) -> std::optional<QStringList> {
+        const QString path = services.chooseOpenFile(title, prompt, filters);
+        if (chosenOut)
+            *chosenOut = !path.isEmpty();
+        if (path.isEmpty())
+            return std::nullopt;
+        std::optional<QStringList> lines = SentenceImport::readLines(path);
+        if (!lines)
+            messageBox(SentenceImport::unreadableMessage(path));
+        return lines;
+    };
+
+    if (fresh) {
+        bool blocksChosen = false;
+        const std::optional<QStringList> blockLines =
+            chooseLines(QStringLiteral("Bitte wählen Sie das Textdokument mit den Formulierungshilfen aus:"),
+                        &blocksChosen);
+        if (blocksChosen) {
+            if (blockLines)
+                messageBox(SentenceImport::blocksCompleteMessage(import.importSentenceBlocks(*blockLines)));
+            const std::optional<QStringList> stdLines =
+                chooseLines(QStringLiteral("Bitte wählen Sie das Textdokument mit den Standardformulierungen aus:"),
+                            nullptr);
+            const int count = stdLines ? import.importStandardSentences(*stdLines) : 0;
+            messageBox(SentenceImport::standardCompleteMessage(count));
+        }
+    }
+
+    const std::optional<QStringList> gradeLines =
+        chooseLines(QStringLiteral("Bitte wählen Sie das Textdokument mit den Kopfnotenformulierungen aus:"), nullptr);
+    if (gradeLines)
+        import.importKopfnoten(*gradeLines);
+
+    pSentenceDB->Close();
+    messageBox(QStringLiteral("Das Programm wird nun beendet und kann neu gestartet werden!"));
+    QMetaObject::invokeMethod(this, [this] { quitApplication(0); }, Qt::QueuedConnection);
+    return false;
+}
+
+// ---- queries and updates --------------------------------------------------------------------
+
+int App::GetCategories(const QString& classText)
+{
+    const SentenceStore::CategoryLists lists = store().GetCategories(classText);
+    pKVCategories = lists.criteria;
+    pKVCategoriesSuperCat = lists.superCategories;
+    return 0;
+}
+
+int App::GetSuperCategories(const QString& classText)
+{
+    pKVSuperCategories = store().GetSuperCategories(classText);
+    return 0;
+}
+
+QString App::GetMainCats(const QString& classText, const QString& superCategory)
+{
+    return store().GetMainCats(classText, superCategory);
+}
+
+QString App::GetSubCats(const QString& classText, const QString& superCategory, const QString& category)
+{
+    return store().GetSubCats(classText, superCategory, category);
+}
+
+QString App::GetSubCatSections(const QString& classText, const QString& superCategory, const QString& category,
+                               const QString& subCategory)
+{
+    return store().GetSubCatSections(classText, superCategory, category, subCategory);
+}
+
+QString App::GetSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, bool numbered)
+{
+    return store().GetSentences2Category(criterionAndLevel, classNo, useDu, numbered);
+}
+
+QString App::GetSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
+                                   const QString& level, int classNo, bool useDu, bool numbered)
+{
+    return store().GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, numbered);
+}
+
+QString App::GetSentences2CatNumber(int number, const QString& classText, bool useDu)
+{
+    return store().GetSentences2CatNumber(number, classText, useDu);
+}
+
+void App::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text)
+{
+    store().PutSentences2Category(criterionAndLevel, classNo, useDu, text);
+}
+
+bool App::PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
+                                const QString& level, int classNo, bool useDu, const QString& text)
+{
+    return store().PutSentences2Category(superCategory, category, subCategory, level, classNo, useDu, text);
+}
+
+QString App::KV_formSentence(const QString& sentence, bool firstAlternative, const QString& firstName)
+{
+    return SentenceForming::KV_formSentence(sentence, firstAlternative, firstName);
+}
+
+QString App::KV_getPart(const QString& span, bool firstAlternative)
+{
+    return SentenceForming::KV_getPart(span, firstAlternative);
+}
+
+QString App::getSentence2Number(int block, int variant, const QString& classText, bool useDu)
+{
+    return store().getSentence2Number(block, variant, classText, useDu);
+}
+
+QString App::getSentences2NumList(const QString& numList, const QString& classText)
+{
+    const bool du = pPrefs ? pPrefs->pUseDuSentences : false;
+    return store().getSentences2NumList(numList, classText, du);
+}
+
+QString App::GetRandSentence2Category(const QString& superCategory, const QString& category,
+                                      const QString& subCategory, const QString& level, int classNo, bool useDu)
+{
+    return store().GetRandSentence2Category(superCategory, category, subCategory, level, classNo, useDu);
+}
+
+int App::GetStdCategories()
+{
+    pStdKVCategories = store().GetStdCategories();
+    return 0;
+}
+
+QString App::GetSentences2CategoryStd(const QString& category)
+{
+    return store().GetSentences2CategoryStd(category);
+}
+
+QString App::GetAppendices2StdSentences(const QString& category, int sentenceNo)
+{
+    return store().GetAppendices2StdSentences(category, sentenceNo);
+}
+
+QString App::GetKopfnotenMainCats()
+{
+    return store().GetKopfnotenMainCats();
+}
+
+QString App::GetKopfnotenSubCats(const QString& mainCategory)
+{
+    return store().GetKopfnotenSubCats(mainCategory);
+}
+
+QString App::getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu)
+{
+    return store().getKopfnotenSentence(sentenceGroup, rating, isMale, useDu);
+}
+
+void App::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+                         double weight)
+{
+    const QString failure = store().PutGewicht2SGN(mainCategory, subCategory, sentenceGroup, weight);
+    if (!failure.isEmpty())
+        ShowMessageDialog(QStringLiteral("FEHLER"), failure, QStringLiteral("OK"), QString(), QString(), nullptr);
+}
+
+void App::PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+                      const QString& text)
+{
+    const QString failure = store().PutSatz2SGN(mainCategory, subCategory, sentenceGroup, text);
+    if (!failure.isEmpty())
+        ShowMessageDialog(QStringLiteral("FEHLER"), failure, QStringLiteral("OK"), QString(), QString(), nullptr);
+}

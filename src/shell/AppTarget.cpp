@@ -1,0 +1,198 @@
+#include "App.h"
+
+#include "Pictures.h"
+#include "PlatformServices.h"
+#include "PreferencesClass.h"
+#include "SentenceWindowLink.h"
+#include "TargetBridge.h"
+#include "TargetNameView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QIcon>
+#include <QScopeGuard>
+#include <QWidget>
+
+namespace {
+
+const QString kMainProductCreator = QStringLiteral("KVAg");
+const QString kOwnCreator = QStringLiteral("KVAb");
+const QString kFinderName = QStringLiteral("Finder");
+const QString kNoTransferCreator = QStringLiteral("VQv2");
+const QString kWordCreator = QStringLiteral("MSWD");
+const QString kSelectionCreator = QStringLiteral("C#+A");
+const QString kCustomConnection = QStringLiteral("ConectCustom");
+
+const QString kChooserTitle = QStringLiteral("Zielanwendung wählen...");
+const QString kChooserPrompt =
+    QStringLiteral("Bitte wählen Sie das Programm aus, mit welchem Sie die Zeugnisse schreiben:");
+
+// Our own transfer brings the target to the front, and the window manager tells us a moment
+// later that we went into the background; that is no choice of the teacher's.
+constexpr qint64 kDetectionPauseAfterTransferMs = 1500;
+
+QIcon lockIcon(bool locked) {
+    return QIcon(locked ? Pictures::closeLock() : Pictures::openlock());
+}
+
+QAbstractButton* sentenceWindowLockButton(const App& app) {
+    SentenceWindowLink* link = app.sentenceWindow();
+    QWidget* window = link ? link->widget() : nullptr;
+    return window ? window->findChild<QAbstractButton*>(QStringLiteral("LockBevelButton")) : nullptr;
+}
+
+// The open windows besides the sentence window that show the target (the rating windows).
+QList<TargetNameView*> targetNameViews(const App& app) {
+    SentenceWindowLink* link = app.sentenceWindow();
+    const QWidget* sentenceWindow = link ? link->widget() : nullptr;
+    QList<TargetNameView*> views;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == sentenceWindow)
+            continue;
+        if (auto* view = dynamic_cast<TargetNameView*>(window))
+            views.append(view);
+    }
+    return views;
+}
+
+} // namespace
+
+int App::TransferSentence(const QString& text) {
+    if (!pPrefs)
+        return 0;
+    if (pPrefs->GetTargetProcessName().isEmpty()) {
+        ShowOKDialog(
+            QStringLiteral("Bitte Zielanwendung öffnen"),
+            QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
+                           "erstellen wollen bzw. erstellt haben."),
+            QString());
+        SelectTargetApp();
+    }
+    // Read after the choice above, so a target chosen there is used at once.
+    const QString creator = pPrefs->GetTargetProcessCreator();
+    const QString name = pPrefs->GetTargetProcessName();
+    if (creator == kNoTransferCreator)
+        return 0;
+    const auto custom = [this] { return pPrefs->GetConnectionType() == kCustomConnection; };
+
+    TargetBridge& bridge = TargetBridge::current();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    m_targetTransferRunning = true;
+    const auto done = qScopeGuard([this] {
+        m_targetTransferRunning = false;
+        m_targetDetectionResumesAt = QDeadlineTimer::current().deadline() + kDetectionPauseAfterTransferMs;
+    });
+
+    bool reached = false;
+    bool viaSelection = (creator == kWordCreator || creator == kSelectionCreator) && custom();
+    if (name.isEmpty()) {
+        // Still no target: without a program to receive it the text waits on the clipboard, and
+        // no keystroke goes to whatever program happens to be in front.
+        clipboard->setText(text);
+    } else if (viaSelection) {
+        reached = bridge.setSelectionText(name, creator, text);
+        if (!reached)
+            clipboard->setText(text);
+    } else {
+        clipboard->setText(text);
+        reached = bridge.pasteClipboardInto(name, creator);
+    }
+
+    if (!reached) {
+        // The text did not arrive; say where it is instead of reporting nothing.
+        QString message =
+            name.isEmpty() ? QStringLiteral("Es ist keine Zielanwendung gewählt.")
+                           : QStringLiteral("Die Zielanwendung „%1“ konnte nicht erreicht werden.").arg(name);
+        message +=
+            QStringLiteral(" Der Text liegt in der Zwischenablage und kann mit Strg+V eingefügt werden.");
+        if (bridge.reachesOnlySomePrograms() && !m_onlySomeProgramsExplained) {
+            m_onlySomeProgramsExplained = true;
+            message += QStringLiteral(" In einer Wayland-Sitzung erreicht das Programm nur Anwendungen, die "
+                                      "über XWayland (X11) laufen.");
+        }
+        PlatformServices::current().beep();
+        ShowOKDialog(QStringLiteral("Text in der Zwischenablage"), message, QString());
+    }
+    return 0;
+}
+
+void App::setTargetProcessName() {
+    if (!pPrefs)
+        return;
+    if (m_targetTransferRunning || QDeadlineTimer::current().deadline() < m_targetDetectionResumesAt)
+        return;
+
+    SentenceWindowLink* sentenceWindowLink = sentenceWindow();
+    if (sentenceWindowLink)
+        sentenceWindowLink->ShowBusyGettingTargetName();
+
+    const TargetApplication front = TargetBridge::current().frontApplication();
+    const QString creator = front.identity;
+    const QString name = front.name;
+    if (creator != kMainProductCreator && creator != kOwnCreator && name != kFinderName && !name.isEmpty()) {
+        pPrefs->SetTargetProcessCreator(creator);
+        pPrefs->SetTargetProcessname(name);
+    }
+
+    if (sentenceWindowLink)
+        sentenceWindowLink->ShowTargetProcessName();
+    for (TargetNameView* view : targetNameViews(*this))
+        view->ShowTargetProcessName();
+}
+
+bool App::SelectTargetApp() {
+    if (!pPrefs)
+        return false;
+    // Applications are executables without extension or .desktop entries: offer every file.
+    const QString path = PlatformServices::current().chooseOpenFile(kChooserTitle, kChooserPrompt,
+                                                                    {QStringLiteral("Programme (*)")});
+    if (path.isEmpty())
+        return false;
+
+    const TargetApplication chosen = TargetBridge::applicationFromFile(path);
+    pPrefs->SetTargetProcessCreator(chosen.identity);
+    pPrefs->SetTargetProcessname(chosen.name);
+    pPrefs->SetLinkLocked(true);
+    SetLinkLock(sentenceWindowLockButton(*this), true);
+    if (SentenceWindowLink* link = sentenceWindow())
+        link->ShowTargetProcessName();
+    // Every window that shows the target follows the choice, not only the sentence window.
+    for (TargetNameView* view : targetNameViews(*this)) {
+        SetLinkLock(view->lockButton(), true);
+        view->ShowTargetProcessName();
+    }
+    return true;
+}
+
+bool App::chooseTargetProcessNameAndCreator(QString& name, QString& creator) {
+    const QString path = PlatformServices::current().chooseOpenFile(kChooserTitle, kChooserPrompt,
+                                                                    {QStringLiteral("Programme (*)")});
+    const TargetApplication chosen =
+        path.isEmpty() ? TargetApplication() : TargetBridge::applicationFromFile(path);
+    name = chosen.name;
+    if (name.isEmpty())
+        return false;
+    creator = chosen.identity;
+    // Neither the main product nor this program itself can receive the reports.
+    return creator != kMainProductCreator && creator != kOwnCreator;
+}
+
+void App::ToggleLinkLock() {
+    if (!pPrefs)
+        return;
+    pPrefs->SetLinkLocked(!pPrefs->GetLinkLocked());
+    const bool locked = pPrefs->GetLinkLocked();
+    SetLinkLock(sentenceWindowLockButton(*this), locked);
+    for (TargetNameView* view : targetNameViews(*this))
+        SetLinkLock(view->lockButton(), locked);
+}
+
+void App::SetLinkLock(QAbstractButton* button, bool locked) {
+    if (!button)
+        return;
+    button->setIcon(lockIcon(locked));
+    button->repaint();
+}

@@ -1,0 +1,35 @@
+#include "MessageWindowParts.h"
+
+#include "App.h"
+#include "MakerWeb.h"
+#include "Pictures.h"
+#include "PlatformServices.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+QString MessageWindowParts::displayCaption(const QString& caption) {
+    QString shown = caption;
+    while (shown.endsWith(u'\r') || shown.endsWith(u'\n'))
+        shown.chop(1);
+    return shown;
+}
+
+void MessageWindowParts::fill(QLabel* header, QLabel* subText, QAbstractButton* okButton,
+                              const QString& headerText, const QString& text, const QString& caption) {
+    header->setText(headerText);
+    subText->setText(text);
+    if (!caption.isEmpty())
+        okButton->setText(displayCaption(caption));
+}
+
+void MessageWindowParts::setIcon(QLabel* canvas) {
+    canvas->setPixmap(Pictures::kvicon());
+}
+
+void MessageWindowParts::openProductPage() {
+    if (App* app = App::instance())
+        app->ShowVTZhomepage();
+    else
+        PlatformServices::current().openUrl(MakerWeb::productPage());
+}

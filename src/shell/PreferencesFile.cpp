@@ -1,0 +1,86 @@
+#include "PreferencesFile.h"
+
+#include "PreferencesClass.h"
+#include "VersionInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+QString PreferencesFile::folder() {
+    QString path;
+    if (QStandardPaths::isTestModeEnabled()) {
+        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    } else {
+        // Qt would fall back to "/.config" without a home folder; we treat that as no folder at all.
+        const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+        const QString home = qEnvironmentVariable("HOME");
+        if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+            path = xdg;
+        else if (!home.isEmpty())
+            path = home + QStringLiteral("/.config");
+    }
+    if (path.isEmpty() || !QDir().mkpath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
+    Loaded result;
+    result.prefs = std::make_unique<PreferencesClass>();
+    if (folder.isEmpty())
+        return result;
+
+    const QDir dir(folder);
+    QString path = dir.filePath(currentFileName());
+    if (!QFileInfo::exists(path))
+        path = dir.filePath(previousFileName());
+    result.firstLaunch = !QFileInfo::exists(path);
+    if (result.firstLaunch) {
+        // The empty file only records that the program has been started here before.
+        QFile marker(path);
+        if (marker.open(QIODevice::WriteOnly))
+            marker.close();
+        return result;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    QTextStream in(&file);
+    result.prefs->Read(in);
+    return result;
+}
+
+bool PreferencesFile::save(const QString& folder, const PreferencesClass& prefs, const VersionInfo& version,
+                           QString* errorText) {
+    auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (folder.isEmpty())
+        return fail(QStringLiteral("Kein Ordner für die Einstellungen"));
+
+    QByteArray bytes;
+    {
+        QTextStream out(&bytes);
+        if (!prefs.Write(out, version))
+            return fail(QStringLiteral("Die Einstellungen konnten nicht aufbereitet werden"));
+    }
+
+    QSaveFile file(QDir(folder).filePath(currentFileName()));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class PreferencesClass;
+class VersionInfo;
+
+// Where the preferences file lives and how it is loaded and replaced. Free of widgets, and every
+// operation takes the folder, so tests point it at a temporary one.
+class PreferencesFile {
+  public:
+    static QString currentFileName() { return QStringLiteral("de.ostrelin.kv10.prf"); }
+    static QString previousFileName() { return QStringLiteral("de.ostrelin.kv9.prf"); }
+
+    // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config; QStandardPaths' test
+    // folder in test mode), created when missing. Empty when there is none: no home folder, or
+    // it cannot be created.
+    static QString folder();
+
+    struct Loaded {
+        std::unique_ptr<PreferencesClass> prefs;
+        bool firstLaunch = false;
+    };
+    // Reads the current file, else the previous version's; when neither exists this is the first
+    // launch and an empty previous-version file marks it as seen. An empty folder gives defaults.
+    static Loaded load(const QString& folder);
+
+    // Replaces the current file atomically. False (with the reason in errorText) when it could not
+    // be written; the old file is then left as it was.
+    static bool save(const QString& folder, const PreferencesClass& prefs, const VersionInfo& version,
+                     QString* errorText = nullptr);
+};

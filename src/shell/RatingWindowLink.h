@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// What the shell needs of a conduct-grade rating window, which lives in a library above the shell.
+// main() registers a factory with App::setRatingWindowFactory; every call makes a new window.
+class RatingWindowLink
+{
+public:
+    virtual ~RatingWindowLink() = default;
+    virtual QWidget* widget() = 0;
+    // The window's pupil document (its field f).
+    virtual void setFile(const QString& path) = 0;
+    // Reads the pupil document into the window and fills its list.
+    virtual void openDocument(const QString& path) = 0;
+    // Fills the criteria list of a new pupil.
+    virtual void initListBox() = 0;
+};

@@ -1,0 +1,185 @@
+#include "SentenceDatabase.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("kv_sentences_%1").arg(counter.fetchAndAddOrdered(1));
+}
+} // namespace
+
+SentenceDatabase::SentenceDatabase() : m_connectionName(nextConnectionName()) {}
+
+SentenceDatabase::~SentenceDatabase()
+{
+    Close();
+}
+
+bool SentenceDatabase::isConnected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase SentenceDatabase::connection() const
+{
+    return QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false) : QSqlDatabase();
+}
+
+bool SentenceDatabase::Connect(bool readOnly)
+{
+    Close();
+    m_error = QSqlError();
+    const QFileInfo info(m_path);
+    // SQLite takes a zero-byte file for an empty database; for us it is no sentence library.
+    if (m_path.isEmpty() || !info.isFile() || info.size() == 0) {
+        m_error = QSqlError(QString(), QStringLiteral("unable to open database file"), QSqlError::ConnectionError,
+                            QStringLiteral("14"));
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        // mode=rw never creates a missing file, unlike the driver's default.
+        QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+        uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
+        db.setDatabaseName(uri);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!db.open()) {
+            m_error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return false;
+        }
+        // The driver accepts any file until its first statement: prove it is an intact database now.
+        QSqlQuery probe(db);
+        const bool ok = probe.exec(QStringLiteral("PRAGMA quick_check(1)")) && probe.next()
+            && probe.value(0).toString() == QLatin1String("ok");
+        if (!ok) {
+            m_error = probe.lastError().isValid() && probe.lastError().type() != QSqlError::NoError
+                ? probe.lastError()
+                : QSqlError(QString(), QStringLiteral("file is not a database"), QSqlError::ConnectionError,
+                            QStringLiteral("26"));
+            probe = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SentenceDatabase::CreateDatabaseFile()
+{
+    Close();
+    m_error = QSqlError();
+    if (m_path.isEmpty() || QFileInfo::exists(m_path))
+        return false;
+    bool ok = false;
+    const QString name = m_connectionName + QStringLiteral("_create");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_path);
+        if (db.open()) {
+            // A database file gets its header only with its first write.
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("PRAGMA user_version = 0"))
+                && q.exec(QStringLiteral("CREATE TABLE kv_init (x)")) && q.exec(QStringLiteral("DROP TABLE kv_init"));
+            if (!ok)
+                m_error = q.lastError();
+            q = QSqlQuery();
+            db.close();
+        } else {
+            m_error = db.lastError();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool SentenceDatabase::SQLExecute(const QString& statement, const QVariantList& values)
+{
+    m_rowsAffected = 0;
+    if (!isConnected()) {
+        m_error = QSqlError(QString(), QStringLiteral("database not open"), QSqlError::ConnectionError,
+                            QStringLiteral("21"));
+        return false;
+    }
+    QSqlQuery q(connection());
+    bool ok = q.prepare(statement);
+    if (ok) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    m_error = q.lastError();
+    if (ok)
+        m_rowsAffected = q.numRowsAffected();
+    return ok;
+}
+
+QSqlQuery SentenceDatabase::SQLSelect(const QString& statement, const QVariantList& values)
+{
+    if (!isConnected()) {
+        m_error = QSqlError(QString(), QStringLiteral("database not open"), QSqlError::ConnectionError,
+                            QStringLiteral("21"));
+        return QSqlQuery();
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (q.prepare(statement)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        q.exec();
+    }
+    m_error = q.lastError();
+    return q;
+}
+
+bool SentenceDatabase::Commit()
+{
+    // The store opens no transactions: every statement is durable once it ran.
+    return isConnected();
+}
+
+void SentenceDatabase::Close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+int SentenceDatabase::ErrorCode() const
+{
+    if (!Error())
+        return 0;
+    bool ok = false;
+    const int code = m_error.nativeErrorCode().toInt(&ok);
+    return ok ? code : -1;
+}
+
+QString SentenceDatabase::ErrorMessage() const
+{
+    if (!Error())
+        return {};
+    const QString driverText = m_error.driverText();
+    const QString dbText = m_error.databaseText();
+    return dbText.isEmpty() ? driverText : dbText;
+}
+
+QString SentenceDatabase::textOf(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}

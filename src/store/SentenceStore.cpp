@@ -1,0 +1,445 @@
+#include "SentenceStore.h"
+
+#include "LegacyText.h"
+#include "SentenceDatabase.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+const QString& eol()
+{
+    return legacy::EndOfLine();
+}
+
+// The class as a number, or nothing for a text that is not a whole number.
+std::optional<int> classNumber(const QString& classText)
+{
+    bool ok = false;
+    const int value = classText.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// A level is compared as a number; a text that is not one matches no block.
+std::optional<int> levelNumber(const QString& level)
+{
+    return classNumber(level);
+}
+
+QString column(bool useDu)
+{
+    return useDu ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");
+}
+
+// Reads one column of every row into a line list.
+QString lineList(QSqlQuery& query, int col = 0)
+{
+    QStringList items;
+    if (!query.isActive())
+        return {};
+    while (query.next())
+        items.append(SentenceDatabase::textOf(query.value(col)));
+    return items.join(eol());
+}
+
+} // namespace
+
+SentenceStore::SentenceStore(SentenceDatabase* db) : m_db(db) {}
+
+bool SentenceStore::usable() const
+{
+    return m_db && m_db->isConnected();
+}
+
+QString SentenceStore::fromStored(const QString& stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), eol());
+    text.replace(QChar(u'\r'), eol());
+    return text;
+}
+
+QString SentenceStore::toStored(const QString& text)
+{
+    QString stored = text;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    stored.replace(eol(), QStringLiteral("\r"));
+    return stored;
+}
+
+QByteArray SentenceStore::storedBytes(const QString& text)
+{
+    QByteArray bytes = toStored(text).toUtf8();
+    if (bytes.isNull())
+        bytes = QByteArray("", 0);
+    return bytes;
+}
+
+// ---- category lists -------------------------------------------------------------------------
+
+SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classText) const
+{
+    CategoryLists lists;
+    const auto cls = classNumber(classText);
+    if (!usable() || !cls)
+        return lists;
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
+                                                 "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
+                                  {*cls, *cls});
+    if (!q.isActive())
+        return lists;
+    QStringList criteria;
+    QStringList supers;
+    while (q.next()) {
+        criteria.append(SentenceDatabase::textOf(q.value(1)) + QStringLiteral(" : ")
+                        + SentenceDatabase::textOf(q.value(2)));
+        supers.append(SentenceDatabase::textOf(q.value(0)));
+    }
+    lists.criteria = criteria.join(eol());
+    lists.superCategories = supers.join(eol());
+    return lists;
+}
+
+QString SentenceStore::GetSuperCategories(const QString& classText) const
+{
+    const auto cls = classNumber(classText);
+    if (!usable() || !cls)
+        return {};
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Oberkategorie FROM Saetze WHERE Note < 2 and "
+                                                 "Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
+                                  {*cls, *cls});
+    return lineList(q);
+}
+
+QString SentenceStore::GetMainCats(const QString& classText, const QString& superCategory) const
+{
+    const auto cls = classNumber(classText);
+    if (!usable() || !cls)
+        return {};
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Saetze WHERE Oberkategorie = ? and "
+                                                 "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
+                                  {superCategory, *cls, *cls});
+    return lineList(q);
+}
+
+QString SentenceStore::GetSubCats(const QString& classText, const QString& superCategory,
+                                  const QString& category) const
+{
+    const auto cls = classNumber(classText);
+    if (!usable() || !cls)
+        return {};
+    QSqlQuery q = m_db->SQLSelect(
+        QStringLiteral("SELECT DISTINCT Subkategorie FROM Saetze WHERE Oberkategorie = ? and Kategorie = ? and "
+                       "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
+        {superCategory, category, *cls, *cls});
+    return lineList(q);
+}
+
+QString SentenceStore::GetSubCatSections(const QString& classText, const QString& superCategory,
+                                         const QString& category, const QString& subCategory) const
+{
+    const auto cls = classNumber(classText);
+    if (!usable() || !cls)
+        return {};
+    QSqlQuery q = m_db->SQLSelect(
+        QStringLiteral("SELECT DISTINCT Note FROM Saetze WHERE Oberkategorie = ? and Kategorie = ? and "
+                       "Subkategorie = ? and Startklasse <= ? AND Endklasse >= ? ORDER BY Note"),
+        {superCategory, category, subCategory, *cls, *cls});
+    return lineList(q);
+}
+
+// ---- sentence blocks ------------------------------------------------------------------------
+
+QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
+{
+    QSqlQuery q = m_db->SQLSelect(statement, values);
+    if (!q.isActive() || !q.next())
+        return {};
+    const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
+    if (!numbered)
+        return text;
+    const int nr = legacy::Val(q.value(1).toString());
+    if (text.isEmpty())
+        return {};
+    QString out;
+    const QStringList lines = text.split(eol());
+    for (int i = 0; i < lines.size(); ++i) {
+        out += legacy::Format(nr, QStringLiteral("###")) + QLatin1Char('-') + legacy::Format(i + 1, QStringLiteral("###"))
+            + QStringLiteral("  ") + lines.at(i) + eol();
+    }
+    return out;
+}
+
+QString SentenceStore::GetSentences2Category(const QString& superCategory, const QString& category,
+                                             const QString& subCategory, const QString& level, int classNo,
+                                             bool useDu, bool numbered) const
+{
+    const auto note = levelNumber(level);
+    if (!usable() || !note)
+        return {};
+    return blockText(QStringLiteral("select ") + column(useDu)
+                         + QStringLiteral(", Nr from Saetze where Oberkategorie = ? and Kategorie = ? and "
+                                          "Subkategorie = ? and Note = ? and Startklasse <= ? and Endklasse >= ?"),
+                     {superCategory, category, subCategory, *note, classNo, classNo}, numbered);
+}
+
+namespace {
+struct OldCriterion {
+    QString category;
+    QString subCategory;
+    QString level;
+};
+
+OldCriterion splitOldCriterion(const QString& line, const QString& separator)
+{
+    OldCriterion c;
+    c.category = legacy::NthField(line, separator, 1).trimmed();
+    const QString rest = legacy::NthField(line, separator, 2).trimmed();
+    c.subCategory = rest.left(std::max<qsizetype>(0, rest.size() - 1)).trimmed();
+    c.level = rest.right(1).trimmed();
+    return c;
+}
+} // namespace
+
+QString SentenceStore::GetSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
+                                             bool numbered) const
+{
+    const OldCriterion c = splitOldCriterion(criterionAndLevel, QStringLiteral(" : "));
+    const auto note = levelNumber(c.level);
+    if (!usable() || !note)
+        return {};
+    return blockText(QStringLiteral("select ") + column(useDu)
+                         + QStringLiteral(", Nr from Saetze where Kategorie = ? and Subkategorie = ? and Note = ? "
+                                          "and Startklasse <= ? and Endklasse >= ?"),
+                     {c.category, c.subCategory, *note, classNo, classNo}, numbered);
+}
+
+QString SentenceStore::GetSentences2CatNumber(int number, const QString& classText, bool useDu) const
+{
+    const auto cls = classNumber(classText);
+    if (!usable() || !cls)
+        return {};
+    return blockText(QStringLiteral("select ") + column(useDu)
+                         + QStringLiteral(" from Saetze where Nr = ? and Startklasse <= ? and Endklasse >= ?"),
+                     {number, *cls, *cls}, false);
+}
+
+bool SentenceStore::PutSentences2Category(const QString& superCategory, const QString& category,
+                                          const QString& subCategory, const QString& level, int classNo,
+                                          bool useDu, const QString& text)
+{
+    const auto note = levelNumber(level);
+    if (!usable() || !note)
+        return false;
+    const QString where = QStringLiteral(" where Oberkategorie = ? and Kategorie = ? and Subkategorie = ? and "
+                                         "Note = ? and Startklasse <= ? and Endklasse >= ?");
+    const QVariantList keys{superCategory, category, subCategory, *note, classNo, classNo};
+    QSqlQuery check = m_db->SQLSelect(QStringLiteral("select ") + column(useDu) + QStringLiteral(" from Saetze") + where,
+                                      keys);
+    if (!check.isActive())
+        return false;
+    int count = 0;
+    while (check.next() && count < 2)
+        ++count;
+    check.finish();
+    if (count != 1)
+        return false;
+    QVariantList values{storedBytes(text)};
+    values += keys;
+    const bool ok = m_db->SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column(useDu) + QStringLiteral("= ?") + where,
+                                     values);
+    return ok && m_db->rowsAffected() == 1;
+}
+
+bool SentenceStore::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
+                                          const QString& text)
+{
+    const OldCriterion c = splitOldCriterion(criterionAndLevel, QStringLiteral(":"));
+    const auto note = levelNumber(c.level);
+    if (!usable() || !note)
+        return false;
+    const QString where = QStringLiteral(" where Kategorie = ? and Subkategorie = ? and Note = ? and "
+                                         "Startklasse <= ? and Endklasse >= ?");
+    const QVariantList keys{c.category, c.subCategory, *note, classNo, classNo};
+    QSqlQuery check = m_db->SQLSelect(QStringLiteral("select ") + column(useDu) + QStringLiteral(" from Saetze") + where,
+                                      keys);
+    if (!check.isActive())
+        return false;
+    int count = 0;
+    while (check.next() && count < 2)
+        ++count;
+    check.finish();
+    if (count != 1)
+        return false;
+    QVariantList values{storedBytes(text)};
+    values += keys;
+    const bool ok = m_db->SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column(useDu) + QStringLiteral("= ?") + where,
+                                     values);
+    return ok && m_db->rowsAffected() == 1;
+}
+
+// ---- number lookup and random choice -------------------------------------------------------
+
+QString SentenceStore::getSentence2Number(int block, int variant, const QString& classText, bool useDu) const
+{
+    const QString text = GetSentences2CatNumber(block, classText, useDu);
+    if (text.isEmpty() || variant < 1)
+        return {};
+    const QStringList lines = text.split(eol());
+    return variant <= lines.size() ? lines.at(variant - 1) : QString();
+}
+
+QString SentenceStore::numberNotice(const QString& item, bool duFormSet)
+{
+    QString notice = QStringLiteral(" ***") + item + QStringLiteral(": ")
+        + QStringLiteral("Kein Formulierungsbaustein mit dieser Satznummer!");
+    if (duFormSet)
+        notice += QStringLiteral(" ") + QStringLiteral("Sie haben bei den Voreinstellungen die Du-Form eingestellt!");
+    notice += QStringLiteral("*** ");
+    return notice;
+}
+
+QString SentenceStore::getSentences2NumList(const QString& numList, const QString& classText, bool duFormSet) const
+{
+    QString result;
+    const QStringList items = numList.split(QLatin1Char(','));
+    for (const QString& raw : items) {
+        const QString item = raw.trimmed();
+        const QStringList parts = item.split(QLatin1Char('-'));
+        if (parts.size() != 2)
+            continue;
+        const int block = legacy::Val(parts.at(0).trimmed());
+        const int variant = legacy::Val(parts.at(1).trimmed());
+        QString text = getSentence2Number(block, variant, classText, duFormSet);
+        if (text.isEmpty())
+            text = numberNotice(item, duFormSet);
+        result += QLatin1Char(' ') + text;
+    }
+    return result;
+}
+
+void SentenceStore::setRandomSource(RandomSource source)
+{
+    m_random = std::move(source);
+}
+
+QString SentenceStore::GetRandSentence2Category(const QString& superCategory, const QString& category,
+                                                const QString& subCategory, const QString& level, int classNo,
+                                                bool useDu) const
+{
+    const QString text = GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false);
+    if (text.isEmpty())
+        return {};
+    const QStringList lines = text.split(eol());
+    const int n = int(lines.size());
+    int pick = m_random ? m_random(n) : int(QRandomGenerator::global()->bounded(n)) + 1;
+    pick = std::clamp(pick, 1, n);
+    return lines.at(pick - 1);
+}
+
+// ---- standard sentences ---------------------------------------------------------------------
+
+QString SentenceStore::GetStdCategories() const
+{
+    if (!usable())
+        return {};
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
+    if (!q.isActive())
+        return {};
+    QStringList items;
+    while (q.next())
+        items.append(SentenceDatabase::textOf(q.value(0)));
+    // Umlauts sort as a German reader expects, not by their code points.
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    std::stable_sort(items.begin(), items.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return items.join(eol());
+}
+
+QString SentenceStore::GetSentences2CategoryStd(const QString& category) const
+{
+    if (!usable())
+        return {};
+    QSqlQuery q = m_db->SQLSelect(
+        QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Appendixnr = 0"), {category});
+    return lineList(q);
+}
+
+QString SentenceStore::GetAppendices2StdSentences(const QString& category, int sentenceNo) const
+{
+    if (!usable())
+        return {};
+    QSqlQuery q = m_db->SQLSelect(
+        QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Satznr = ? and Appendixnr > 0"),
+        {category, sentenceNo});
+    return lineList(q);
+}
+
+// ---- conduct grades -------------------------------------------------------------------------
+
+QString SentenceStore::GetKopfnotenMainCats() const
+{
+    if (!usable())
+        return {};
+    QSqlQuery q = m_db->SQLSelect(
+        QStringLiteral("SELECT DISTINCT Kategorie FROM Kopfnotensaetze WHERE  Satznr = 0  ORDER BY Satzgruppennr"));
+    return lineList(q);
+}
+
+QString SentenceStore::GetKopfnotenSubCats(const QString& mainCategory) const
+{
+    if (!usable())
+        return {};
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Unterkategorie FROM Kopfnotensaetze WHERE "
+                                                 "Kategorie = ? and Satznr = 0 ORDER BY Satzgruppennr"),
+                                  {mainCategory});
+    return lineList(q);
+}
+
+QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu) const
+{
+    Q_UNUSED(isMale); // the caller applies the pupil's sex when it forms the text
+    if (!usable())
+        return {};
+    const int n = rating >= 1 ? 6 - rating : 0;
+    // The group number travels as text; the integer column compares it by value.
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
+                                                 "WHERE Satzgruppennr = ? and Satznr = ? ORDER BY Satzgruppennr"),
+                                  {sentenceGroup, n});
+    if (!q.isActive() || !q.next())
+        return {};
+    return SentenceDatabase::textOf(q.value(useDu ? 3 : 2));
+}
+
+QString SentenceStore::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
+                                      const QString& sentenceGroup, double weight)
+{
+    if (!m_db)
+        return QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:") + QString::number(-1);
+    m_db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET Gewicht = ? where Satzgruppennr = ? and Kategorie = ? "
+                                    "and Unterkategorie = ? and Satznr = 0"),
+                     {weight, sentenceGroup, mainCategory, subCategory});
+    if (m_db->Error())
+        return QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:") + QString::number(m_db->ErrorCode());
+    return {};
+}
+
+QString SentenceStore::PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
+                                   const QString& sentenceGroup, const QString& text)
+{
+    if (!m_db)
+        return QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:") + QString::number(-1);
+    m_db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET Satz = ? where Satzgruppennr = ? and Kategorie = ? "
+                                    "and Unterkategorie = ? and Satznr = 0"),
+                     {text, sentenceGroup, mainCategory, subCategory});
+    if (m_db->Error())
+        return QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:") + QString::number(m_db->ErrorCode());
+    return {};
+}

@@ -1,0 +1,391 @@
+// The target link on a real X server: a private Xvfb with a window manager, a small target program
+// with a text field, detection of that program as the target, and a transfer that arrives in it.
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "PreferencesClass.h"
+#include "SentenceDatabase.h"
+#include "SentenceImport.h"
+#include "SentenceSchema.h"
+#include "SentenceWindow.h"
+#include "TransferButton.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+const QString kText = QStringLiteral("Jürgen ist fleißig – „sehr gut“.");
+const QString kTargetName = QStringLiteral("kv_e2e_target");
+
+// Starts a program with stdin/stdout/stderr on /dev/null, keeping keepFd open for it.
+pid_t spawn(const QList<QByteArray>& args, int keepFd = -1) {
+    // Everything the child needs is prepared before the fork.
+    std::vector<char*> argv;
+    for (const QByteArray& arg : args)
+        argv.push_back(const_cast<char*>(arg.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // The server and the window manager go with the test, even when it crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void stopProcess(pid_t& pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            return;
+        }
+        QThread::msleep(20);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+// A private X server on a display it picks itself, with a window manager once asked for.
+class XSession {
+  public:
+    bool installed() const { return !m_xvfb.isEmpty(); }
+    bool running() const { return !m_display.isEmpty(); }
+    QString display() const { return m_display; }
+    QString problem() const { return m_problem; }
+    bool windowManagerUp() const { return m_wmUp; }
+
+    void startServer() {
+        m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (m_xvfb.isEmpty())
+            return;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            m_problem = QStringLiteral("pipe failed");
+            return;
+        }
+        // -displayfd: the server takes a free display and writes its number to the pipe.
+        m_serverPid = spawn({m_xvfb.toLocal8Bit(), "-displayfd", QByteArray::number(fds[1]), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"},
+                            fds[1]);
+        close(fds[1]);
+        QByteArray number;
+        const QDeadlineTimer deadline(15000);
+        while (!number.endsWith('\n') && !deadline.hasExpired()) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char c = 0;
+                if (read(fds[0], &c, 1) != 1)
+                    break;
+                number += c;
+            }
+        }
+        close(fds[0]);
+        if (!number.endsWith('\n')) {
+            m_problem = QStringLiteral("Xvfb did not report a display");
+            stopProcess(m_serverPid);
+            return;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        // Everything started from here on, the window manager and the target included, uses it.
+        qputenv("DISPLAY", m_display.toLocal8Bit());
+    }
+
+    // Starts the window manager and waits until it has announced itself on the root window.
+    bool startWindowManager() {
+        m_wmUp = false;
+        m_wmPid = spawn({"matchbox-window-manager", "-use_titlebar", "no"});
+        Display* d = XOpenDisplay(m_display.toLocal8Bit().constData());
+        if (!d)
+            return false;
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        bool up = false;
+        const QDeadlineTimer deadline(15000);
+        while (!up && !deadline.hasExpired()) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                   &count, &after, &data) == Success &&
+                data) {
+                up = count == 1;
+                XFree(data);
+            }
+            if (!up)
+                QThread::msleep(50);
+        }
+        XCloseDisplay(d);
+        m_wmUp = up;
+        return up;
+    }
+
+    void stop() {
+        stopProcess(m_wmPid);
+        stopProcess(m_serverPid);
+    }
+
+  private:
+    QString m_xvfb;
+    QString m_display;
+    QString m_problem;
+    pid_t m_serverPid = 0;
+    pid_t m_wmPid = 0;
+    bool m_wmUp = false;
+};
+
+XSession g_session;
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+class TstTargetE2E : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void detectedTargetReceivesTransfer();
+    void sentenceWindowClickAndDrag();
+    void vanishedTargetLeavesTextOnClipboard();
+
+  private:
+    void activateOwnWindow();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakePlatformServices> m_services;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<QLineEdit> m_ownWindow;
+    QProcess m_target;
+};
+
+void TstTargetE2E::initTestCase() {
+    if (!g_session.installed())
+        QSKIP("Xvfb is not installed");
+    QVERIFY2(g_session.running(), qPrintable(g_session.problem()));
+    QVERIFY2(g_session.windowManagerUp(), "matchbox-window-manager did not start");
+    QVERIFY(m_dir.isValid());
+
+    m_services = std::make_unique<FakePlatformServices>();
+    m_app = std::make_unique<App>();
+    m_app->pPrefs = std::make_unique<PreferencesClass>();
+
+    m_ownWindow = std::make_unique<QLineEdit>();
+    m_ownWindow->setWindowTitle(QStringLiteral("Satzpult"));
+    m_ownWindow->show();
+    activateOwnWindow();
+}
+
+void TstTargetE2E::cleanupTestCase() {
+    if (m_target.state() != QProcess::NotRunning) {
+        m_target.terminate();
+        if (!m_target.waitForFinished(5000))
+            m_target.kill();
+        m_target.waitForFinished(5000);
+    }
+    m_ownWindow.reset();
+    m_app.reset();
+    m_services.reset();
+}
+
+void TstTargetE2E::activateOwnWindow() {
+    m_ownWindow->raise();
+    m_ownWindow->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                                 QApplication::activeWindow() == m_ownWindow.get(),
+                             10000);
+}
+
+void TstTargetE2E::detectedTargetReceivesTransfer() {
+    const QString out = m_dir.filePath(QStringLiteral("zeugnis.txt"));
+    m_target.setProgram(QStringLiteral(KV_E2E_TARGET));
+    m_target.setArguments({out});
+    m_target.start();
+    QVERIFY2(m_target.waitForStarted(10000), qPrintable(m_target.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out + QStringLiteral(".ready")), 15000);
+
+    // The target came to the front, so we went into the background: it is the target now.
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->pPrefs->GetTargetProcessName(), kTargetName, 10000);
+    QCOMPARE(m_app->pPrefs->GetTargetProcessCreator(), QStringLiteral("KvE2eTarget"));
+    QVERIFY(!m_app->pPrefs->GetLinkLocked());
+
+    // The teacher comes back and transfers; the text must arrive exactly, umlauts and quotes too.
+    activateOwnWindow();
+    QCOMPARE(m_app->TransferSentence(kText), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(out), kText, 15000);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kText);
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(u'\n')));
+    QCOMPARE(m_services->beeps, 0);
+    // Our own transfer fronting the target changes nothing about the target.
+    QTest::qWait(300);
+    QCOMPARE(m_app->pPrefs->GetTargetProcessName(), kTargetName);
+}
+
+// The sentence window on the real desktop: a sentence picked from the list and "Übernehmen"
+// clicked with the real pointer arrives in the target, formed for the pupil; holding the button
+// drags the text instead, here into a field of the window itself, and transfers nothing.
+void TstTargetE2E::sentenceWindowClickAndDrag()
+{
+    if (m_target.state() == QProcess::NotRunning)
+        QSKIP("needs the target of the previous test");
+    const QString out = m_dir.filePath(QStringLiteral("zeugnis.txt"));
+    const QString before = readAll(out);
+
+    m_app->pSentenceDB = SentenceSchema::createDatabase(m_dir.filePath(QStringLiteral("saetze.vqd")), true, true,
+                                                        true, true, [](const QString& e) { QFAIL(qPrintable(e)); });
+    QVERIFY(m_app->pSentenceDB);
+    SentenceImport import(*m_app->pSentenceDB, [](const QString& e) { qWarning("%s", qPrintable(e)); });
+    QVERIFY(import.InsertDBRec(QStringLiteral("Arbeitsverhalten"), QStringLiteral("Mitarbeit"),
+                               QStringLiteral("Beteiligung"), 1, 1, 10, 1,
+                               QStringLiteral("#Er/Sie# arbeitet „gut“ mit, _."), QString()));
+    App::setSentenceWindowAccessor([] { return static_cast<SentenceWindowLink*>(SentenceWindow::instance()); });
+    const auto closeWindow = qScopeGuard([] {
+        App::setSentenceWindowAccessor({});
+        delete SentenceWindow::instance();
+    });
+    SentenceWindow* window = SentenceWindow::instance();
+    window->findChild<QLineEdit*>(QStringLiteral("PrenameEditField"))->setText(QStringLiteral("Jürgen"));
+    window->findChild<QComboBox*>(QStringLiteral("SexPopupMenu"))->setCurrentIndex(0);
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("SentenceListBox"));
+    QVERIFY(list && list->count() > 0);
+    list->setCurrentRow(0);
+    const QString formed = QStringLiteral("Er arbeitet „gut“ mit, Jürgen.");
+    QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("SentenceFromListField"))->toPlainText(), formed);
+
+    const auto activate = [window] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 10000);
+    };
+    activate();
+    auto* button = window->findChild<TransferButton*>(QStringLiteral("TransferNumListButton"));
+    QVERIFY(button);
+    Display* display = XOpenDisplay(g_session.display().toLocal8Bit().constData());
+    QVERIFY(display);
+    const auto closeDisplay = qScopeGuard([display] { XCloseDisplay(display); });
+    const auto moveTo = [display](QPoint p) {
+        XTestFakeMotionEvent(display, -1, p.x(), p.y(), 0);
+        XFlush(display);
+    };
+    const auto mouseButton = [display](bool down) {
+        XTestFakeButtonEvent(display, 1, down ? True : False, 0);
+        XFlush(display);
+    };
+
+    // A click.
+    moveTo(button->mapToGlobal(button->rect().center()));
+    QTest::qWait(100);
+    mouseButton(true);
+    mouseButton(false);
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(out), before + formed, 15000);
+    QCOMPARE(QGuiApplication::clipboard()->text(), formed);
+    QTest::qWait(300);
+    QCOMPARE(readAll(out), before + formed); // once, not twice
+
+    // A press held past the blink drags; it is dropped into the number page's sentence field.
+    activate();
+    window->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))->setCurrentIndex(1);
+    auto* field = window->findChild<QPlainTextEdit*>(QStringLiteral("SentenceEditField"));
+    field->setPlainText(QStringLiteral("_ liest „gern“."));
+    QTest::qWait(100);
+    const QPoint from = button->mapToGlobal(button->rect().center());
+    const QPoint to = field->viewport()->mapToGlobal(field->viewport()->rect().center());
+    moveTo(from);
+    QTest::qWait(100);
+    // The drag runs its own event loop: the pointer's way is scheduled before the press.
+    QObject steps;
+    for (int i = 1; i <= 10; ++i)
+        QTimer::singleShot(800 + 40 * i, &steps, [=] { moveTo(from + (to - from) * i / 10); });
+    QTimer::singleShot(1400, &steps, [=] { mouseButton(false); });
+    mouseButton(true);
+    QTRY_VERIFY_WITH_TIMEOUT(field->toPlainText().contains(QStringLiteral("Jürgen liest „gern“.")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isPressActive(), 5000);
+    QTest::qWait(300);
+    QCOMPARE(readAll(out), before + formed);
+    QCOMPARE(QGuiApplication::clipboard()->text(), formed);
+}
+
+void TstTargetE2E::vanishedTargetLeavesTextOnClipboard() {
+    if (m_target.state() == QProcess::NotRunning)
+        QSKIP("needs the target of the previous test");
+    m_target.terminate();
+    QVERIFY(m_target.waitForFinished(10000));
+    activateOwnWindow();
+    m_services->shown.clear();
+
+    QCOMPARE(m_app->TransferSentence(QStringLiteral("Nachtrag")), 0);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Nachtrag"));
+    QCOMPARE(m_services->beeps, 1);
+    QCOMPARE(m_services->shown.size(), 1);
+    QCOMPARE(m_services->shown.constFirst().header, QStringLiteral("Text in der Zwischenablage"));
+    QVERIFY(m_services->shown.constFirst().text.contains(kTargetName));
+}
+
+int main(int argc, char** argv) {
+    // The X server must run before the application connects to it.
+    g_session.startServer();
+    if (g_session.running())
+        g_session.startWindowManager();
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_SESSION_TYPE");
+    if (g_session.running()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TstTargetE2E test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    g_session.stop();
+    return result;
+}
+
+#include "tst_target_e2e.moc"

@@ -1,0 +1,578 @@
+// The sentence window's frame, pupil fields, category cascade, sentence list and hidden pop-ups,
+// on a real sentence database file.
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "FakeTargetBridge.h"
+#include "KVListBox.h"
+#include "PreferencesClass.h"
+#include "SentenceWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const QString kNotice = QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
+                                       "Voreinstellungen die Du-Form eingestellt! ***");
+
+// A small library shaped like the sample: classes 1-4 and 5-8 have criteria, 9 and 10 none.
+void fillLibrary(App& app)
+{
+    // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
+    app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1,
+                    "_ arbeitet #gut/gut# mit.\n#Er/Sie# meldet sich oft.\n\nLetzte Variante",
+                    "Du arbeitest gut mit.");
+    app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 3, 1, 4, 2, "Stufe drei", "");
+    app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Ausdauer", 1, 1, 4, 3, "Ausdauer eins", "");
+    app.InsertDBRec("Arbeitsverhalten", "Sorgfalt", "Hefte", 1, 1, 4, 4, "Hefte eins", "Deine Hefte");
+    app.InsertDBRec("Sozialverhalten", "Regeln", "Pünktlichkeit", 1, 1, 4, 5, "Pünktlich", "");
+    app.InsertDBRec("Sozialverhalten", "Regeln", "Leer", 1, 1, 4, 6, "", "");
+    app.InsertDBRec("Deutsch", "Lesen", "Flüssig", 1, 5, 8, 7, "_ liest flüssig.", "");
+    app.InsertDBRec("Deutsch", "Lesen", "Flüssig", 2, 5, 8, 8, "Lesen zwei", "");
+}
+
+QStringList rows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QStringList withEmptyRows(QStringList lines)
+{
+    for (int i = 0; i < 5; ++i)
+        lines << QString();
+    return lines;
+}
+
+} // namespace
+
+class SentenceWindowCascadeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnStoredClassWithFirstBlock();
+    void frameMatchesTheForm();
+    void choosingACategoryRefillsBelow();
+    void clickFormsIntoTransferField_data();
+    void clickFormsIntoTransferField();
+    void doubleClickTransfersFormedVariant();
+    void draggedRowCarriesFormedText();
+    void firstNameAndSexReform_data();
+    void firstNameAndSexReform();
+    void classChangeReloadsEveryList();
+    void storedClassIsClamped_data();
+    void storedClassIsClamped();
+    void classWithoutCriteriaLeavesEmptyLists();
+    void emptyTablesLeaveWindowUsable();
+    void emptyBlockNeverShowsOldRows();
+    void duFormShowsNoticeForBlockWithoutDuVariants();
+    void closeHidesOrQuits();
+    void resizingFollowsTheLocks();
+    void screenshot();
+
+private:
+    SentenceWindow* openWindow();
+    template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
+    void clickRow(KVListBox* list, int row);
+    void choose(KVListBox* list, const QString& text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatformServices> m_services;
+    std::unique_ptr<FakeTargetBridge> m_bridge;
+    std::unique_ptr<App> m_app;
+    QPointer<SentenceWindow> m_window;
+    int m_exitCode = -1;
+};
+
+void SentenceWindowCascadeTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void SentenceWindowCascadeTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_services = std::make_unique<FakePlatformServices>();
+    m_bridge = std::make_unique<FakeTargetBridge>();
+    m_app = std::make_unique<App>();
+    m_exitCode = -1;
+    m_app->setExitFunction([this](int code) { m_exitCode = code; });
+    m_app->pPrefs = std::make_unique<PreferencesClass>();
+    m_app->pPrefs->SetTargetProcessname(QStringLiteral("zielprogramm"));
+    const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
+    QVERIFY(m_app->CreateDB(path, true, true, true, true));
+    const QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (test != QLatin1String("emptyTablesLeaveWindowUsable"))
+        fillLibrary(*m_app);
+    QVERIFY(m_app->OpenSentenceDBwithName(path));
+}
+
+void SentenceWindowCascadeTest::cleanup()
+{
+    delete m_window;
+    m_app.reset();
+    m_bridge.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+SentenceWindow* SentenceWindowCascadeTest::openWindow()
+{
+    m_app->pIsStartingUp = true;
+    m_window = SentenceWindow::instance();
+    m_app->pIsStartingUp = false;
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return nullptr;
+    return m_window;
+}
+
+void SentenceWindowCascadeTest::clickRow(KVListBox* list, int row)
+{
+    list->scrollToItem(list->item(row));
+    const QPoint centre = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void SentenceWindowCascadeTest::choose(KVListBox* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    clickRow(list, list->row(found.first()));
+}
+
+void SentenceWindowCascadeTest::opensOnStoredClassWithFirstBlock()
+{
+    m_app->pPrefs->SetLastClass(3);
+    QVERIFY(openWindow());
+    QCOMPARE(control<QComboBox>("ClassesPopupMenu")->currentText(), QStringLiteral("3"));
+    QCOMPARE(m_window->getClass(), QStringLiteral("3"));
+
+    auto* super = control<KVListBox>("SuperCatListBox");
+    auto* main = control<KVListBox>("MainCatListBox");
+    auto* sub = control<KVListBox>("SubCatListBox");
+    auto* level = control<KVListBox>("SubCatSectionListBox");
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    QCOMPARE(rows(super), QStringList({"Arbeitsverhalten", "Sozialverhalten"}));
+    QCOMPARE(rows(main), QStringList({"Mitarbeit", "Sorgfalt"}));
+    QCOMPARE(rows(sub), QStringList({"Beteiligung", "Ausdauer"}));
+    QCOMPARE(rows(level), QStringList({"1", "3"}));
+    for (KVListBox* list : {super, main, sub, level})
+        QCOMPARE(list->selectedRow(), 0);
+    QCOMPARE(rows(sentences), withEmptyRows({"_ arbeitet #gut/gut# mit.", "#Er/Sie# meldet sich oft.", "",
+                                             "Letzte Variante"}));
+    QCOMPARE(sentences->selectedRow(), -1);
+
+    QCOMPARE(m_window->pCurrCategory, QStringLiteral("Mitarbeit : Beteiligung"));
+    QCOMPARE(m_window->pCurrCatSection, QStringLiteral("1"));
+    QCOMPARE(m_window->pCurrClass, 3);
+    QCOMPARE(m_window->pCurrUseDu, false);
+    const auto& block = m_window->shownBlock();
+    QVERIFY(block.valid);
+    QCOMPARE(QStringList({block.superCategory, block.category, block.subCategory, block.level}),
+             QStringList({"Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1"}));
+    QCOMPARE(block.classNo, 3);
+    QVERIFY(m_window->pOrientingListBoxNeedsUpdate);
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 3);
+    // The hidden pop-ups were filled and never shown.
+    QCOMPARE(items(control<QComboBox>("CategoriesPopupMenu")),
+             QStringList({"Mitarbeit : Beteiligung", "Mitarbeit : Ausdauer", "Sorgfalt : Hefte",
+                          "Regeln : Pünktlichkeit", "Regeln : Leer"}));
+    QCOMPARE(m_window->getSection(), QStringLiteral("1"));
+    QVERIFY(!control<QComboBox>("CategoriesPopupMenu")->isVisible());
+    QVERIFY(!control<QComboBox>("CatSectionPopupMenu")->isVisible());
+    QVERIFY(!control<QLabel>("StaticText5")->isVisible());
+    QCOMPARE(control<QLabel>("TargetProcNameField")->text(), QStringLiteral("zielprogramm"));
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+void SentenceWindowCascadeTest::frameMatchesTheForm()
+{
+    QVERIFY(openWindow());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Korvenal - Satzbausteine"));
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    QCOMPARE(captions, QStringList({"Satzliste", "Nummerneingabe", "Nummernliste", "Orientierungsentwurf",
+                                    "Standardisierte Form"}));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(items(control<QComboBox>("SexPopupMenu")), QStringList({"m", "w"}));
+    QCOMPARE(m_window->getSex(), QStringLiteral("m"));
+    QCOMPARE(control<QComboBox>("ClassesPopupMenu")->count(), 10);
+    QCOMPARE(control<KVListBox>("SuperCatListBox")->toolTip(), QStringLiteral("Kategorie hier auswählen"));
+    QCOMPARE(control<QComboBox>("ClassesPopupMenu")->toolTip(), QStringLiteral("Menü zur Auswahl der Klassenstufe"));
+    QVERIFY(control<KVListBox>("SentenceListBox")->toolTip().contains(QStringLiteral("(\"Sammelbox\")")));
+    QCOMPARE(control<QLineEdit>("CatNoEditField")->maxLength(), 3);
+    QCOMPARE(control<QLineEdit>("SubNoEditField")->maxLength(), 2);
+    QCOMPARE(control<QPlainTextEdit>("NumListEditField")->toPlainText(), QStringLiteral(" "));
+    QVERIFY(control<QPlainTextEdit>("CompleteStdSentenceEditField")->isReadOnly());
+    QVERIFY(control<QLabel>("TargetProcNameField")->font().bold());
+    QVERIFY(m_window->findChild<QTimer*>(QStringLiteral("ClipReadyTimer")));
+    QVERIFY(!m_window->findChild<QTimer*>(QStringLiteral("ClipReadyTimer"))->isActive());
+    // Every control of the form exists under its name.
+    for (const char* name :
+         {"TabPanel1", "PrenameEditField", "StaticText1", "StaticText2", "StaticText3", "StaticText4", "StaticText6",
+          "StaticText7", "StaticText8", "StaticText9", "StaticText10", "StaticText11", "SentenceEditField", "Line1",
+          "OrientingListBox", "LockBevelButton", "TransferNumListButton", "SentenceFromListField",
+          "StdCategoriesPopupMenu", "StandardSentencesListBox", "StandardAppendicesListBox", "ActionsButton",
+          "LittleArrows1"})
+        QVERIFY2(m_window->findChild<QWidget*>(QLatin1String(name)), name);
+}
+
+void SentenceWindowCascadeTest::choosingACategoryRefillsBelow()
+{
+    QVERIFY(openWindow());
+    auto* super = control<KVListBox>("SuperCatListBox");
+    auto* main = control<KVListBox>("MainCatListBox");
+    auto* sub = control<KVListBox>("SubCatListBox");
+    auto* level = control<KVListBox>("SubCatSectionListBox");
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    field->setPlainText(QStringLiteral("bleibt"));
+
+    choose(main, QStringLiteral("Sorgfalt"));
+    QCOMPARE(super->selectedRow(), 0);
+    QCOMPARE(rows(sub), QStringList({"Hefte"}));
+    QCOMPARE(sub->selectedRow(), 0);
+    QCOMPARE(rows(level), QStringList({"1"}));
+    QCOMPARE(rows(sentences), withEmptyRows({"Hefte eins"}));
+    QCOMPARE(m_window->shownBlock().category, QStringLiteral("Sorgfalt"));
+
+    choose(super, QStringLiteral("Sozialverhalten"));
+    QCOMPARE(rows(main), QStringList({"Regeln"}));
+    QCOMPARE(rows(sub), QStringList({"Pünktlichkeit", "Leer"}));
+    QCOMPARE(rows(sentences), withEmptyRows({"Pünktlich"}));
+
+    choose(super, QStringLiteral("Arbeitsverhalten"));
+    choose(level, QStringLiteral("3"));
+    QCOMPARE(rows(sentences), withEmptyRows({"Stufe drei"}));
+    QCOMPARE(m_window->pCurrCatSection, QStringLiteral("3"));
+    QCOMPARE(field->toPlainText(), QStringLiteral("bleibt"));
+
+    // A category list keeps its selection against a Ctrl+click.
+    QTest::mouseClick(level->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      level->visualItemRect(level->item(1)).center());
+    QCOMPARE(level->selectedRow(), 1);
+    QCOMPARE(rows(sentences), withEmptyRows({"Stufe drei"}));
+}
+
+void SentenceWindowCascadeTest::clickFormsIntoTransferField_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("click replaces") << "alt" << QList<int>{0} << false << "Anna arbeitet gut mit.";
+    QTest::newRow("second click replaces") << "" << QList<int>{0, 1} << false << "Sie meldet sich oft.";
+    QTest::newRow("option click appends") << "alt" << QList<int>{0} << true << "alt Anna arbeitet gut mit.";
+    QTest::newRow("two option clicks from empty")
+        << "" << QList<int>{0, 1} << true << " Anna arbeitet gut mit. Sie meldet sich oft.";
+    QTest::newRow("empty row empties") << "alt" << QList<int>{5} << false << "";
+    QTest::newRow("option on empty row adds a blank") << "alt" << QList<int>{5} << true << "alt ";
+}
+
+void SentenceWindowCascadeTest::clickFormsIntoTransferField()
+{
+    QFETCH(QString, before);
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, option);
+    QFETCH(QString, expected);
+    QVERIFY(openWindow());
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Anna"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    field->setPlainText(before);
+    m_services->option = option;
+    for (int row : clicks)
+        clickRow(control<KVListBox>("SentenceListBox"), row);
+    QCOMPARE(field->toPlainText(), expected);
+}
+
+void SentenceWindowCascadeTest::doubleClickTransfersFormedVariant()
+{
+    QVERIFY(openWindow());
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Ben"));
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    const QPoint centre = sentences->visualItemRect(sentences->item(1)).center();
+    QTest::mouseClick(sentences->viewport(), Qt::LeftButton, {}, centre);
+    field->setPlainText(QStringLiteral("vom Lehrer geändert"));
+    m_bridge->calls.clear();
+    QTest::mouseDClick(sentences->viewport(), Qt::LeftButton, {}, centre);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Er meldet sich oft."));
+    QCOMPARE(m_bridge->kinds(), QStringList({"paste"}));
+    QCOMPARE(m_bridge->calls.first().name, QStringLiteral("zielprogramm"));
+    QCOMPARE(field->toPlainText(), QStringLiteral("vom Lehrer geändert"));
+
+    // Without a selected row a double click sends nothing.
+    m_bridge->calls.clear();
+    sentences->clearSelection();
+    m_window->sentenceDoubleClick();
+    QVERIFY(m_bridge->calls.isEmpty());
+}
+
+void SentenceWindowCascadeTest::draggedRowCarriesFormedText()
+{
+    QVERIFY(openWindow());
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Jonas"));
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    clickRow(sentences, 1);
+    const QModelIndex third = sentences->model()->index(0, 0);
+    std::unique_ptr<QMimeData> data(sentences->model()->mimeData({third}));
+    QVERIFY(data);
+    QCOMPARE(data->text(), QStringLiteral("Jonas arbeitet gut mit."));
+    QVERIFY(sentences->dragEnabled());
+}
+
+void SentenceWindowCascadeTest::firstNameAndSexReform_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty keeps the placeholder") << "" << "_ arbeitet gut mit.";
+    QTest::newRow("apostrophe") << "D'Angelo" << "D'Angelo arbeitet gut mit.";
+    QTest::newRow("hash and slash") << "A#b/c" << "A#b/c arbeitet gut mit.";
+    QTest::newRow("underscore") << "_" << "_ arbeitet gut mit.";
+    QTest::newRow("umlauts and blanks") << "  Jürgen Öz " << "  Jürgen Öz  arbeitet gut mit.";
+    QTest::newRow("200 characters") << QString(200, QLatin1Char('x')) << QString(200, QLatin1Char('x')) + " arbeitet gut mit.";
+}
+
+void SentenceWindowCascadeTest::firstNameAndSexReform()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QVERIFY(openWindow());
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    prename->setText(QStringLiteral("vorher"));
+    clickRow(sentences, 0);
+    prename->setText(name);
+    QCOMPARE(field->toPlainText(), expected);
+    QCOMPARE(m_window->getName(), name.isEmpty() ? QStringLiteral("_") : name);
+
+    // The sex re-forms the selected row; without a selected row the field stays.
+    clickRow(sentences, 1);
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft."));
+    sentences->clearSelection();
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(0);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft."));
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowCascadeTest::classChangeReloadsEveryList()
+{
+    QVERIFY(openWindow());
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    classes->setCurrentIndex(4); // class 5
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 5);
+    QCOMPARE(rows(control<KVListBox>("SuperCatListBox")), QStringList({"Deutsch"}));
+    QCOMPARE(rows(control<KVListBox>("MainCatListBox")), QStringList({"Lesen"}));
+    QCOMPARE(rows(control<KVListBox>("SubCatListBox")), QStringList({"Flüssig"}));
+    QCOMPARE(rows(control<KVListBox>("SubCatSectionListBox")), QStringList({"1", "2"}));
+    QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({"_ liest flüssig."}));
+    QCOMPARE(items(control<QComboBox>("CategoriesPopupMenu")), QStringList({"Lesen : Flüssig"}));
+    QCOMPARE(m_window->pCurrClass, 5);
+    QCOMPARE(m_window->shownBlock().classNo, 5);
+
+    // While the program starts up the class pop-up loads nothing.
+    m_app->pIsStartingUp = true;
+    classes->setCurrentIndex(0);
+    m_app->pIsStartingUp = false;
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 5);
+    QCOMPARE(rows(control<KVListBox>("SuperCatListBox")), QStringList({"Deutsch"}));
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowCascadeTest::storedClassIsClamped_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("negative") << -4 << 1;
+    QTest::newRow("7") << 7 << 7;
+    QTest::newRow("11") << 11 << 10;
+    QTest::newRow("huge") << 2147483647 << 10;
+}
+
+void SentenceWindowCascadeTest::storedClassIsClamped()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    m_app->pPrefs->SetLastClass(stored);
+    QVERIFY(openWindow());
+    QCOMPARE(control<QComboBox>("ClassesPopupMenu")->currentText(), QString::number(shown));
+    QCOMPARE(m_app->pPrefs->GetLastClass(), shown);
+    QCOMPARE(rows(control<KVListBox>("SuperCatListBox")).isEmpty(), shown > 8);
+    if (shown == 7)
+        QCOMPARE(m_window->shownBlock().classNo, 7);
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowCascadeTest::classWithoutCriteriaLeavesEmptyLists()
+{
+    QVERIFY(openWindow());
+    control<QComboBox>("ClassesPopupMenu")->setCurrentIndex(8); // class 9
+    for (const char* name : {"SuperCatListBox", "MainCatListBox", "SubCatListBox", "SubCatSectionListBox",
+                             "SentenceListBox"})
+        QVERIFY2(control<KVListBox>(name)->count() == 0, name);
+    QCOMPARE(control<QComboBox>("CategoriesPopupMenu")->count(), 0);
+    QVERIFY(!m_window->shownBlock().valid);
+    QVERIFY(m_app->pKVMainCategories.isEmpty());
+    QCOMPARE(m_window->getCurrSuperCategory(), QString());
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+
+    // Back to a class with criteria: everything is there again.
+    control<QComboBox>("ClassesPopupMenu")->setCurrentIndex(0);
+    QCOMPARE(control<KVListBox>("SuperCatListBox")->count(), 2);
+    QCOMPARE(control<KVListBox>("SentenceListBox")->count(), 9);
+}
+
+void SentenceWindowCascadeTest::emptyTablesLeaveWindowUsable()
+{
+    QVERIFY(openWindow());
+    QCOMPARE(control<KVListBox>("SuperCatListBox")->count(), 0);
+    QCOMPARE(control<KVListBox>("SentenceListBox")->count(), 0);
+    control<QComboBox>("ClassesPopupMenu")->setCurrentIndex(2);
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("O'Neil"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(3);
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
+    QCOMPARE(control<QPlainTextEdit>("SentenceFromListField")->toPlainText(), QString());
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+void SentenceWindowCascadeTest::emptyBlockNeverShowsOldRows()
+{
+    QVERIFY(openWindow());
+    choose(control<KVListBox>("SuperCatListBox"), QStringLiteral("Sozialverhalten"));
+    QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({"Pünktlich"}));
+    choose(control<KVListBox>("SubCatListBox"), QStringLiteral("Leer"));
+    QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({}));
+    const auto& block = m_window->shownBlock();
+    QVERIFY(block.valid);
+    QCOMPARE(block.subCategory, QStringLiteral("Leer"));
+    QCOMPARE(m_window->pCurrCategory, QStringLiteral("Regeln : Leer"));
+}
+
+void SentenceWindowCascadeTest::duFormShowsNoticeForBlockWithoutDuVariants()
+{
+    m_app->pPrefs->SetUseDu(true);
+    QVERIFY(openWindow());
+    QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({"Du arbeitest gut mit."}));
+    QVERIFY(m_window->pCurrUseDu);
+    QVERIFY(m_window->shownBlock().useDu);
+
+    choose(control<KVListBox>("SubCatListBox"), QStringLiteral("Ausdauer"));
+    QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({kNotice}));
+    // The notice is no sentence: the list names no block that could be written to.
+    QVERIFY(!m_window->shownBlock().valid);
+    clickRow(control<KVListBox>("SentenceListBox"), 0);
+    QCOMPARE(control<QPlainTextEdit>("SentenceFromListField")->toPlainText(), kNotice);
+}
+
+void SentenceWindowCascadeTest::closeHidesOrQuits()
+{
+    QVERIFY(openWindow());
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Lena"));
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_window);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_exitCode, -1);
+
+    m_window->show();
+    QCOMPARE(control<QLineEdit>("PrenameEditField")->text(), QStringLiteral("Lena"));
+    other.hide();
+    // Alone on screen, closing quits through the application's quit.
+    m_window->close();
+    QTRY_COMPARE(m_exitCode, 0);
+}
+
+void SentenceWindowCascadeTest::resizingFollowsTheLocks()
+{
+    QVERIFY(openWindow());
+    auto* list = control<KVListBox>("SentenceListBox");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* actions = control<QToolButton>("ActionsButton");
+    auto* transfer = m_window->findChild<QWidget*>(QStringLiteral("TransferNumListButton"));
+    auto* super = control<KVListBox>("SuperCatListBox");
+    QVERIFY(m_window->minimumWidth() >= 520 && m_window->minimumHeight() >= 250);
+    const QRect listBefore = list->geometry();
+    const QRect fieldBefore = field->geometry();
+    const int actionsRightGap = m_window->width() - actions->geometry().right();
+    const int transferBottomGap = m_window->height() - transfer->geometry().bottom();
+    const QRect superBefore = super->geometry();
+
+    m_window->resize(m_window->width() + 120, m_window->height() + 80);
+    QTRY_COMPARE(list->width(), listBefore.width() + 120);
+    QCOMPARE(list->height(), listBefore.height() + 80);
+    QCOMPARE(field->width(), fieldBefore.width() + 120);
+    QCOMPARE(field->height(), fieldBefore.height());
+    QCOMPARE(field->y(), fieldBefore.y() + 80);
+    QCOMPARE(m_window->width() - actions->geometry().right(), actionsRightGap);
+    QCOMPARE(m_window->height() - transfer->geometry().bottom(), transferBottomGap);
+    QCOMPARE(super->geometry(), superBefore);
+    // The list's own parts follow it: its viewport grows with it.
+    QCOMPARE(list->viewport()->width() > listBefore.width(), true);
+}
+
+void SentenceWindowCascadeTest::screenshot()
+{
+    // A desktop font of this many pixels (the layout grows with it).
+    const int fontPixels = qEnvironmentVariableIntValue("KV_SCREENSHOT_FONT_PX");
+    const QFont before = QApplication::font();
+    if (fontPixels > 0) {
+        QFont font = before;
+        font.setPixelSize(fontPixels);
+        QApplication::setFont(font);
+    }
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QVERIFY(openWindow());
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Jürgen"));
+    clickRow(control<KVListBox>("SentenceListBox"), 0);
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("set KV_SCREENSHOT_DIR to keep the pictures");
+    for (int page = 0; page < 5; ++page) {
+        control<QTabWidget>("TabPanel1")->setCurrentIndex(page);
+        QVERIFY(m_window->grab().save(QStringLiteral("%1/sentencewindow-%2.png").arg(out).arg(page)));
+    }
+}
+
+QTEST_MAIN(SentenceWindowCascadeTest)
+#include "tst_sentencewindow_cascade.moc"

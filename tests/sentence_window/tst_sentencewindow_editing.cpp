@@ -1,0 +1,604 @@
+// Editing the sentence list in place, saving it back to the database, and the actions menu, on
+// real sentence database files.
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "KVListBox.h"
+#include "PreferencesClass.h"
+#include "SentenceDatabase.h"
+#include "SentenceWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const QString kNotice = QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
+                                       "Voreinstellungen die Du-Form eingestellt! ***");
+const QString kSaveFailed = QStringLiteral("Speichern nicht möglich!");
+
+void fillLibrary(App& app)
+{
+    // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
+    app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1, "a\nb\nc", "");
+    app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 3, 1, 4, 2, "drei", "du drei");
+    app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Ausdauer", 1, 1, 4, 3, "aus", "");
+    // Two blocks of one criterion whose class ranges overlap in class 3 and 4.
+    app.InsertDBRec("Sozialverhalten", "Regeln", "Doppelt", 1, 1, 4, 4, "erste", "");
+    app.InsertDBRec("Sozialverhalten", "Regeln", "Doppelt", 1, 3, 6, 5, "zweite", "");
+}
+
+QStringList rows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QStringList withEmptyRows(QStringList lines)
+{
+    for (int i = 0; i < 5; ++i)
+        lines << QString();
+    return lines;
+}
+
+// The column as the file holds it, read over a connection of its own.
+QByteArray storedBytes(const QString& path, const QString& column, int nr)
+{
+    QByteArray out;
+    const QString name = QStringLiteral("editing-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select ") + column + QStringLiteral(" from Saetze where Nr = ?"));
+            q.addBindValue(nr);
+            if (q.exec() && q.next()) {
+                const QVariant v = q.value(0);
+                out = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+QByteArray asStored(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8();
+}
+
+} // namespace
+
+class SentenceWindowEditingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void actionsMenuSwitchesEditMode();
+    void leavingTheListPageEndsEditMode();
+    void preferencesItemKeepsTheModeMarked();
+    void editRoundTrip_data();
+    void editRoundTrip();
+    void umlautsTypedRoundTrip();
+    void emptiedRowsAndClearedList();
+    void focusLossCompletesTheEdit();
+    void escapeAndUnchangedCellWriteNothing();
+    void pendingEditLandsInItsOwnBlock_data();
+    void pendingEditLandsInItsOwnBlock();
+    void leavingEditModeSavesThePendingEdit();
+    void readOnlyDatabaseIsReported();
+    void ambiguousBlockIsReported();
+    void duNoticeIsNeverSaved();
+    void editBegunOnAnotherDatabaseIsNotWritten();
+    void sampleDatabaseRoundTrip();
+
+private:
+    SentenceWindow* openWindow();
+    template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
+    KVListBox* list() { return control<KVListBox>("SentenceListBox"); }
+    QAction* menuItem(const QString& text);
+    void chooseMenuItem(const QString& text) { menuItem(text)->trigger(); }
+    QLineEdit* startEdit(int row);
+    void complete(QLineEdit* editor);
+    void reload();
+    int failures() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatformServices> m_services;
+    std::unique_ptr<App> m_app;
+    QPointer<SentenceWindow> m_window;
+    QString m_path;
+};
+
+void SentenceWindowEditingTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void SentenceWindowEditingTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_services = std::make_unique<FakePlatformServices>();
+    m_app = std::make_unique<App>();
+    m_app->setExitFunction([](int) {});
+    m_app->pPrefs = std::make_unique<PreferencesClass>();
+    m_path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
+    QVERIFY(m_app->CreateDB(m_path, true, true, true, true));
+    fillLibrary(*m_app);
+    QVERIFY(m_app->OpenSentenceDBwithName(m_path));
+}
+
+void SentenceWindowEditingTest::cleanup()
+{
+    delete m_window;
+    m_app.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+SentenceWindow* SentenceWindowEditingTest::openWindow()
+{
+    m_app->pIsStartingUp = true;
+    m_window = SentenceWindow::instance();
+    m_app->pIsStartingUp = false;
+    m_window->show();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        return nullptr;
+    return m_window;
+}
+
+QAction* SentenceWindowEditingTest::menuItem(const QString& text)
+{
+    const auto actions = control<QToolButton>("ActionsButton")->menu()->actions();
+    for (QAction* action : actions)
+        if (action->text() == text)
+            return action;
+    qFatal("no menu item %s", qPrintable(text));
+    return nullptr;
+}
+
+// Starts editing a row the way the teacher does: select it, then F2 (the text comes selected);
+// End puts the cursor behind it.
+QLineEdit* SentenceWindowEditingTest::startEdit(int row)
+{
+    KVListBox* sentences = list();
+    sentences->setFocus();
+    sentences->setCurrentRow(row);
+    QTest::keyClick(sentences, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_End);
+    return editor;
+}
+
+// Return completes the edit; the view commits it from the event loop.
+void SentenceWindowEditingTest::complete(QLineEdit* editor)
+{
+    QPointer<QLineEdit> guard(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+}
+
+// Opens the file anew and shows the first block of class 1 again, as after a restart.
+void SentenceWindowEditingTest::reload()
+{
+    QVERIFY(m_app->OpenSentenceDBwithName(m_path));
+    m_window->getContent(1);
+}
+
+int SentenceWindowEditingTest::failures() const
+{
+    int n = 0;
+    for (const auto& shown : m_services->shown)
+        if (shown.header == kSaveFailed)
+            ++n;
+    return n;
+}
+
+void SentenceWindowEditingTest::actionsMenuSwitchesEditMode()
+{
+    QVERIFY(openWindow());
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    const auto popupsEnabled = [&] {
+        return QList<bool>{classes->isEnabled(), control<QComboBox>("CategoriesPopupMenu")->isEnabled(),
+                           control<QComboBox>("CatSectionPopupMenu")->isEnabled()};
+    };
+    QMenu* menu = control<QToolButton>("ActionsButton")->menu();
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, QStringList({"Liste änderbar", "Liste nicht änderbar", "-", "Voreinstellungen..."}));
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QVERIFY(!menuItem("Liste änderbar")->isChecked());
+    QVERIFY(menuItem("Liste nicht änderbar")->isChecked());
+    // Not editable: F2 opens no editor.
+    QVERIFY(!startEdit(0));
+
+    tabs->setCurrentIndex(2);
+    chooseMenuItem("Liste änderbar");
+    QVERIFY(m_window->IsSentenceListEditable());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(popupsEnabled(), QList<bool>({false, false, false}));
+    QVERIFY(menuItem("Liste änderbar")->isChecked());
+    QVERIFY(!menuItem("Liste nicht änderbar")->isChecked());
+    // Chosen again in edit mode it changes nothing.
+    chooseMenuItem("Liste änderbar");
+    QVERIFY(m_window->IsSentenceListEditable());
+    // A double click edits in edit mode and transfers nothing.
+    const QRect rect = list()->visualItemRect(list()->item(1));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+
+    chooseMenuItem("Liste nicht änderbar");
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QCOMPARE(popupsEnabled(), QList<bool>({true, true, true}));
+    QVERIFY(menuItem("Liste nicht änderbar")->isChecked());
+    QVERIFY(!m_window->focusWidget() || !m_window->focusWidget()->hasFocus());
+    // Chosen in normal mode it enables the pop-ups again and clears the focus.
+    classes->setEnabled(false);
+    control<QWidget>("PrenameEditField")->setFocus();
+    chooseMenuItem("Liste nicht änderbar");
+    QVERIFY(classes->isEnabled());
+    QVERIFY(!control<QWidget>("PrenameEditField")->hasFocus());
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::leavingTheListPageEndsEditMode()
+{
+    QVERIFY(openWindow());
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    chooseMenuItem("Liste änderbar");
+    tabs->setCurrentIndex(1);
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QVERIFY(menuItem("Liste nicht änderbar")->isChecked());
+    QVERIFY(control<QComboBox>("ClassesPopupMenu")->isEnabled());
+    // A fill of the list (another level) ends it too.
+    tabs->setCurrentIndex(0);
+    chooseMenuItem("Liste änderbar");
+    control<KVListBox>("SubCatSectionListBox")->setCurrentRow(1);
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QCOMPARE(rows(list()), withEmptyRows({"drei"}));
+}
+
+void SentenceWindowEditingTest::preferencesItemKeepsTheModeMarked()
+{
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "X");
+    // The settings may replace the database: the open edit is saved before they show.
+    chooseMenuItem("Voreinstellungen...");
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("aX\nb\nc"));
+    QVERIFY(m_window->IsSentenceListEditable());
+    QVERIFY(menuItem("Liste änderbar")->isChecked());
+    QVERIFY(!menuItem("Voreinstellungen...")->isChecked());
+
+    chooseMenuItem("Liste nicht änderbar");
+    chooseMenuItem("Voreinstellungen...");
+    QVERIFY(menuItem("Liste nicht änderbar")->isChecked());
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::editRoundTrip_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("apostrophes") << 0 << "Er's 'gut'); DROP TABLE Saetze; --"
+                                 << QStringList({"Er's 'gut'); DROP TABLE Saetze; --", "b", "c"});
+    QTest::newRow("form spans") << 1 << "#Er/Sie# arbeitet #gut/gut# mit, _."
+                                << QStringList({"a", "#Er/Sie# arbeitet #gut/gut# mit, _.", "c"});
+    QTest::newRow("first empty row adds a variant")
+        << 3 << "neu" << QStringList({"a", "b", "c", "neu"});
+    QTest::newRow("empty row below the empty rows") << 5 << "weit unten"
+                                                    << QStringList({"a", "b", "c", "", "", "weit unten"});
+    QTest::newRow("decimal stays text") << 2 << "1.50" << QStringList({"a", "b", "1.50"});
+    QTest::newRow("10000 chars") << 0 << QString(10000, QLatin1Char('x')).replace(5000, 3, QStringLiteral("äö#"))
+                                 << QStringList();
+}
+
+void SentenceWindowEditingTest::editRoundTrip()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    if (expected.isEmpty())
+        expected = QStringList({typed, "b", "c"});
+
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(row);
+    QVERIFY(editor);
+    editor->selectAll();
+    // Typed (ASCII) or pasted: both are the teacher's changes.
+    if (typed.size() < 100)
+        QTest::keyClicks(editor, typed);
+    else
+        editor->insert(typed);
+    complete(editor);
+
+    const QString text = expected.join(QLatin1Char('\n'));
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored(text));
+    QCOMPARE(rows(list()).mid(0, expected.size()), expected);
+    QVERIFY(m_services->shown.isEmpty());
+
+    reload();
+    QCOMPARE(rows(list()), withEmptyRows(expected));
+    QCOMPARE(m_app->GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 1, false, false), text);
+}
+
+void SentenceWindowEditingTest::umlautsTypedRoundTrip()
+{
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(1);
+    QVERIFY(editor);
+    editor->selectAll();
+    const QString typed = QStringLiteral("Größe: Äpfel, Übung, ß");
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(editor->text(), typed);
+    complete(editor);
+    reload();
+    QCOMPARE(rows(list()), withEmptyRows({"a", typed, "c"}));
+}
+
+void SentenceWindowEditingTest::emptiedRowsAndClearedList()
+{
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    // An emptied row between variants stays as an empty line.
+    QLineEdit* editor = startEdit(1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    complete(editor);
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), QByteArray("a\r\rc"));
+    reload();
+    QCOMPARE(rows(list()), withEmptyRows({"a", "", "c"}));
+
+    // Emptying the other rows too writes the empty text.
+    chooseMenuItem("Liste änderbar");
+    for (int row : {0, 2}) {
+        editor = startEdit(row);
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        complete(editor);
+    }
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), QByteArray());
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::focusLossCompletesTheEdit()
+{
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "1");
+    control<QWidget>("PrenameEditField")->setFocus();
+    QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("a1\nb\nc"));
+
+    // So does clicking another row of the list.
+    editor = startEdit(1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "2");
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(2)).center());
+    QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("a1\nb2\nc"));
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::escapeAndUnchangedCellWriteNothing()
+{
+    QVERIFY(openWindow());
+    // Read-only: any write attempt would be reported, so silence shows that nothing was written.
+    auto readOnly = std::make_unique<SentenceDatabase>();
+    readOnly->setDatabaseFile(m_path);
+    QVERIFY(readOnly->Connect(true));
+    m_app->pSentenceDB = std::move(readOnly);
+
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    complete(editor);
+    editor = startEdit(1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "verworfen");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!m_window->pHasDirtyCell);
+    chooseMenuItem("Liste nicht änderbar");
+    QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("teacher clicks another level") << true;
+    QTest::newRow("program selects another level") << false;
+}
+
+void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock()
+{
+    QFETCH(bool, byClick);
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(3);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "vier");
+    auto* levels = control<KVListBox>("SubCatSectionListBox");
+    if (byClick)
+        QTest::mouseClick(levels->viewport(), Qt::LeftButton, {}, levels->visualItemRect(levels->item(1)).center());
+    else
+        levels->setCurrentRow(1);
+
+    QTRY_COMPARE(levels->selectedRow(), 1);
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc\nvier"));
+    QCOMPARE(storedBytes(m_path, "Sentences", 2), QByteArray("drei"));
+    QCOMPARE(rows(list()), withEmptyRows({"drei"}));
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::leavingEditModeSavesThePendingEdit()
+{
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Z");
+    // The menu button takes no focus: the edit is still open when the item runs.
+    chooseMenuItem("Liste nicht änderbar");
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("aZ\nb\nc"));
+
+    chooseMenuItem("Liste änderbar");
+    editor = startEdit(1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Y");
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
+    QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("aZ\nbY\nc"));
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::readOnlyDatabaseIsReported()
+{
+    QVERIFY(openWindow());
+    auto readOnly = std::make_unique<SentenceDatabase>();
+    readOnly->setDatabaseFile(m_path);
+    QVERIFY(readOnly->Connect(true));
+    m_app->pSentenceDB = std::move(readOnly);
+
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "nicht gespeichert");
+    complete(editor);
+    QTRY_COMPARE(failures(), 1);
+    QVERIFY(m_services->shown.last().text.contains(QStringLiteral("schreibgeschützt")));
+    QCOMPARE(m_services->shown.last().kind, QStringLiteral("oksheet"));
+    // The list shows what the database holds, and stays editable.
+    QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
+    QVERIFY(m_window->IsSentenceListEditable());
+    QVERIFY(startEdit(0));
+
+    // Neither the refill nor what follows saves again.
+    chooseMenuItem("Liste nicht änderbar");
+    control<KVListBox>("SubCatSectionListBox")->setCurrentRow(1);
+    control<KVListBox>("SubCatSectionListBox")->setCurrentRow(0);
+    QCOMPARE(failures(), 1);
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
+}
+
+void SentenceWindowEditingTest::ambiguousBlockIsReported()
+{
+    m_app->pPrefs->SetLastClass(3);
+    QVERIFY(openWindow());
+    auto* supers = control<KVListBox>("SuperCatListBox");
+    supers->setCurrentRow(supers->row(supers->findItems("Sozialverhalten", Qt::MatchExactly).first()));
+    QCOMPARE(rows(list()), withEmptyRows({"erste"}));
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "!");
+    complete(editor);
+    QTRY_COMPARE(failures(), 1);
+    QVERIFY(m_services->shown.last().text.contains(QStringLiteral("nicht genau einmal")));
+    QCOMPARE(rows(list()), withEmptyRows({"erste"}));
+    QCOMPARE(storedBytes(m_path, "Sentences", 4), QByteArray("erste"));
+    QCOMPARE(storedBytes(m_path, "Sentences", 5), QByteArray("zweite"));
+}
+
+void SentenceWindowEditingTest::duNoticeIsNeverSaved()
+{
+    m_app->pPrefs->SetUseDu(true);
+    QVERIFY(openWindow());
+    QCOMPARE(rows(list()), withEmptyRows({kNotice}));
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(1);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Du arbeitest mit.");
+    complete(editor);
+    QCOMPARE(storedBytes(m_path, "DuSentences", 1), QByteArray("Du arbeitest mit."));
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
+    // The notice row stays on show; the next completed edit still leaves it out.
+    editor = startEdit(2);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Du hilfst.");
+    complete(editor);
+    QCOMPARE(storedBytes(m_path, "DuSentences", 1), asStored("Du arbeitest mit.\nDu hilfst."));
+
+    reload();
+    QCOMPARE(rows(list()), withEmptyRows({"Du arbeitest mit.", "Du hilfst."}));
+    QVERIFY(m_services->shown.isEmpty());
+}
+
+void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten()
+{
+    QVERIFY(openWindow());
+    const QString other = m_dir->filePath(QStringLiteral("Andere.vqd"));
+    QVERIFY(QFile::copy(m_path, other));
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "falsch");
+    // Another database replaces this one while the edit is open; the reload ends edit mode.
+    QVERIFY(m_app->OpenSentenceDBwithName(other));
+    m_window->getContent(1);
+    QCOMPARE(failures(), 1);
+    QCOMPARE(storedBytes(other, "Sentences", 1), asStored("a\nb\nc"));
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
+    QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
+}
+
+void SentenceWindowEditingTest::sampleDatabaseRoundTrip()
+{
+    const QString sample = QStringLiteral(KV_BINARY_DIR) + QStringLiteral("/Formulierungshilfen.vqd");
+    if (!QFile::exists(sample))
+        QSKIP("the sample database is not built");
+    m_path = m_dir->filePath(QStringLiteral("Kopie.vqd"));
+    QVERIFY(QFile::copy(sample, m_path));
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(m_app->OpenSentenceDBwithName(m_path));
+    QVERIFY(openWindow());
+    const QStringList before = rows(list());
+    QVERIFY(!before.first().isEmpty());
+
+    chooseMenuItem("Liste änderbar");
+    QLineEdit* editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, " (ergaenzt)");
+    const QString changed = editor->text();
+    complete(editor);
+    QVERIFY(m_services->shown.isEmpty());
+
+    reload();
+    QStringList expected = before;
+    expected[0] = changed;
+    QCOMPARE(rows(list()), expected);
+}
+
+QTEST_MAIN(SentenceWindowEditingTest)
+#include "tst_sentencewindow_editing.moc"

@@ -1,0 +1,343 @@
+// Number entry ("Nummerneingabe") and number list ("Nummernliste") of the sentence window, on a
+// real sentence database file.
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "LittleArrows.h"
+#include "PreferencesClass.h"
+#include "SentenceWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Nummer ungültig!");
+const QString kNoSuch = QStringLiteral("Eine Formulierung mit dieser Nummer ist nicht vorhanden.");
+const QString kNormalForDu = QStringLiteral("Eine „Du“-Formulierungen mit dieser Nummer ist nicht vorhanden. Die "
+                                            "korrespondierende normale Formulierung wird verwendet.");
+const QString kDuForNormal = QStringLiteral("Eine Formulierungen mit dieser Nummer ist nicht vorhanden. Die "
+                                            "korrespondierende „Du“-Formulierung wird verwendet.");
+const QString kNotice = QStringLiteral("Kein Formulierungsbaustein mit dieser Satznummer!");
+
+void fillLibrary(App& app)
+{
+    // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
+    app.InsertDBRec("Lernen", "Lesen", "Flüssig", 1, 1, 4, 1, "_ liest gut.\n#Er/Sie# rechnet.", "Du liest gut.");
+    app.InsertDBRec("Lernen", "Lesen", "Flüssig", 2, 1, 4, 2, "", "Nur du.");
+    app.InsertDBRec("Lernen", "Lesen", "Betont", 1, 1, 4, 12, "zwölf eins\nzwölf zwei", "");
+    app.InsertDBRec("Lernen", "Schreiben", "Sauber", 1, 1, 4, 100, "hundert", "");
+    app.InsertDBRec("Lernen", "Schreiben", "Sauber", 1, 5, 8, 7, "sieben", "");
+}
+
+} // namespace
+
+class SentenceWindowNumbersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void numberEntry_data();
+    void numberEntry();
+    void everyKeystrokeLooksUp();
+    void pupilFieldsReformTheNumber();
+    void typedLengthIsLimited();
+    void littleArrows_data();
+    void littleArrows();
+    void returnAndFocus();
+    void numberListIsResolvedOnlyAtTransfer_data();
+    void numberListIsResolvedOnlyAtTransfer();
+
+private:
+    SentenceWindow* openWindow();
+    template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
+    QLineEdit* catNo() { return control<QLineEdit>("CatNoEditField"); }
+    QLineEdit* subNo() { return control<QLineEdit>("SubNoEditField"); }
+    QString sentence() { return control<QPlainTextEdit>("SentenceEditField")->toPlainText(); }
+    QStringList messages() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatformServices> m_services;
+    std::unique_ptr<App> m_app;
+    QPointer<SentenceWindow> m_window;
+};
+
+void SentenceWindowNumbersTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void SentenceWindowNumbersTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_services = std::make_unique<FakePlatformServices>();
+    m_app = std::make_unique<App>();
+    m_app->setExitFunction([](int) {});
+    m_app->pPrefs = std::make_unique<PreferencesClass>();
+    const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
+    QVERIFY(m_app->CreateDB(path, true, true, true, true));
+    fillLibrary(*m_app);
+    QVERIFY(m_app->OpenSentenceDBwithName(path));
+    QVERIFY(openWindow());
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(1);
+    m_services->shown.clear();
+}
+
+void SentenceWindowNumbersTest::cleanup()
+{
+    delete m_window;
+    m_app.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+SentenceWindow* SentenceWindowNumbersTest::openWindow()
+{
+    m_app->pIsStartingUp = true;
+    m_window = SentenceWindow::instance();
+    m_app->pIsStartingUp = false;
+    m_window->show();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        return nullptr;
+    return m_window;
+}
+
+// The "Nummer ungültig!" sheets shown, by their text; every other window fails the test.
+QStringList SentenceWindowNumbersTest::messages() const
+{
+    QStringList out;
+    for (const auto& shown : m_services->shown) {
+        if (shown.kind != QLatin1String("oksheet") || shown.header != kInvalid || shown.captions != QStringList{"OK"})
+            return {QStringLiteral("unexpected: ") + shown.kind + QLatin1Char(' ') + shown.header};
+        out << shown.text;
+    }
+    return out;
+}
+
+void SentenceWindowNumbersTest::numberEntry_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<bool>("du");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("both empty") << "" << "" << false << "" << "";
+    QTest::newRow("block only") << "1" << "" << false << "" << "";
+    QTest::newRow("variant only") << "" << "1" << false << "" << "";
+    QTest::newRow("found, formed for the pupil") << "1" << "2" << false << "Sie rechnet." << "";
+    QTest::newRow("first name put in") << "1" << "1" << false << "Anna liest gut." << "";
+    QTest::newRow("du form found") << "1" << "1" << true << "Du liest gut." << "";
+    QTest::newRow("three-digit block") << "100" << "1" << false << "hundert" << "";
+    QTest::newRow("variant 0") << "1" << "0" << false << "" << "";
+    QTest::newRow("block 0") << "0" << "1" << false << "" << "";
+    QTest::newRow("negative variant") << "1" << "-1" << false << "" << "";
+    QTest::newRow("negative block") << "-3" << "1" << false << "" << "";
+    QTest::newRow("letters") << "abc" << "1" << false << "" << "";
+    QTest::newRow("leading number read") << "12-" << "1" << false << "zwölf eins" << "";
+    QTest::newRow("variant read up to the minus") << "1" << "1--2" << false << "Anna liest gut." << "";
+    QTest::newRow("exponent") << "1e5" << "1" << false << "" << kNoSuch;
+    QTest::newRow("12 digits saturate") << "999999999999" << "1" << false << "" << kNoSuch;
+    QTest::newRow("12 digit variant") << "1" << "999999999999" << false << "" << kNoSuch;
+    QTest::newRow("beyond the last variant") << "1" << "3" << false << "" << kNoSuch;
+    QTest::newRow("block of another class") << "7" << "1" << false << "" << kNoSuch;
+    QTest::newRow("no du form, normal used") << "12" << "2" << true << "zwölf zwei" << kNormalForDu;
+    QTest::newRow("no normal form, du used") << "2" << "1" << false << "Nur du." << kDuForNormal;
+}
+
+void SentenceWindowNumbersTest::numberEntry()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, variant);
+    QFETCH(bool, du);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+
+    m_app->pPrefs->SetUseDu(du);
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Anna"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    m_services->shown.clear();
+    // The program's way in (as a paste): the typed limits do not apply to set text.
+    catNo()->setText(block);
+    subNo()->setText(variant);
+    QCOMPARE(sentence(), expected);
+    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void SentenceWindowNumbersTest::everyKeystrokeLooksUp()
+{
+    // Block 1 lacks a Du variant 2: the first keystroke already shows the sheet, before 12.
+    m_app->pPrefs->SetUseDu(true);
+    subNo()->setText(QStringLiteral("2"));
+    catNo()->setFocus();
+    QTest::keyClick(catNo(), Qt::Key_1);
+    QCOMPARE(sentence(), QStringLiteral("Er rechnet."));
+    QTest::keyClick(catNo(), Qt::Key_2);
+    QCOMPARE(sentence(), QStringLiteral("zwölf zwei"));
+    QCOMPARE(messages(), QStringList({kNormalForDu, kNormalForDu}));
+    // Deleting the block number empties the field without a message.
+    QTest::keyClick(catNo(), Qt::Key_Backspace);
+    QTest::keyClick(catNo(), Qt::Key_Backspace);
+    QCOMPARE(sentence(), QString());
+    QCOMPARE(messages().size(), 2);
+}
+
+void SentenceWindowNumbersTest::pupilFieldsReformTheNumber()
+{
+    catNo()->setText(QStringLiteral("1"));
+    subNo()->setText(QStringLiteral("2"));
+    QCOMPARE(sentence(), QStringLiteral("Er rechnet."));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    QCOMPARE(sentence(), QStringLiteral("Sie rechnet."));
+    subNo()->setText(QStringLiteral("1"));
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Jens"));
+    QCOMPARE(sentence(), QStringLiteral("Jens liest gut."));
+    QVERIFY(messages().isEmpty());
+}
+
+void SentenceWindowNumbersTest::typedLengthIsLimited()
+{
+    catNo()->setFocus();
+    QTest::keyClicks(catNo(), "1234");
+    QCOMPARE(catNo()->text(), QStringLiteral("123"));
+    subNo()->setFocus();
+    QTest::keyClicks(subNo(), "987");
+    QCOMPARE(subNo()->text(), QStringLiteral("98"));
+    // The arrows may go past what can be typed.
+    subNo()->setText(QStringLiteral("99"));
+    catNo()->clear();
+    m_window->findChild<LittleArrows*>("LittleArrows1")->findChild<QToolButton*>("up")->click();
+    QCOMPARE(subNo()->text(), QStringLiteral("100"));
+}
+
+void SentenceWindowNumbersTest::littleArrows_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("sheet");
+
+    QTest::newRow("up on empty") << "" << true << "1" << "zwölf eins" << false;
+    QTest::newRow("down on empty") << "" << false << "1" << "zwölf eins" << false;
+    QTest::newRow("down on 0") << "0" << false << "1" << "zwölf eins" << false;
+    QTest::newRow("down on 1 stays") << "1" << false << "1" << "zwölf eins" << false;
+    QTest::newRow("down on 2") << "2" << false << "1" << "zwölf eins" << false;
+    QTest::newRow("up on 1") << "1" << true << "2" << "zwölf zwei" << false;
+    QTest::newRow("up on 99") << "99" << true << "100" << "" << true;
+    QTest::newRow("up on letters") << "ab" << true << "1" << "zwölf eins" << false;
+    QTest::newRow("up on negative") << "-5" << true << "-4" << "" << false;
+    QTest::newRow("up at the 32-bit limit") << "2147483647" << true << "2147483647" << "" << true;
+    QTest::newRow("down below the 32-bit limit") << "-2147483648" << false << "1" << "zwölf eins" << false;
+}
+
+void SentenceWindowNumbersTest::littleArrows()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, up);
+    QFETCH(QString, expected);
+    QFETCH(QString, shown);
+    QFETCH(bool, sheet);
+
+    catNo()->setText(QStringLiteral("12"));
+    subNo()->setText(start);
+    m_services->shown.clear();
+    auto* arrows = m_window->findChild<LittleArrows*>("LittleArrows1");
+    arrows->findChild<QToolButton*>(up ? "up" : "down")->click();
+    QCOMPARE(subNo()->text(), expected);
+    // The set text runs the lookup.
+    QCOMPARE(sentence(), shown);
+    QCOMPARE(messages(), sheet ? QStringList{kNoSuch} : QStringList());
+}
+
+void SentenceWindowNumbersTest::returnAndFocus()
+{
+    catNo()->setText(QStringLiteral("1"));
+    subNo()->setText(QStringLiteral("1"));
+    m_services->shown.clear();
+
+    catNo()->setFocus();
+    QTest::keyClick(catNo(), Qt::Key_Return);
+    QVERIFY(!catNo()->hasFocus());
+    QCOMPARE(catNo()->text(), QStringLiteral("1"));
+
+    subNo()->setFocus();
+    QTest::keyClick(subNo(), Qt::Key_Return);
+    QVERIFY(catNo()->hasFocus());
+
+    // Enter (the keypad key) is no Return.
+    subNo()->setFocus();
+    QTest::keyClick(subNo(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(subNo()->hasFocus());
+    // Tab out of the variant field leads back to the block field.
+    QTest::keyClick(subNo(), Qt::Key_Tab);
+    QVERIFY(catNo()->hasFocus());
+    // A click into another field is not overruled.
+    subNo()->setFocus();
+    auto* text = control<QPlainTextEdit>("SentenceEditField");
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(text->hasFocus());
+
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
+    auto* list = control<QPlainTextEdit>("NumListEditField");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->hasFocus());
+    QVERIFY(messages().isEmpty());
+}
+
+void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("du");
+    QTest::addColumn<QString>("resolved");
+
+    const auto notice = [](const QString& item, bool du) {
+        return QStringLiteral(" ***") + item + QStringLiteral(": ") + kNotice +
+               (du ? QStringLiteral(" Sie haben bei den Voreinstellungen die Du-Form eingestellt!") : QString()) +
+               QStringLiteral("*** ");
+    };
+    QTest::newRow("two items") << "12-1, 1-2" << false << " zwölf eins #Er/Sie# rechnet.";
+    QTest::newRow("missing item") << "12-1, 7-3" << false << " zwölf eins " + notice("7-3", false);
+    QTest::newRow("missing item, du form") << "1-1, 12-1" << true << " Du liest gut. " + notice("12-1", true);
+    QTest::newRow("blanks around") << "   12 - 2 ,1-1   " << false << " zwölf zwei _ liest gut.";
+    QTest::newRow("doubled and trailing commas") << "12-1,,1-1,," << false << " zwölf eins _ liest gut.";
+    QTest::newRow("lone numbers and three parts") << "7, 1--2, 1-2-3" << false << "";
+    QTest::newRow("missing variant number") << "12-" << false << " " + notice("12-", false);
+    QTest::newRow("only blanks and commas") << " , ,   ," << false << "";
+}
+
+void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, du);
+    QFETCH(QString, resolved);
+
+    m_app->pPrefs->SetUseDu(du);
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
+    auto* list = control<QPlainTextEdit>("NumListEditField");
+    QCOMPARE(list->toPlainText(), QStringLiteral(" "));
+    list->setFocus();
+    list->selectAll();
+    QTest::keyClicks(list, typed);
+    QCOMPARE(list->toPlainText(), typed);
+    // Typing looked nothing up: no sheet, and the number-entry field is untouched.
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(sentence(), QString());
+    QCOMPARE(m_app->getSentences2NumList(list->toPlainText(), m_window->getClass()), resolved);
+}
+
+QTEST_MAIN(SentenceWindowNumbersTest)
+#include "tst_sentencewindow_numbers.moc"

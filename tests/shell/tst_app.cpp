@@ -1,0 +1,467 @@
+// The application object: start-up order and the first launch, the quit path with windows that
+// cancel or agree, deactivation, and pupil documents handed over from outside.
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "FakeTargetBridge.h"
+#include "Menu.h"
+#include "PreferencesClass.h"
+#include "RatingWindowLink.h"
+#include "SentenceDatabase.h"
+#include "SentenceWindowLink.h"
+#include "SingleInstance.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Records what happened, in order, across the fakes.
+QStringList g_log;
+
+class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink
+{
+public:
+    bool flagsWhenShown[2] = {false, false};
+    QWidget* widget() override { return this; }
+    bool getContent(int) override { return true; }
+    void ShowTargetProcessName() override {}
+    void ShowBusyGettingTargetName() override {}
+    void UpdateListFont() override {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        flagsWhenShown[0] = App::instance()->pIsStartingUp;
+        flagsWhenShown[1] = App::instance()->pAppIsStartingUp;
+        g_log.append(QStringLiteral("sentence window shown"));
+        QMainWindow::showEvent(event);
+    }
+    // Closing only hides, unless the program quits.
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (App::instance()->isQuitting()) {
+            event->accept();
+            return;
+        }
+        hide();
+        event->ignore();
+    }
+};
+
+// A window with something to lose: it refuses to close while cancel is set.
+class CancellingWindow final : public QMainWindow
+{
+public:
+    bool cancel = true;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++asked;
+        event->setAccepted(!cancel);
+    }
+};
+
+class FakeRatingWindow final : public QMainWindow, public RatingWindowLink
+{
+public:
+    QWidget* widget() override { return this; }
+    void setFile(const QString& path) override { g_log.append("setFile " + QFileInfo(path).fileName()); }
+    void openDocument(const QString& path) override { g_log.append("openDocument " + QFileInfo(path).fileName()); }
+    void initListBox() override { g_log.append(QStringLiteral("initListBox")); }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        g_log.append(QStringLiteral("rating window shown"));
+        QMainWindow::showEvent(event);
+    }
+};
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstLaunchOrder();
+    void missingDatabaseQuitsWithFailure();
+    void quitCancelledByWindow();
+    void quitGoesAhead();
+    void closingLastWindowQuits();
+    void closeWithoutWindowDoesNothing();
+    void deactivation_data();
+    void deactivation();
+    void documentWaitsForStartUp();
+    void documentWaitsForRatingWindow();
+    void menuOpensPupils();
+    void secondStartHandsOverPaths();
+
+private:
+    QString makeDatabase();
+    void writePrefs(const QString& dbName);
+    QString prefsFile() const { return m_configDir + "/de.ostrelin.kv10.prf"; }
+    void startUp();
+
+    QTemporaryDir m_home;
+    QTemporaryDir* m_work = nullptr;
+    QString m_configDir;
+    std::unique_ptr<FakePlatformServices> m_fake;
+    std::unique_ptr<FakeTargetBridge> m_bridge;
+    std::unique_ptr<App> m_app;
+    QPointer<FakeSentenceWindow> m_sentence;
+    QList<QPointer<QWidget>> m_windows;
+    QList<int> m_exits;
+};
+
+void TestApp::initTestCase()
+{
+    // The preferences folder lives under the home folder in test mode: keep it our own.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    m_configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(m_configDir.startsWith(m_home.path()));
+}
+
+void TestApp::init()
+{
+    g_log.clear();
+    QDir(m_configDir).removeRecursively();
+    QDir().mkpath(m_configDir);
+    m_work = new QTemporaryDir;
+    m_fake = std::make_unique<FakePlatformServices>();
+    m_bridge = std::make_unique<FakeTargetBridge>();
+    m_app = std::make_unique<App>();
+    m_exits.clear();
+    m_app->setExitFunction([this](int code) { m_exits.append(code); });
+    App::setSentenceWindowAccessor([this]() -> SentenceWindowLink* {
+        if (!m_sentence) {
+            m_sentence = new FakeSentenceWindow;
+            Menu::instance().installMenuBar(m_sentence);
+            m_windows.append(m_sentence.data());
+        }
+        return m_sentence;
+    });
+}
+
+void TestApp::cleanup()
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_windows))
+        delete w.data();
+    m_windows.clear();
+    App::setSentenceWindowAccessor({});
+    App::setRatingWindowFactory({});
+    m_app.reset();
+    m_bridge.reset();
+    m_fake.reset();
+    delete m_work;
+    m_work = nullptr;
+}
+
+QString TestApp::makeDatabase()
+{
+    const QString path = m_work->filePath(QStringLiteral("Formulierungshilfen.vqd"));
+    SentenceDatabase db;
+    db.setDatabaseFile(path);
+    if (!db.CreateDatabaseFile())
+        return QString();
+    db.Close();
+    return path;
+}
+
+void TestApp::writePrefs(const QString& dbName)
+{
+    QFile file(prefsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Version=10.0.3\nSentencesDBName=" + dbName.toUtf8() + "\n");
+}
+
+void TestApp::startUp()
+{
+    const QString db = makeDatabase();
+    QVERIFY(!db.isEmpty());
+    m_fake->openFileAnswers.enqueue(db);
+    m_app->Event_Open();
+    QVERIFY(m_app->pSentenceDB && m_app->pSentenceDB->isConnected());
+}
+
+void TestApp::firstLaunchOrder()
+{
+    // No preferences file of either version, and the database to be chosen.
+    const QString db = makeDatabase();
+    m_fake->openFileAnswers.enqueue(db);          // the database chooser
+    m_fake->openFileAnswers.enqueue(QString());   // the target chooser: cancelled
+    m_app->Event_Open();
+
+    QVERIFY(m_app->pVersionInfo);
+    QVERIFY(m_app->pPrefs);
+    QVERIFY(m_app->pFirstLaunch);
+    QVERIFY(m_app->pSentenceDB->isConnected());
+    // The database was asked for first, then the window came, then the target question.
+    QCOMPARE(m_fake->shown.size(), 3);
+    QCOMPARE(m_fake->shown[0].kind, QStringLiteral("open"));
+    QCOMPARE(m_fake->shown[1].kind, QStringLiteral("ok"));
+    QCOMPARE(m_fake->shown[1].header, QStringLiteral("Bitte Zielanwendung öffnen"));
+    QCOMPARE(m_fake->shown[1].text, QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr "
+                                                  "Zeugnisformular erstellen wollen bzw. erstellt haben."));
+    QCOMPARE(m_fake->shown[2].kind, QStringLiteral("open"));
+    QCOMPARE(g_log, QStringList{"sentence window shown"});
+    QVERIFY(m_sentence && m_sentence->isVisible());
+    // Both start-up flags were up while the window was made and shown, and are down after.
+    QVERIFY(m_sentence->flagsWhenShown[0]);
+    QVERIFY(m_sentence->flagsWhenShown[1]);
+    QVERIFY(!m_app->pIsStartingUp);
+    QVERIFY(!m_app->pAppIsStartingUp);
+    // Cancelling the chooser leaves no target.
+    QVERIFY(m_app->pPrefs->GetTargetProcessName().isEmpty());
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(!m_app->hasQuit());
+}
+
+void TestApp::missingDatabaseQuitsWithFailure()
+{
+    // First launch with no database and none chosen.
+    m_app->Event_Open();
+    QCOMPARE(m_fake->shown.size(), 2);
+    QCOMPARE(m_fake->shown[0].kind, QStringLiteral("open"));
+    QCOMPARE(m_fake->shown[1].kind, QStringLiteral("ok"));
+    QCOMPARE(m_fake->shown[1].header, QStringLiteral("Formulierungshilfen nicht gefunden!"));
+    QCOMPARE(m_fake->shown[1].text, QStringLiteral("Die Datenbank mit den Formulierungshilfen wurde nicht gefunden!"));
+    // Neither the sentence window nor the target question.
+    QVERIFY(!m_sentence);
+    QVERIFY(g_log.isEmpty());
+    QVERIFY(!m_app->pIsStartingUp);
+    QVERIFY(!m_app->pAppIsStartingUp);
+    // The run ends with a failure status, and the settings are written all the same.
+    QVERIFY(m_app->hasQuit());
+    QCOMPARE(m_exits, QList<int>{1});
+    QVERIFY(QFile::exists(prefsFile()));
+
+    // So the next start is no first launch and asks no target.
+    m_app = std::make_unique<App>();
+    m_app->setExitFunction([this](int code) { m_exits.append(code); });
+    QFile::remove(m_configDir + "/de.ostrelin.kv9.prf");
+    m_fake->openFileAnswers.enqueue(makeDatabase());
+    m_app->Event_Open();
+    QVERIFY(!m_app->pFirstLaunch);
+    QVERIFY(m_sentence && m_sentence->isVisible());
+    QCOMPARE(m_fake->shown.size(), 3); // only the database chooser was added
+    QCOMPARE(m_exits, QList<int>{1});
+}
+
+void TestApp::quitCancelledByWindow()
+{
+    startUp();
+    auto* pupil = new CancellingWindow;
+    m_windows.append(pupil);
+    Menu::instance().installMenuBar(pupil);
+    pupil->show();
+    QFile::remove(prefsFile());
+
+    Menu::instance().item("FileQuit")->trigger();
+
+    QCOMPARE(pupil->asked, 1);
+    QVERIFY(pupil->isVisible());
+    // The sentence window is asked after the windows that may refuse: it is still on screen.
+    QVERIFY(m_sentence->isVisible());
+    QVERIFY(m_app->pSentenceDB->isConnected());
+    QVERIFY(!QFile::exists(prefsFile()));
+    QVERIFY(!m_app->hasQuit());
+    QVERIFY(!m_app->isQuitting());
+    QVERIFY(!m_app->pAppIsQuitting);
+    QVERIFY(m_exits.isEmpty());
+    // The database still answers after the cancelled quit.
+    QVERIFY(m_app->pSentenceDB->SQLSelect(QStringLiteral("SELECT 1")).isActive());
+}
+
+void TestApp::quitGoesAhead()
+{
+    startUp();
+    auto* pupil = new CancellingWindow;
+    pupil->cancel = false;
+    m_windows.append(pupil);
+    Menu::instance().installMenuBar(pupil);
+    pupil->show();
+    m_app->pPrefs->SetLastClass(7);
+    QFile::remove(prefsFile());
+
+    Menu::instance().item("FileQuit")->trigger();
+
+    QCOMPARE(pupil->asked, 1);
+    QVERIFY(!pupil->isVisible());
+    QVERIFY(!m_sentence->isVisible());
+    QVERIFY(!m_app->pSentenceDB->isConnected());
+    QVERIFY(m_app->pAppIsQuitting);
+    QVERIFY(m_app->hasQuit());
+    QCOMPARE(m_exits, QList<int>{0});
+    QFile file(prefsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("LastClass=7"));
+}
+
+void TestApp::closingLastWindowQuits()
+{
+    m_app->setQuitWhenNoWindowVisible(true);
+    startUp();
+    auto* pupil = new CancellingWindow;
+    pupil->cancel = false;
+    m_windows.append(pupil);
+    pupil->show();
+
+    // "Schließen" on the sentence window hides it; another window is still there.
+    m_sentence->close();
+    QVERIFY(!m_sentence->isVisible());
+    QTest::qWait(20);
+    QVERIFY(!m_app->hasQuit());
+
+    // The last visible window goes: the program quits as with "Beenden".
+    pupil->close();
+    QTRY_VERIFY(m_app->hasQuit());
+    QCOMPARE(m_exits, QList<int>{0});
+    QVERIFY(!m_app->pSentenceDB->isConnected());
+    QVERIFY(QFile::exists(prefsFile()));
+}
+
+void TestApp::closeWithoutWindowDoesNothing()
+{
+    m_app->DoCloseWindow();
+    QVERIFY(m_app->windowList().isEmpty());
+    // With the sentence window in front, "Schließen" hides it.
+    startUp();
+    m_sentence->activateWindow();
+    Menu::instance().item("kFileMenuClose")->trigger();
+    QVERIFY(!m_sentence->isVisible());
+    QVERIFY(!m_app->hasQuit());
+    // "Satzbausteine öffnen" brings it back.
+    Menu::instance().item("kFileMenuFormulierungshilfenoeffnen")->trigger();
+    QVERIFY(m_sentence->isVisible());
+}
+
+void TestApp::deactivation_data()
+{
+    QTest::addColumn<bool>("startingUp");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unlocked after start-up") << false << false << "Writer";
+    QTest::newRow("locked") << false << true << "Old";
+    QTest::newRow("during start-up") << true << false << "Old";
+}
+
+void TestApp::deactivation()
+{
+    QFETCH(bool, startingUp);
+    QFETCH(bool, locked);
+    QFETCH(QString, expected);
+    startUp();
+    m_app->pPrefs->SetTargetProcessname(QStringLiteral("Old"));
+    m_app->pPrefs->SetLinkLocked(locked);
+    m_app->pAppIsStartingUp = startingUp;
+    m_bridge->frontAnswers.enqueue({QStringLiteral("Writer"), QStringLiteral("swriter")});
+    m_app->Event_Deactivate();
+    QCOMPARE(m_app->pPrefs->GetTargetProcessName(), expected);
+}
+
+void TestApp::documentWaitsForStartUp()
+{
+    App::setRatingWindowFactory([this]() -> RatingWindowLink* {
+        auto* w = new FakeRatingWindow;
+        m_windows.append(w);
+        return w;
+    });
+    // Handed over before the database is open: it waits.
+    m_app->openDocumentWhenReady(m_work->filePath("anna.kvk"));
+    QVERIFY(g_log.isEmpty());
+    startUp();
+    // After start-up it opens in a window of its own, read before the window is shown.
+    QCOMPARE(g_log, (QStringList{"sentence window shown", "setFile anna.kvk", "openDocument anna.kvk",
+                                 "rating window shown"}));
+    // The same document again: a second window.
+    m_app->openDocumentWhenReady(m_work->filePath("anna.kvk"));
+    QCOMPARE(g_log.count("rating window shown"), 2);
+}
+
+void TestApp::documentWaitsForRatingWindow()
+{
+    startUp();
+    m_app->openDocumentWhenReady(m_work->filePath("ben.kvk"));
+    QCOMPARE(g_log, QStringList{"sentence window shown"});
+    // The rating window is bound later: the waiting document opens then.
+    App::setRatingWindowFactory([this]() -> RatingWindowLink* {
+        auto* w = new FakeRatingWindow;
+        m_windows.append(w);
+        return w;
+    });
+    QCOMPARE(g_log.mid(1), (QStringList{"setFile ben.kvk", "openDocument ben.kvk", "rating window shown"}));
+
+    // A start that failed drops what was handed over.
+    cleanup();
+    init();
+    App::setRatingWindowFactory([]() -> RatingWindowLink* { return new FakeRatingWindow; });
+    m_app->openDocumentWhenReady(QStringLiteral("/tmp/x.kvk"));
+    m_app->Event_Open();
+    QVERIFY(m_app->hasQuit());
+    QVERIFY(g_log.isEmpty());
+}
+
+void TestApp::menuOpensPupils()
+{
+    startUp();
+    App::setRatingWindowFactory([this]() -> RatingWindowLink* {
+        auto* w = new FakeRatingWindow;
+        m_windows.append(w);
+        return w;
+    });
+    g_log.clear();
+    Menu::instance().updateEnabling();
+    // New pupil: the window is shown before its list is filled.
+    Menu::instance().item("kFileMenuSNew")->trigger();
+    QCOMPARE(g_log, (QStringList{"rating window shown", "initListBox"}));
+    // Open pupil, cancelled: nothing.
+    g_log.clear();
+    Menu::instance().updateEnabling();
+    Menu::instance().item("kFileMenuSchueleroeffnen")->trigger();
+    QVERIFY(g_log.isEmpty());
+    QCOMPARE(m_fake->shown.last().kind, QStringLiteral("open"));
+    // Filtered to pupil documents.
+    QCOMPARE(m_fake->shown.last().captions.size(), 1);
+    QVERIFY(m_fake->shown.last().captions.first().contains(QStringLiteral("*.kvk")));
+    // Open pupil, chosen: read first, then shown.
+    m_fake->openFileAnswers.enqueue(m_work->filePath("carla.kvk"));
+    Menu::instance().updateEnabling();
+    Menu::instance().item("kFileMenuSchueleroeffnen")->trigger();
+    QCOMPARE(g_log, (QStringList{"setFile carla.kvk", "openDocument carla.kvk", "rating window shown"}));
+}
+
+void TestApp::secondStartHandsOverPaths()
+{
+    const QString name = m_work->filePath("test.socket");
+    SingleInstance first(name);
+    // Nobody is running yet: the first start keeps the paths.
+    QVERIFY(!first.handOver({"a.kvk"}));
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    SingleInstance second(name);
+    QVERIFY(second.handOver({QStringLiteral("Schüler/Änne.kvk"), QStringLiteral("/abs/b.kvk")}));
+    QTRY_COMPARE(received.size(), 1);
+    const QStringList paths = received.first().first().toStringList();
+    QCOMPARE(paths, (QStringList{QDir::current().absoluteFilePath("Schüler/Änne.kvk"), "/abs/b.kvk"}));
+
+    // A start without documents still reaches the running program.
+    SingleInstance third(name);
+    QVERIFY(third.handOver({}));
+    QTRY_COMPARE(received.size(), 2);
+    QVERIFY(received.last().first().toStringList().isEmpty());
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

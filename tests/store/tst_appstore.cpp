@@ -1,0 +1,196 @@
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "PreferencesClass.h"
+#include "SentenceDatabase.h"
+#include "SentenceStore.h"
+#include "StoreFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The store as the windows reach it through App: opening the library by name, the category
+// fields, and the messages the updates show.
+class TestAppStore : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_good;   // a fixture library outside the application folder
+    QString m_bad;    // a text file named like a library
+    QStringList m_created;
+
+    // A file of that name in the application folder, where a bare name points.
+    QString inAppFolder(const QString& name, const QString& copyOf)
+    {
+        const QString path = QDir(App::applicationFolder()).filePath(name);
+        QFile::remove(path);
+        if (!copyOf.isEmpty())
+            QFile::copy(copyOf, path);
+        m_created << path;
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_good = m_dir.filePath("chosen.vqd");
+        QVERIFY(buildStoreFixture(m_good));
+        m_bad = m_dir.filePath("kaputt.vqd");
+        QFile f(m_bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein SQLite\n");
+    }
+    void cleanupTestCase()
+    {
+        for (const QString& path : m_created)
+            QFile::remove(path);
+    }
+
+    void openByName_data()
+    {
+        QTest::addColumn<QString>("named");    // "good", "bad" or "" (missing)
+        QTest::addColumn<QString>("chooser");  // "good", "bad" or "" (cancelled)
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("warningAnswer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QStringList>("shown");
+        const QString kept = QStringLiteral("named.vqd");
+        QTest::newRow("exists, connects") << "good" << "" << false << 0 << true << kept << QStringList{};
+        QTest::newRow("exists, fails") << "bad" << "" << false << 0 << false << kept << QStringList{};
+        QTest::newRow("missing, chosen, connects") << "" << "good" << false << 0 << true << "chosen.vqd"
+                                                   << QStringList{"open"};
+        QTest::newRow("missing, chosen, fails") << "" << "bad" << false << 0 << false << kept << QStringList{"open"};
+        QTest::newRow("missing, cancelled") << "" << "" << false << 0 << false << kept << QStringList{"open"};
+        QTest::newRow("read-only, Weiter") << "good" << "" << true << 0 << true << kept << QStringList{"message"};
+        QTest::newRow("read-only, Beenden") << "good" << "" << true << 1 << true << kept << QStringList{"message"};
+    }
+    void openByName()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, chooser);
+        QFETCH(bool, readOnly);
+        QFETCH(int, warningAnswer);
+        QFETCH(bool, result);
+        QFETCH(QString, storedName);
+        QFETCH(QStringList, shown);
+
+        FakePlatformServices fake;
+        App app;
+        int exits = 0;
+        app.setExitFunction([&exits](int) { ++exits; });
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        app.pPrefs->SetSentencesDBName("named.vqd");
+        const QString path = inAppFolder("named.vqd", named == "good" ? m_good : named == "bad" ? m_bad : QString());
+        if (readOnly)
+            fake.readOnlyPaths.insert(path);
+        fake.messageAnswers.enqueue(warningAnswer);
+        if (!chooser.isEmpty())
+            fake.openFileAnswers.enqueue(chooser == "good" ? m_good : m_bad);
+
+        QCOMPARE(app.OpenSentenceDBwithName("named.vqd"), result);
+        QVERIFY(app.pSentenceDB);
+        QCOMPARE(app.pSentenceDB->isConnected(), result);
+        QCOMPARE(app.pPrefs->pSentencesDBName, storedName);
+        QStringList kinds;
+        for (const auto& s : fake.shown)
+            kinds << s.kind;
+        QCOMPARE(kinds, shown);
+        if (readOnly) {
+            QCOMPARE(fake.beeps, 1);
+            const auto& warning = fake.shown.first();
+            QCOMPARE(warning.header, QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"));
+            QVERIFY(warning.text.endsWith("Schreib-/Leserechte geben können?"));
+            QCOMPARE(warning.captions, (QStringList{"Beenden", "Weiter", ""}));
+        }
+        if (!chooser.isEmpty() || named.isEmpty())
+            QCOMPARE(fake.shown.first().header, QStringLiteral("Datenbank auswählen..."));
+        if (result) {
+            app.GetCategories("1");
+            app.GetSuperCategories("1");
+            QCOMPARE(app.pKVCategoriesSuperCat, QStringLiteral("Arbeitsverhalten\nArbeitsverhalten\nMathe's"));
+            QCOMPARE(app.pKVSuperCategories, QStringLiteral("Arbeitsverhalten\nMathe's"));
+        }
+        // "Beenden" asks to quit once the event loop runs; the method itself goes on.
+        QCoreApplication::processEvents();
+        QCOMPARE(exits > 0, readOnly && warningAnswer == 1);
+    }
+
+    void fieldsEmptiedOnEmptyClass()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        inAppFolder("fields.vqd", m_good);
+        QVERIFY(app.OpenSentenceDBwithName("fields.vqd"));
+        QCOMPARE(app.GetCategories("3"), 0);
+        QVERIFY(!app.pKVCategories.isEmpty());
+        QCOMPARE(app.GetCategories("abc"), 0);
+        QCOMPARE(app.GetSuperCategories(""), 0);
+        QCOMPARE(app.pKVCategories, QString());
+        QCOMPARE(app.pKVCategoriesSuperCat, QString());
+        QCOMPARE(app.pKVSuperCategories, QString());
+        QCOMPARE(app.GetStdCategories(), 0);
+        QCOMPARE(app.pStdKVCategories, QStringLiteral("Anhang\nOber\nÖsterreich\nZeugnis"));
+        // Number list with the Du form taken from the settings.
+        app.pPrefs->pUseDuSentences = true;
+        QCOMPARE(app.getSentences2NumList("12-1", "5"), QStringLiteral(" dr1"));
+        QCOMPARE(app.KV_formSentence("_s #Heft/Mappe#", false, "Lukas"), QStringLiteral("Lukas' Mappe"));
+        QVERIFY(fake.shown.isEmpty());
+    }
+
+    void updateFailureShowsFehler()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        const QString path = inAppFolder("fehler.vqd", m_good);
+        app.pSentenceDB = std::make_unique<SentenceDatabase>();
+        app.pSentenceDB->setDatabaseFile(path);
+        QVERIFY(app.pSentenceDB->Connect(true));
+        app.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 2.0);
+        app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "neu");
+        QCOMPARE(fake.shown.size(), 2);
+        QCOMPARE(fake.shown[0].kind, QStringLiteral("message"));
+        QCOMPARE(fake.shown[0].header, QStringLiteral("FEHLER"));
+        QCOMPARE(fake.shown[0].text, QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:8"));
+        QCOMPARE(fake.shown[0].captions, (QStringList{"OK", "", ""}));
+        QCOMPARE(fake.shown[1].text, QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:8"));
+        // Writable again: no message, the row changes.
+        QVERIFY(app.pSentenceDB->Connect(false));
+        app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "Geht's sorgfältig");
+        QCOMPARE(fake.shown.size(), 2);
+        QCOMPARE(app.getKopfnotenSentence("1", 0, true, false), QStringLiteral("Geht's sorgfältig"));
+    }
+
+    void createDB()
+    {
+        FakePlatformServices fake;
+        App app;
+        inAppFolder("neu.vqd", QString());
+        QVERIFY(!app.CreateDB("neu.vqd", false, true, true, true));
+        QVERIFY(!app.pSentenceDB);
+        QVERIFY(app.CreateDB("neu.vqd", true, true, true, true));
+        QVERIFY(app.pSentenceDB && app.pSentenceDB->isConnected());
+        QVERIFY(fake.shown.isEmpty());
+        QVERIFY(app.InsertStdDBRec("Zeugnis", 1, 1, 0, "Z"));
+        QCOMPARE(app.GetSentences2CategoryStd("Zeugnis"), QStringLiteral("Z"));
+        // Again without createNew: CREATE of Saetze is refused and said, the rest goes on.
+        QVERIFY(app.CreateDB("neu.vqd", false, true, false, true));
+        QCOMPARE(fake.shown.size(), 1);
+        QCOMPARE(fake.shown[0].kind, QStringLiteral("box"));
+        QCOMPARE(app.GetSentences2CategoryStd("Zeugnis"), QStringLiteral("Z"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TestAppStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_appstore.moc"

@@ -1,0 +1,446 @@
+#include "SentenceDatabase.h"
+#include "SentenceStore.h"
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The store's queries and updates on a real SQLite file.
+class TestSentenceStore : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SentenceDatabase> m_db;
+    SentenceStore m_store;
+
+    QString storedSentences(int nr, const char* column = "Sentences")
+    {
+        QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT %1 FROM Saetze WHERE Nr = ?").arg(column), {nr});
+        return q.next() ? SentenceDatabase::textOf(q.value(0)) : QStringLiteral("<none>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(buildStoreFixture(m_dir.filePath(QStringLiteral("template.vqd"))));
+    }
+
+    // Every test starts from a fresh copy of the library.
+    void init()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("store.vqd"));
+        m_db.reset();
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("template.vqd")), path));
+        m_db = std::make_unique<SentenceDatabase>();
+        m_db->setDatabaseFile(path);
+        QVERIFY(m_db->Connect());
+        m_store.setDatabase(m_db.get());
+        m_store.setRandomSource({});
+    }
+
+    void categories_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QString>("supers");
+        QTest::newRow("class 1, level 0 and 1 twice, Nr order")
+            << "1" << "Mitarbeit : Beteiligung\nMitarbeit : Beteiligung\nGeht's : O'Brien"
+            << "Arbeitsverhalten\nArbeitsverhalten\nMathe's";
+        QTest::newRow("start=end=class, empty sub") << "3"
+            << "Mitarbeit : Beteiligung\nMitarbeit : Beteiligung\nLesen : \nGeht's : O'Brien"
+            << "Arbeitsverhalten\nArbeitsverhalten\nDeutsch\nMathe's";
+        QTest::newRow("empty super category keeps its line") << "7"
+            << "Schreiben : Rechtschreibung\nGeht's : O'Brien\nOhneOber : X" << "Deutsch\nMathe's\n";
+        QTest::newRow("class 11") << "11" << "" << "";
+        QTest::newRow("class 0") << "0" << "" << "";
+        QTest::newRow("class -1") << "-1" << "" << "";
+        QTest::newRow("class abc") << "abc" << "" << "";
+        QTest::newRow("empty class") << "" << "" << "";
+    }
+    void categories()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, criteria);
+        QFETCH(QString, supers);
+        const SentenceStore::CategoryLists lists = m_store.GetCategories(cls);
+        QCOMPARE(lists.criteria, criteria);
+        QCOMPARE(lists.superCategories, supers);
+        QCOMPARE(lists.criteria.count(u'\n'), lists.superCategories.count(u'\n'));
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("supers distinct") << "super" << "5" << QStringList{} << "Deutsch\nMathe's";
+        QTest::newRow("supers one row alone") << "super" << "2" << QStringList{}
+                                              << "Arbeitsverhalten\nMathe's\n100%";
+        QTest::newRow("main cats") << "main" << "5" << QStringList{"Deutsch"} << "Schreiben";
+        QTest::newRow("main cats apostrophe") << "main" << "5" << QStringList{"Mathe's"} << "Geht's";
+        QTest::newRow("main cats percent") << "main" << "2" << QStringList{"100%"} << "a_b";
+        QTest::newRow("main cats wildcard is literal") << "main" << "2" << QStringList{"100_"} << "";
+        QTest::newRow("main cats quote injection") << "main" << "5" << QStringList{"x' OR '1'='1"} << "";
+        QTest::newRow("sub cats") << "sub" << "5" << QStringList{"Deutsch", "Schreiben"} << "Rechtschreibung";
+        QTest::newRow("sub cats backslash") << "sub" << "2" << QStringList{"100%", "a_b"} << "back\\slash";
+        QTest::newRow("sub cats apostrophe") << "sub" << "1" << QStringList{"Mathe's", "Geht's"} << "O'Brien";
+        QTest::newRow("levels with 0, ascending")
+            << "levels" << "2" << QStringList{"Arbeitsverhalten", "Mitarbeit", "Beteiligung"} << "0\n1\n3";
+        QTest::newRow("levels above 1 too")
+            << "levels" << "6" << QStringList{"Deutsch", "Schreiben", "Rechtschreibung"} << "1\n2\n4";
+        QTest::newRow("levels of a criterion without level 1")
+            << "levels" << "6" << QStringList{"Deutsch", "Schreiben", "Doppelt"} << "2";
+        QTest::newRow("levels class out of range")
+            << "levels" << "5" << QStringList{"Arbeitsverhalten", "Mitarbeit", "Beteiligung"} << "";
+        QTest::newRow("levels class abc")
+            << "levels" << "abc" << QStringList{"Arbeitsverhalten", "Mitarbeit", "Beteiligung"} << "";
+    }
+    void lists()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, cls);
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QString got;
+        if (call == "super")
+            got = m_store.GetSuperCategories(cls);
+        else if (call == "main")
+            got = m_store.GetMainCats(cls, args.value(0));
+        else if (call == "sub")
+            got = m_store.GetSubCats(cls, args.value(0), args.value(1));
+        else
+            got = m_store.GetSubCatSections(cls, args.value(0), args.value(1), args.value(2));
+        QCOMPARE(got, expected);
+    }
+
+    void blocks_data()
+    {
+        QTest::addColumn<QStringList>("key"); // super, category, sub, level
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<bool>("du");
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<QString>("expected");
+        const QStringList beteiligung{"Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1"};
+        const QStringList recht{"Deutsch", "Schreiben", "Rechtschreibung", "1"};
+        QTest::newRow("plain, CR becomes line end") << beteiligung << 1 << false << false << "a\nb\nc";
+        QTest::newRow("du form") << beteiligung << 4 << true << false << "du a\ndu b\ndu c";
+        QTest::newRow("numbered") << recht << 10 << false << true << "12-1  r1\n12-2  r2\n12-3  r3\n";
+        QTest::newRow("class out of range") << beteiligung << 5 << false << false << "";
+        QTest::newRow("numbered, not found") << beteiligung << 5 << false << true << "";
+        QTest::newRow("empty du form") << QStringList{"Deutsch", "Schreiben", "Rechtschreibung", "2"} << 5 << true
+                                       << false << "";
+        QTest::newRow("1.50 keeps its text") << QStringList{"Deutsch", "Schreiben", "Rechtschreibung", "2"} << 5
+                                             << false << false << "1.50";
+        QTest::newRow("trailing line end kept") << QStringList{"Deutsch", "Schreiben", "Rechtschreibung", "4"} << 5
+                                                << false << false << "t1\nt2\n";
+        QTest::newRow("empty level") << QStringList{"Deutsch", "Schreiben", "Rechtschreibung", ""} << 5 << false
+                                     << false << "";
+        QTest::newRow("level abc") << QStringList{"Deutsch", "Schreiben", "Rechtschreibung", "abc"} << 5 << false
+                                   << false << "";
+        QTest::newRow("apostrophes") << QStringList{"Mathe's", "Geht's", "O'Brien", "1"} << 3 << false << false
+                                     << "geht's";
+        QTest::newRow("overlap: first row only")
+            << QStringList{"Deutsch", "Schreiben", "Doppelt", "2"} << 6 << false << false << "first";
+    }
+    void blocks()
+    {
+        QFETCH(QStringList, key);
+        QFETCH(int, cls);
+        QFETCH(bool, du);
+        QFETCH(bool, numbered);
+        QFETCH(QString, expected);
+        QCOMPARE(m_store.GetSentences2Category(key[0], key[1], key[2], key[3], cls, du, numbered), expected);
+    }
+
+    void olderForms_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("category : sub level") << "Schreiben : Rechtschreibung 2" << 5 << "1.50";
+        QTest::newRow("no super condition") << "Mitarbeit : Beteiligung 3" << 2 << "x3";
+        QTest::newRow("no level") << "Mitarbeit : Beteiligung" << 2 << "";
+        QTest::newRow("empty") << "" << 2 << "";
+    }
+    void olderForms()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, cls);
+        QFETCH(QString, expected);
+        QCOMPARE(m_store.GetSentences2Category(line, cls, false, false), expected);
+    }
+
+    void byNumber_data()
+    {
+        QTest::addColumn<int>("nr");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<bool>("du");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("block 12, class 10") << 12 << "10" << false << "r1\nr2\nr3";
+        QTest::newRow("du") << 12 << "5" << true << "dr1\ndr2\ndr3";
+        QTest::newRow("wrong class") << 12 << "4" << false << "";
+        QTest::newRow("class text abc") << 12 << "abc" << false << "";
+        QTest::newRow("no block 0") << 0 << "5" << false << "";
+    }
+    void byNumber()
+    {
+        QFETCH(int, nr);
+        QFETCH(QString, cls);
+        QFETCH(bool, du);
+        QFETCH(QString, expected);
+        QCOMPARE(m_store.GetSentences2CatNumber(nr, cls, du), expected);
+    }
+
+    void saveBlock()
+    {
+        // Exactly one row: written, with CRs in the file and the quote kept.
+        QVERIFY(m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false,
+                                              "neu's\nzwei"));
+        QCOMPARE(storedSentences(1), QStringLiteral("neu's\rzwei"));
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 QStringLiteral("neu's\nzwei"));
+        QCOMPARE(storedSentences(1, "DuSentences"), QStringLiteral("du a\rdu b\rdu c"));
+        // Du column only.
+        QVERIFY(m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, true, "D"));
+        QCOMPARE(storedSentences(1, "DuSentences"), QStringLiteral("D"));
+        QCOMPARE(storedSentences(1), QStringLiteral("neu's\rzwei"));
+        // A number-like text stays text.
+        QVERIFY(m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "3", 2, false, "2.50"));
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "3", 2, false, false),
+                 QStringLiteral("2.50"));
+    }
+
+    void saveBlockRefused_data()
+    {
+        QTest::addColumn<QStringList>("key");
+        QTest::addColumn<int>("cls");
+        QTest::newRow("two rows match") << QStringList{"Deutsch", "Schreiben", "Doppelt", "2"} << 6;
+        QTest::newRow("no row") << QStringList{"Deutsch", "Schreiben", "Doppelt", "5"} << 6;
+        QTest::newRow("class outside") << QStringList{"Deutsch", "Schreiben", "Doppelt", "2"} << 11;
+        QTest::newRow("empty level") << QStringList{"Deutsch", "Schreiben", "Doppelt", ""} << 6;
+        QTest::newRow("quote in key") << QStringList{"Deutsch' OR '1'='1", "Schreiben", "Doppelt", "2"} << 6;
+    }
+    void saveBlockRefused()
+    {
+        QFETCH(QStringList, key);
+        QFETCH(int, cls);
+        QVERIFY(!m_store.PutSentences2Category(key[0], key[1], key[2], key[3], cls, false, "X"));
+        QCOMPARE(storedSentences(30), QStringLiteral("first"));
+        QCOMPARE(storedSentences(31), QStringLiteral("second"));
+        QCOMPARE(storedSentences(1), QStringLiteral("a\rb\rc"));
+    }
+
+    void saveBlockOlderForm()
+    {
+        QVERIFY(m_store.PutSentences2Category("Schreiben:Rechtschreibung 2", 7, false, "neu"));
+        QCOMPARE(storedSentences(13), QStringLiteral("neu"));
+        QVERIFY(!m_store.PutSentences2Category("Schreiben:Doppelt 2", 6, false, "neu"));
+        QCOMPARE(storedSentences(30), QStringLiteral("first"));
+    }
+
+    void variantByNumber_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("12-2") << 12 << 2 << "r2";
+        QTest::newRow("12-3 last") << 12 << 3 << "r3";
+        QTest::newRow("12-0") << 12 << 0 << "";
+        QTest::newRow("12-4 beyond") << 12 << 4 << "";
+        QTest::newRow("12--3") << 12 << -3 << "";
+        QTest::newRow("no block") << 99 << 1 << "";
+    }
+    void variantByNumber()
+    {
+        QFETCH(int, block);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        QCOMPARE(m_store.getSentence2Number(block, line, "5", false), expected);
+    }
+
+    void numberList_data()
+    {
+        const QString none = QStringLiteral(": Kein Formulierungsbaustein mit dieser Satznummer!");
+        const QString du = QStringLiteral(" Sie haben bei den Voreinstellungen die Du-Form eingestellt!");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("duForm");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two items") << "12-2, 12-3" << false << " r2 r3";
+        QTest::newRow("du form column") << "12-1" << true << " dr1";
+        QTest::newRow("not found") << "12-9" << false << "  ***12-9" + none + "*** ";
+        QTest::newRow("not found, du set") << "12-9" << true << "  ***12-9" + none + du + "*** ";
+        QTest::newRow("blanks inside kept") << " 12 - 9 ,12-1" << false << "  ***12 - 9" + none + "***  r1";
+        QTest::newRow("malformed skipped") << "7, 1-2-3, -1-2,,12-1," << false << " r1";
+        QTest::newRow("0-1") << "0-1" << false << "  ***0-1" + none + "*** ";
+        QTest::newRow("5-") << "12-" << false << "  ***12-" + none + "*** ";
+        QTest::newRow("-3") << "-3" << false << "  ***-3" + none + "*** ";
+        QTest::newRow("x-y") << "x-y" << false << "  ***x-y" + none + "*** ";
+        QTest::newRow("huge") << "99999999999-1" << false << "  ***99999999999-1" + none + "*** ";
+        QTest::newRow("empty") << "" << false << "";
+    }
+    void numberList()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, duForm);
+        QFETCH(QString, expected);
+        QCOMPARE(m_store.getSentences2NumList(list, "5", duForm), expected);
+    }
+
+    void randomChoice()
+    {
+        int askedFor = 0;
+        m_store.setRandomSource([&askedFor](int n) {
+            askedFor = n;
+            return n; // always the last line
+        });
+        QCOMPARE(m_store.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false),
+                 QStringLiteral("r3"));
+        QCOMPARE(askedFor, 3);
+        // A trailing line end gives an empty last line, which can be drawn.
+        QCOMPARE(m_store.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "4", 5, false),
+                 QString());
+        QCOMPARE(askedFor, 3);
+        QCOMPARE(m_store.GetRandSentence2Category("Deutsch", "Schreiben", "Doppelt", "9", 5, false), QString());
+        // The real source stays within the block.
+        m_store.setRandomSource({});
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(QStringList({"r1", "r2", "r3"})
+                        .contains(m_store.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "1",
+                                                                   5, false)));
+    }
+
+    void standardSentences()
+    {
+        // German order: Ö sorts with O, not after Z.
+        QCOMPARE(m_store.GetStdCategories(), QStringLiteral("Anhang\nOber\nÖsterreich\nZeugnis"));
+        QCOMPARE(m_store.GetSentences2CategoryStd("Zeugnis"), QStringLiteral("Z1\nZ2"));
+        QCOMPARE(m_store.GetSentences2CategoryStd("Anhang"), QString());
+        QCOMPARE(m_store.GetSentences2CategoryStd("Ober"), QStringLiteral("zwei\nZeilen"));
+        QCOMPARE(m_store.GetSentences2CategoryStd("Zeugnis' OR '1'='1"), QString());
+        QCOMPARE(m_store.GetAppendices2StdSentences("Zeugnis", 1), QStringLiteral("Z1 A1\nZ1 A2"));
+        QCOMPARE(m_store.GetAppendices2StdSentences("Zeugnis", 2), QString());
+        QCOMPARE(m_store.GetAppendices2StdSentences("Zeugnis", 0), QStringLiteral("Anhang zu 0"));
+        QCOMPARE(m_store.GetAppendices2StdSentences("Zeugnis", -1), QString());
+    }
+
+    void conductGradeLists()
+    {
+        QCOMPARE(m_store.GetKopfnotenMainCats(), QStringLiteral("Arbeitsverhalten\nSozialverhalten"));
+        QCOMPARE(m_store.GetKopfnotenSubCats("Arbeitsverhalten"), QStringLiteral("Sorgfalt\nSelbstständigkeit"));
+        QCOMPARE(m_store.GetKopfnotenSubCats("Sozialverhalten"), QStringLiteral("Zusammenarbeit\nRegeln"));
+        QCOMPARE(m_store.GetKopfnotenSubCats("Nichts'"), QString());
+    }
+
+    void conductGradeSentence_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("rating");
+        QTest::addColumn<bool>("du");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rating 5 reads Satznr 1") << "2" << 5 << false << "S2-1";
+        QTest::newRow("rating 1 reads Satznr 5") << "2" << 1 << false << "S2-5";
+        QTest::newRow("rating 4 du") << "2" << 4 << true << "D2-2";
+        QTest::newRow("empty du, no fallback") << "2" << 3 << true << "";
+        QTest::newRow("rating 0 reads criterion") << "2" << 0 << false << "Arbeitet allein";
+        QTest::newRow("rating -1 reads criterion") << "2" << -1 << false << "Arbeitet allein";
+        QTest::newRow("rating 6 reads criterion") << "2" << 6 << false << "Arbeitet allein";
+        QTest::newRow("rating 7 finds nothing") << "2" << 7 << false << "";
+        QTest::newRow("unknown group") << "77" << 5 << false << "";
+        QTest::newRow("group abc") << "abc" << 5 << false << "";
+    }
+    void conductGradeSentence()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, rating);
+        QFETCH(bool, du);
+        QFETCH(QString, expected);
+        QCOMPARE(m_store.getKopfnotenSentence(group, rating, true, du), expected);
+        QCOMPARE(m_store.getKopfnotenSentence(group, rating, false, du), expected);
+    }
+
+    void conductGradeUpdates()
+    {
+        const auto criterionRow = [this](int group) {
+            QSqlQuery q = m_db->SQLSelect(
+                QStringLiteral("SELECT Satz, Gewicht FROM Kopfnotensaetze WHERE Satzgruppennr = ? AND Satznr = 0"),
+                {group});
+            return q.next() ? q.value(0).toString() + "|" + QString::number(q.value(1).toDouble()) : QString();
+        };
+        QCOMPARE(m_store.PutGewicht2SGN("Arbeitsverhalten", "Selbstständigkeit", "2", 2.5), QString());
+        QCOMPARE(criterionRow(2), QStringLiteral("Arbeitet allein|2.5"));
+        QCOMPARE(m_store.PutSatz2SGN("Arbeitsverhalten", "Selbstständigkeit", "2", "Geht's allein"), QString());
+        QCOMPARE(criterionRow(2), QStringLiteral("Geht's allein|2.5"));
+        // The sentence rows of the group keep their texts.
+        QCOMPARE(m_store.getKopfnotenSentence("2", 5, true, false), QStringLiteral("S2-1"));
+        // Wrong category: nothing changes, no failure.
+        QCOMPARE(m_store.PutGewicht2SGN("Sozialverhalten", "Selbstständigkeit", "2", 9), QString());
+        QCOMPARE(criterionRow(2), QStringLiteral("Geht's allein|2.5"));
+        QCOMPARE(criterionRow(1), QStringLiteral("Arbeitet sorgfältig|1"));
+    }
+
+    void conductGradeUpdatesFailOnReadOnly()
+    {
+        SentenceDatabase ro;
+        ro.setDatabaseFile(m_db->databaseFile());
+        QVERIFY(ro.Connect(true));
+        SentenceStore store(&ro);
+        QCOMPARE(store.GetKopfnotenMainCats(), QStringLiteral("Arbeitsverhalten\nSozialverhalten"));
+        const QString weight = store.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 3);
+        QVERIFY2(weight.startsWith("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:"), qPrintable(weight));
+        QCOMPARE(weight, QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:8"));
+        QCOMPARE(store.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "x"),
+                 QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:8"));
+        QVERIFY(!store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, "x"));
+        QCOMPARE(storedSentences(1), QStringLiteral("a\rb\rc"));
+    }
+
+    void missingTablesAnswerEmpty()
+    {
+        SentenceDatabase bare;
+        const QString path = m_dir.filePath(QStringLiteral("bare.vqd"));
+        bare.setDatabaseFile(path);
+        QVERIFY(bare.CreateDatabaseFile());
+        QVERIFY(bare.Connect());
+        for (SentenceDatabase* db : {&bare, static_cast<SentenceDatabase*>(nullptr)}) {
+            SentenceStore s(db);
+            QCOMPARE(s.GetCategories("5").criteria, QString());
+            QCOMPARE(s.GetSuperCategories("5"), QString());
+            QCOMPARE(s.GetMainCats("5", "Deutsch"), QString());
+            QCOMPARE(s.GetSubCats("5", "Deutsch", "Schreiben"), QString());
+            QCOMPARE(s.GetSubCatSections("5", "Deutsch", "Schreiben", "Rechtschreibung"), QString());
+            QCOMPARE(s.GetSentences2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, true),
+                     QString());
+            QCOMPARE(s.GetSentences2Category("Schreiben : Rechtschreibung 1", 5, false, false), QString());
+            QVERIFY(!s.PutSentences2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, "x"));
+            QCOMPARE(s.getSentence2Number(12, 1, "5", false), QString());
+            QVERIFY(s.getSentences2NumList("12-1", "5", false).contains("Kein Formulierungsbaustein"));
+            QCOMPARE(s.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false), QString());
+            QCOMPARE(s.GetStdCategories(), QString());
+            QCOMPARE(s.GetSentences2CategoryStd("Zeugnis"), QString());
+            QCOMPARE(s.GetAppendices2StdSentences("Zeugnis", 1), QString());
+            QCOMPARE(s.GetKopfnotenMainCats(), QString());
+            QCOMPARE(s.GetKopfnotenSubCats("A"), QString());
+            QCOMPARE(s.getKopfnotenSentence("1", 5, true, false), QString());
+            QVERIFY(!s.PutGewicht2SGN("A", "B", "1", 2).isEmpty());
+            QVERIFY(!s.PutSatz2SGN("A", "B", "1", "x").isEmpty());
+        }
+    }
+
+    void hugeText()
+    {
+        const QString huge = QString(200000, u'ä') + "\n" + QString(5, u'ß');
+        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, huge));
+        QCOMPARE(m_store.GetSentences2Category("Deutsch", "Lesen", "", "1", 3, false, false), huge);
+        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, QString()));
+        QCOMPARE(m_store.GetSentences2Category("Deutsch", "Lesen", "", "1", 3, false, true), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSentenceStore)
+#include "tst_sentencestore.moc"
