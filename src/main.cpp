@@ -13,17 +13,15 @@
 
 namespace {
 // The target link reaches X11 programs only: on a Wayland session we run on XWayland too.
-void preferX11OnWayland()
-{
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
-        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+void preferX11OnWayland() {
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     preferX11OnWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KV Satzpult"));
@@ -33,7 +31,8 @@ int main(int argc, char* argv[])
     // Pupil documents a file manager hands us; a second start passes them on and ends.
     QStringList documents;
     for (const QString& argument : QApplication::arguments().mid(1))
-        documents.append(argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile() : argument);
+        documents.append(argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile()
+                                                                     : argument);
     SingleInstance singleInstance;
     if (singleInstance.handOver(documents))
         return 0;

@@ -11,20 +11,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class BenchStartup : public QObject
-{
+class BenchStartup : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void bareWindow();
     void programStartup();
 
-private:
+  private:
     QTemporaryDir m_home;
 };
 
-void BenchStartup::initTestCase()
-{
+void BenchStartup::initTestCase() {
     // Settings of our own that name the sample library, so no chooser and no target question.
     qputenv("HOME", QFile::encodeName(m_home.path()));
     QStandardPaths::setTestModeEnabled(true);
@@ -38,8 +36,7 @@ void BenchStartup::initTestCase()
     prefs.write("Version=10.0.3\nSentencesDBName=" + sample.toUtf8() + "\n");
 }
 
-void BenchStartup::bareWindow()
-{
+void BenchStartup::bareWindow() {
     QBENCHMARK {
         QMainWindow window;
         window.resize(800, 600);
@@ -48,8 +45,7 @@ void BenchStartup::bareWindow()
     }
 }
 
-void BenchStartup::programStartup()
-{
+void BenchStartup::programStartup() {
     QBENCHMARK {
         App app;
         app.setExitFunction([](int) {});

@@ -6,8 +6,7 @@
 // Text of the window's edit fields, one-line or multi-line alike.
 namespace fieldtext {
 
-inline QString get(const QWidget* field)
-{
+inline QString get(const QWidget* field) {
     if (auto* line = qobject_cast<const QLineEdit*>(field))
         return line->text();
     if (auto* multi = qobject_cast<const QPlainTextEdit*>(field))
@@ -15,8 +14,7 @@ inline QString get(const QWidget* field)
     return {};
 }
 
-inline void set(QWidget* field, const QString& text)
-{
+inline void set(QWidget* field, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(field))
         line->setText(text);
     else if (auto* multi = qobject_cast<QPlainTextEdit*>(field))

@@ -5,12 +5,10 @@
 
 namespace {
 // Rows a little taller than the bare text, so underscores and descenders are never cut off.
-class RowDelegate final : public QStyledItemDelegate
-{
-public:
+class RowDelegate final : public QStyledItemDelegate {
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(size.height(), option.fontMetrics.height() + 3));
         return size;
@@ -18,8 +16,7 @@ public:
 };
 } // namespace
 
-KVListBox::KVListBox(QWidget* parent) : QListWidget(parent)
-{
+KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -28,22 +25,19 @@ KVListBox::KVListBox(QWidget* parent) : QListWidget(parent)
     setItemDelegate(new RowDelegate(this));
 }
 
-void KVListBox::setDragTextProvider(DragTextProvider provider)
-{
+void KVListBox::setDragTextProvider(DragTextProvider provider) {
     m_dragText = std::move(provider);
     setDragEnabled(bool(m_dragText));
     setDragDropMode(m_dragText ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
     setDefaultDropAction(Qt::CopyAction);
 }
 
-int KVListBox::selectedRow() const
-{
+int KVListBox::selectedRow() const {
     const auto items = selectedItems();
     return items.isEmpty() ? -1 : row(items.first());
 }
 
-void KVListBox::setRowColours(const QColor& even, const QColor& odd)
-{
+void KVListBox::setRowColours(const QColor& even, const QColor& odd) {
     QPalette p = palette();
     p.setColor(QPalette::Base, even);
     p.setColor(QPalette::AlternateBase, odd);
@@ -51,8 +45,7 @@ void KVListBox::setRowColours(const QColor& even, const QColor& odd)
     setAlternatingRowColors(true);
 }
 
-QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const
-{
+QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const {
     if (!m_dragText || items.isEmpty())
         return QListWidget::mimeData(items);
     auto* data = new QMimeData;
@@ -60,8 +53,8 @@ QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const
     return data;
 }
 
-QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
-{
+QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
     QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
     if (m_keepSelection && (command & QItemSelectionModel::Deselect) && !selectedItems().isEmpty())
         return QItemSelectionModel::NoUpdate;

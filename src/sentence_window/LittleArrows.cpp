@@ -2,8 +2,8 @@
 
 #include <QToolButton>
 
-LittleArrows::LittleArrows(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
-{
+LittleArrows::LittleArrows(QWidget* parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
     m_up->setObjectName(QStringLiteral("up"));
     m_down->setObjectName(QStringLiteral("down"));
     for (QToolButton* b : {m_up, m_down}) {
@@ -16,8 +16,7 @@ LittleArrows::LittleArrows(QWidget* parent) : QWidget(parent), m_up(new QToolBut
     connect(m_down, &QToolButton::clicked, this, &LittleArrows::down);
 }
 
-void LittleArrows::resizeEvent(QResizeEvent* event)
-{
+void LittleArrows::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int half = height() / 2;
     m_up->setGeometry(0, 0, width(), half);

@@ -4,21 +4,20 @@
 class QToolButton;
 
 // Little up and down arrows beside a number field.
-class LittleArrows final : public QWidget
-{
+class LittleArrows final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LittleArrows)
-public:
+  public:
     explicit LittleArrows(QWidget* parent = nullptr);
 
-signals:
+  signals:
     void up();
     void down();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QToolButton* m_up;
     QToolButton* m_down;
 };

@@ -28,8 +28,7 @@ constexpr QSize kDesignedPage(533, 227);
 constexpr double kDesignedFontPixels = 12.0;
 } // namespace
 
-SentenceWindow* SentenceWindow::instance()
-{
+SentenceWindow* SentenceWindow::instance() {
     if (!s_window) {
         s_window = new SentenceWindow;
         s_window->Event_Open();
@@ -37,23 +36,19 @@ SentenceWindow* SentenceWindow::instance()
     return s_window;
 }
 
-bool SentenceWindow::exists()
-{
+bool SentenceWindow::exists() {
     return !s_window.isNull();
 }
 
-SentenceWindow::SentenceWindow() : QMainWindow(nullptr), m_ui(new Ui::SentenceWindow)
-{
+SentenceWindow::SentenceWindow() : QMainWindow(nullptr), m_ui(new Ui::SentenceWindow) {
     CreateControls();
 }
 
-SentenceWindow::~SentenceWindow()
-{
+SentenceWindow::~SentenceWindow() {
     delete m_ui;
 }
 
-void SentenceWindow::CreateControls()
-{
+void SentenceWindow::CreateControls() {
     m_ui->setupUi(this);
     Menu::instance().installMenuBar(this);
 
@@ -89,8 +84,7 @@ void SentenceWindow::CreateControls()
 
 // Fonts are given in the form as a name ("System", "Smallsystem") and a pixel size (0: the
 // default size) and follow the desktop's default font.
-void SentenceWindow::applyFormFonts()
-{
+void SentenceWindow::applyFormFonts() {
     const auto widgets = findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         const QVariant name = w->property("kvFont");
@@ -109,8 +103,7 @@ void SentenceWindow::applyFormFonts()
 
 // Keeps the designed proportions when the desktop's font is larger than the old system font, so
 // no text is cut off.
-void SentenceWindow::scaleToDefaultFont()
-{
+void SentenceWindow::scaleToDefaultFont() {
     auto scaled = [this](const QRect& r) {
         return QRect(int(std::lround(r.x() * m_scale)), int(std::lround(r.y() * m_scale)),
                      int(std::lround(r.width() * m_scale)), int(std::lround(r.height() * m_scale)));
@@ -133,16 +126,14 @@ void SentenceWindow::scaleToDefaultFont()
 
 // The anchoring records each page control against the designed page size; the tab panel gives
 // the pages their real size once shown, and the anchors follow from there.
-void SentenceWindow::settleTabPages()
-{
+void SentenceWindow::settleTabPages() {
     const QSize page(int(std::lround(kDesignedPage.width() * m_scale)),
                      int(std::lround(kDesignedPage.height() * m_scale)));
     for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
         m_ui->TabPanel1->widget(i)->setGeometry(QRect(QPoint(0, 0), page));
 }
 
-void SentenceWindow::openControls()
-{
+void SentenceWindow::openControls() {
     // In creation order; the other controls' open handlers do nothing.
     SexPopupMenu_Open();
     CatSectionPopupMenu_Open();
@@ -151,8 +142,7 @@ void SentenceWindow::openControls()
     InitActionsMenuItems();
 }
 
-void SentenceWindow::Event_Open()
-{
+void SentenceWindow::Event_Open() {
     pOrientingListBoxNeedsUpdate = true;
     getContent(storedLastClass());
     UpdateListFont();
@@ -163,8 +153,7 @@ void SentenceWindow::Event_Close() {}
 
 // Closing only hides the window, so its state survives. When nothing else would stay on screen
 // the program quits instead: without a global menu bar a hidden last window leaves no way back.
-void SentenceWindow::closeEvent(QCloseEvent* event)
-{
+void SentenceWindow::closeEvent(QCloseEvent* event) {
     App* app = App::instance();
     if (!app || app->isQuitting() || app->pAppIsQuitting) {
         Event_Close();
@@ -188,21 +177,20 @@ void SentenceWindow::closeEvent(QCloseEvent* event)
         return;
     }
     QMetaObject::invokeMethod(
-        app, [] {
+        app,
+        [] {
             if (App* a = App::instance())
                 a->DoQuit();
         },
         Qt::QueuedConnection);
 }
 
-void SentenceWindow::enterEvent(QEnterEvent* event)
-{
+void SentenceWindow::enterEvent(QEnterEvent* event) {
     setCursor(Qt::ArrowCursor);
     QMainWindow::enterEvent(event);
 }
 
-bool SentenceWindow::handleMenuCommand(const QString& itemName)
-{
+bool SentenceWindow::handleMenuCommand(const QString& itemName) {
     if (itemName == QLatin1String("TransferMenuItem"))
         return _TransferMenuItem_Action();
     if (itemName == QLatin1String("PrintSentenceListItem"))
@@ -212,32 +200,27 @@ bool SentenceWindow::handleMenuCommand(const QString& itemName)
     return false;
 }
 
-void SentenceWindow::enableMenuItems()
-{
+void SentenceWindow::enableMenuItems() {
     if (QAction* transfer = Menu::instance().item(QStringLiteral("TransferMenuItem")))
         transfer->setEnabled(true);
 }
 
-bool SentenceWindow::_TransferMenuItem_Action()
-{
+bool SentenceWindow::_TransferMenuItem_Action() {
     DoTransfer();
     return false;
 }
 
-bool SentenceWindow::_PrintSentenceListItem_Action()
-{
+bool SentenceWindow::_PrintSentenceListItem_Action() {
     // Placeholder: the sentence-list printing window comes with the list printer; it will be
     // shown here and then given pCurrUseDu.
     return false;
 }
 
-bool SentenceWindow::_kFileMenuClose_Action()
-{
+bool SentenceWindow::_kFileMenuClose_Action() {
     return false; // App's handler closes the front window, which hides this one
 }
 
-void SentenceWindow::TabPanel1_Change()
-{
+void SentenceWindow::TabPanel1_Change() {
     const int page = m_ui->TabPanel1->currentIndex();
     if (page > 0 && IsSentenceListEditable())
         SetSentenceListEditable(false);
@@ -245,25 +228,21 @@ void SentenceWindow::TabPanel1_Change()
         InitOrientingListBox();
 }
 
-void SentenceWindow::ClipReadyTimer_Action()
-{
+void SentenceWindow::ClipReadyTimer_Action() {
     ShowTargetProcessName();
 }
 
-void SentenceWindow::ShowTargetProcessName()
-{
+void SentenceWindow::ShowTargetProcessName() {
     App* app = App::instance();
     m_ui->TargetProcNameField->setText(app && app->pPrefs ? app->pPrefs->GetTargetProcessName() : QString());
 }
 
-void SentenceWindow::ShowBusyGettingTargetName()
-{
+void SentenceWindow::ShowBusyGettingTargetName() {
     m_ui->TargetProcNameField->setText(QStringLiteral("Zielanwendung wird gesucht...."));
     m_ui->TargetProcNameField->repaint();
 }
 
-void SentenceWindow::UpdateListFont()
-{
+void SentenceWindow::UpdateListFont() {
     App* app = App::instance();
     if (app && app->pPrefs)
         SetListFont(app->pPrefs->GetListFontName(), app->pPrefs->GetListFontSize());
@@ -273,8 +252,7 @@ void SentenceWindow::UpdateListFont()
 
 // "System" and "Smallsystem" are the desktop's default font (the latter at 85 %); any other name
 // is a font family. Sizes are pixel sizes of the designed layout; 0 is the default size.
-void SentenceWindow::SetListFont(const QString& fontName, int fontSize)
-{
+void SentenceWindow::SetListFont(const QString& fontName, int fontSize) {
     QFont font = QApplication::font();
     const bool small = fontName.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
     if (!fontName.isEmpty() && !small && fontName.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
@@ -283,8 +261,9 @@ void SentenceWindow::SetListFont(const QString& fontName, int fontSize)
     if (small)
         pixels *= 0.85;
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
-    const QList<QWidget*> targets{m_ui->SentenceListBox, m_ui->SentenceFromListField, m_ui->SuperCatListBox,
-                                  m_ui->MainCatListBox,  m_ui->SubCatListBox,         m_ui->SubCatSectionListBox};
+    const QList<QWidget*> targets{m_ui->SentenceListBox, m_ui->SentenceFromListField,
+                                  m_ui->SuperCatListBox, m_ui->MainCatListBox,
+                                  m_ui->SubCatListBox,   m_ui->SubCatSectionListBox};
     for (QWidget* w : targets) {
         w->setFont(font);
         w->repaint();

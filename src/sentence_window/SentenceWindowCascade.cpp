@@ -16,8 +16,7 @@ const QString kNoDuNotice = QStringLiteral(
     "eingestellt! ***");
 constexpr int kEmptyRowsAfterBlock = 5;
 
-QString& appField(QString App::*field)
-{
+QString& appField(QString App::*field) {
     static QString none;
     App* app = App::instance();
     if (!app) {
@@ -29,8 +28,7 @@ QString& appField(QString App::*field)
 
 // Fills a category list with the non-empty lines of source and selects its first row, silently;
 // the caller runs the change handler. Returns whether the list got rows.
-bool fillCategoryList(KVListBox* list, const QString& source)
-{
+bool fillCategoryList(KVListBox* list, const QString& source) {
     const QSignalBlocker blocker(list);
     list->clear();
     const QStringList lines = source.split(legacy::EndOfLine());
@@ -42,27 +40,27 @@ bool fillCategoryList(KVListBox* list, const QString& source)
     return list->count() > 0;
 }
 
-QString selectedText(const KVListBox* list)
-{
+QString selectedText(const KVListBox* list) {
     const int row = list->selectedRow();
     return row < 0 ? QString() : list->item(row)->text();
 }
 
-bool useDuSentences()
-{
+bool useDuSentences() {
     App* app = App::instance();
     return app && app->pPrefs && app->pPrefs->pUseDuSentences;
 }
 } // namespace
 
-void SentenceWindow::connectCascade()
-{
-    for (KVListBox* list : {m_ui->SuperCatListBox, m_ui->MainCatListBox, m_ui->SubCatListBox,
-                            m_ui->SubCatSectionListBox})
+void SentenceWindow::connectCascade() {
+    for (KVListBox* list :
+         {m_ui->SuperCatListBox, m_ui->MainCatListBox, m_ui->SubCatListBox, m_ui->SubCatSectionListBox})
         list->setKeepSelection(true);
-    connect(m_ui->SuperCatListBox, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SuperCatListBox_Change);
-    connect(m_ui->MainCatListBox, &QListWidget::itemSelectionChanged, this, &SentenceWindow::MainCatListBox_Change);
-    connect(m_ui->SubCatListBox, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SubCatListBox_Change);
+    connect(m_ui->SuperCatListBox, &QListWidget::itemSelectionChanged, this,
+            &SentenceWindow::SuperCatListBox_Change);
+    connect(m_ui->MainCatListBox, &QListWidget::itemSelectionChanged, this,
+            &SentenceWindow::MainCatListBox_Change);
+    connect(m_ui->SubCatListBox, &QListWidget::itemSelectionChanged, this,
+            &SentenceWindow::SubCatListBox_Change);
     connect(m_ui->SubCatSectionListBox, &QListWidget::itemSelectionChanged, this,
             &SentenceWindow::SubCatSectionListBox_Change);
 
@@ -76,8 +74,7 @@ void SentenceWindow::connectCascade()
     connect(sentences, &QListWidget::itemDoubleClicked, this, &SentenceWindow::SentenceListBox_DoubleClick);
 }
 
-bool SentenceWindow::getContent(int classNo)
-{
+bool SentenceWindow::getContent(int classNo) {
     App* app = App::instance();
     if (app && app->pPrefs)
         app->pPrefs->SetLastClass(classNo);
@@ -96,36 +93,32 @@ bool SentenceWindow::getContent(int classNo)
     return true;
 }
 
-void SentenceWindow::InitSuperCatList()
-{
+void SentenceWindow::InitSuperCatList() {
     fillCategoryList(m_ui->SuperCatListBox, appField(&App::pKVSuperCategories));
     SuperCatListBox_Change();
 }
 
-void SentenceWindow::InitMainCatList()
-{
+void SentenceWindow::InitMainCatList() {
     fillCategoryList(m_ui->MainCatListBox, appField(&App::pKVMainCategories));
     MainCatListBox_Change();
 }
 
-void SentenceWindow::InitSubCatList()
-{
+void SentenceWindow::InitSubCatList() {
     fillCategoryList(m_ui->SubCatListBox, appField(&App::pKVSubCategories));
     SubCatListBox_Change();
 }
 
-void SentenceWindow::InitSubCatSectionList()
-{
+void SentenceWindow::InitSubCatSectionList() {
     fillCategoryList(m_ui->SubCatSectionListBox, appField(&App::pKVSubCatSections));
     SubCatSectionListBox_Change();
 }
 
 // A list without a selection names no block: the lists below and the sentence list are emptied
 // and nothing is asked of the database with an empty name. Level 1 is the category list.
-void SentenceWindow::clearBelow(int level)
-{
+void SentenceWindow::clearBelow(int level) {
     const QList<KVListBox*> lists{m_ui->MainCatListBox, m_ui->SubCatListBox, m_ui->SubCatSectionListBox};
-    const QList<QString App::*> fields{&App::pKVMainCategories, &App::pKVSubCategories, &App::pKVSubCatSections};
+    const QList<QString App::*> fields{&App::pKVMainCategories, &App::pKVSubCategories,
+                                       &App::pKVSubCatSections};
     for (int i = level - 1; i < lists.size(); ++i) {
         const QSignalBlocker blocker(lists[i]);
         lists[i]->clear();
@@ -134,16 +127,14 @@ void SentenceWindow::clearBelow(int level)
     clearSentenceList();
 }
 
-void SentenceWindow::clearSentenceList()
-{
+void SentenceWindow::clearSentenceList() {
     SetSentenceListEditable(false);
     const QSignalBlocker blocker(m_ui->SentenceListBox);
     m_ui->SentenceListBox->clear();
     m_shownBlock = BlockKey{};
 }
 
-void SentenceWindow::SuperCatListBox_Change()
-{
+void SentenceWindow::SuperCatListBox_Change() {
     if (m_ui->SuperCatListBox->selectedRow() < 0) {
         clearBelow(1);
         return;
@@ -153,8 +144,7 @@ void SentenceWindow::SuperCatListBox_Change()
     InitMainCatList();
 }
 
-void SentenceWindow::MainCatListBox_Change()
-{
+void SentenceWindow::MainCatListBox_Change() {
     if (m_ui->MainCatListBox->selectedRow() < 0) {
         clearBelow(2);
         return;
@@ -164,20 +154,18 @@ void SentenceWindow::MainCatListBox_Change()
     InitSubCatList();
 }
 
-void SentenceWindow::SubCatListBox_Change()
-{
+void SentenceWindow::SubCatListBox_Change() {
     if (m_ui->SubCatListBox->selectedRow() < 0) {
         clearBelow(3);
         return;
     }
     if (App* app = App::instance())
-        app->pKVSubCatSections = app->GetSubCatSections(getClass(), getCurrSuperCategory(), getCurrMainCategory(),
-                                                         getCurrSubCategory());
+        app->pKVSubCatSections = app->GetSubCatSections(getClass(), getCurrSuperCategory(),
+                                                        getCurrMainCategory(), getCurrSubCategory());
     InitSubCatSectionList();
 }
 
-void SentenceWindow::SubCatSectionListBox_Change()
-{
+void SentenceWindow::SubCatSectionListBox_Change() {
     if (m_ui->SubCatSectionListBox->selectedRow() < 0) {
         clearSentenceList();
         return;
@@ -186,29 +174,24 @@ void SentenceWindow::SubCatSectionListBox_Change()
                         useDuSentences());
 }
 
-QString SentenceWindow::getCurrSuperCategory() const
-{
+QString SentenceWindow::getCurrSuperCategory() const {
     return selectedText(m_ui->SuperCatListBox);
 }
 
-QString SentenceWindow::getCurrMainCategory() const
-{
+QString SentenceWindow::getCurrMainCategory() const {
     return selectedText(m_ui->MainCatListBox);
 }
 
-QString SentenceWindow::getCurrSubCategory() const
-{
+QString SentenceWindow::getCurrSubCategory() const {
     return selectedText(m_ui->SubCatListBox);
 }
 
-QString SentenceWindow::getCurrSection() const
-{
+QString SentenceWindow::getCurrSection() const {
     return selectedText(m_ui->SubCatSectionListBox);
 }
 
 void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QString& category,
-                                         const QString& subCategory, const QString& level, bool useDu)
-{
+                                         const QString& subCategory, const QString& level, bool useDu) {
     SetSentenceListEditable(false);
     if (superCategory.isEmpty() || category.isEmpty() || subCategory.isEmpty() || level.isEmpty()) {
         clearSentenceList();
@@ -216,8 +199,9 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
     }
     const int classNo = legacy::Val(getClass());
     App* app = App::instance();
-    QString text = app ? app->GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false)
-                       : QString();
+    QString text =
+        app ? app->GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false)
+            : QString();
     pCurrCategory = category + QStringLiteral(" : ") + subCategory;
     pCurrCatSection = level;
     pCurrClass = classNo;
@@ -233,8 +217,7 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
 
 // An empty text empties the list too (then only the empty rows), so the rows on show always
 // belong to the block that was recorded last.
-void SentenceWindow::InitSentenceList(const QString& text)
-{
+void SentenceWindow::InitSentenceList(const QString& text) {
     KVListBox* list = m_ui->SentenceListBox;
     const QSignalBlocker blocker(list);
     list->clear();
@@ -249,14 +232,12 @@ void SentenceWindow::InitSentenceList(const QString& text)
     list->setCurrentRow(-1);
 }
 
-QString SentenceWindow::formForPupil(const QString& text) const
-{
+QString SentenceWindow::formForPupil(const QString& text) const {
     App* app = App::instance();
     return app ? app->KV_formSentence(text, getSex() == QLatin1String("m"), getName()) : text;
 }
 
-void SentenceWindow::updateSentenceFromList()
-{
+void SentenceWindow::updateSentenceFromList() {
     const int row = m_ui->SentenceListBox->selectedRow();
     if (row < 0)
         return;
@@ -268,8 +249,7 @@ void SentenceWindow::updateSentenceFromList()
         fieldtext::set(m_ui->SentenceFromListField, formed);
 }
 
-void SentenceWindow::sentenceDoubleClick()
-{
+void SentenceWindow::sentenceDoubleClick() {
     const int row = m_ui->SentenceListBox->selectedRow();
     if (row < 0)
         return;
@@ -278,13 +258,11 @@ void SentenceWindow::sentenceDoubleClick()
         app->TransferSentence(formed);
 }
 
-void SentenceWindow::SentenceListBox_Change()
-{
+void SentenceWindow::SentenceListBox_Change() {
     updateSentenceFromList();
 }
 
-void SentenceWindow::SentenceListBox_DoubleClick()
-{
+void SentenceWindow::SentenceListBox_DoubleClick() {
     if (!IsSentenceListEditable())
         sentenceDoubleClick();
 }

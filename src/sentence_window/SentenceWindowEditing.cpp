@@ -3,11 +3,13 @@
 
 #include "App.h"
 #include "LegacyText.h"
+#include "Pictures.h"
 #include "SentenceDatabase.h"
 #include "ui_SentenceWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -30,18 +32,20 @@ const QString kNoDuNotice = QStringLiteral(
 constexpr int kEmptyRowsAfterBlock = 5;
 
 const QString kSaveFailedHeader = QStringLiteral("Speichern nicht möglich!");
-const QString kSaveFailedNoBlock = QStringLiteral(
-    "Die geänderten Formulierungen konnten nicht gespeichert werden: Die Liste gehört zu keinem Satzbaustein der "
-    "geöffneten Datenbank. Die Liste zeigt wieder den gespeicherten Stand.");
-const QString kSaveFailedNotUnique = QStringLiteral(
-    "Die geänderten Formulierungen konnten nicht gespeichert werden: Der Satzbaustein wurde in der Datenbank nicht "
-    "genau einmal gefunden. Die Liste zeigt wieder den gespeicherten Stand.");
-const QString kSaveFailedRefused = QStringLiteral(
-    "Die geänderten Formulierungen konnten nicht gespeichert werden: Die Datenbank hat das Schreiben abgelehnt "
-    "(vielleicht ist sie schreibgeschützt). Die Liste zeigt wieder den gespeicherten Stand.");
+const QString kSaveFailedNoBlock =
+    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Die Liste gehört zu "
+                   "keinem Satzbaustein der "
+                   "geöffneten Datenbank. Die Liste zeigt wieder den gespeicherten Stand.");
+const QString kSaveFailedNotUnique =
+    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Der Satzbaustein wurde "
+                   "in der Datenbank nicht "
+                   "genau einmal gefunden. Die Liste zeigt wieder den gespeicherten Stand.");
+const QString kSaveFailedRefused =
+    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Die Datenbank hat das "
+                   "Schreiben abgelehnt "
+                   "(vielleicht ist sie schreibgeschützt). Die Liste zeigt wieder den gespeicherten Stand.");
 
-QString openDatabaseFile()
-{
+QString openDatabaseFile() {
     App* app = App::instance();
     return app && app->pSentenceDB ? app->pSentenceDB->databaseFile() : QString();
 }
@@ -49,18 +53,15 @@ QString openDatabaseFile()
 // Edits one sentence-list cell in a one-line field and reports the cell events to the window:
 // editing starts (the cell gets the focus), the teacher changes the text, the edit is completed.
 // The view completes an edit on Return/Enter and when the field loses the focus; Escape cancels.
-class SentenceCellDelegate final : public QStyledItemDelegate
-{
-public:
+class SentenceCellDelegate final : public QStyledItemDelegate {
+  public:
     using CellEvent = std::function<void(int row)>;
     SentenceCellDelegate(QObject* parent, CellEvent gotFocus, CellEvent textChange, CellEvent action)
         : QStyledItemDelegate(parent), m_gotFocus(std::move(gotFocus)), m_textChange(std::move(textChange)),
-          m_action(std::move(action))
-    {
-    }
+          m_action(std::move(action)) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         // A variant may be long; the default limit would cut it when the cell is edited.
@@ -73,14 +74,12 @@ public:
         return editor;
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         QStyledItemDelegate::setModelData(editor, model, index);
         m_action(index.row());
     }
 
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
-    {
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
         if (editor == m_editor)
             m_editor = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
@@ -91,7 +90,7 @@ public:
     // The database that was open when the edit began.
     QString editDatabase() const { return m_editDatabase; }
 
-private:
+  private:
     CellEvent m_gotFocus;
     CellEvent m_textChange;
     CellEvent m_action;
@@ -99,13 +98,11 @@ private:
     mutable QString m_editDatabase;
 };
 
-SentenceCellDelegate* cellDelegate(const QAbstractItemView* view)
-{
+SentenceCellDelegate* cellDelegate(const QAbstractItemView* view) {
     return dynamic_cast<SentenceCellDelegate*>(view->itemDelegate());
 }
 
-void setRowsEditable(QListWidget* list, bool editable)
-{
+void setRowsEditable(QListWidget* list, bool editable) {
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
         item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
@@ -113,8 +110,7 @@ void setRowsEditable(QListWidget* list, bool editable)
 }
 // Puts the rows of a fill back (the variants and the empty rows after them) in place, so a cell
 // edit that is still being completed keeps its row and its field.
-void showStoredRows(QListWidget* list, const QString& stored, bool editable)
-{
+void showStoredRows(QListWidget* list, const QString& stored, bool editable) {
     QStringList lines = stored.isEmpty() ? QStringList() : stored.split(legacy::EndOfLine());
     for (int i = 0; i < kEmptyRowsAfterBlock; ++i)
         lines << QString();
@@ -131,8 +127,7 @@ void showStoredRows(QListWidget* list, const QString& stored, bool editable)
 }
 } // namespace
 
-void SentenceWindow::connectEditing()
-{
+void SentenceWindow::connectEditing() {
     KVListBox* list = m_ui->SentenceListBox;
     // The window opens in normal mode: the column is plain until "Liste änderbar".
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -145,6 +140,7 @@ void SentenceWindow::connectEditing()
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { pHasDirtyCell = false; });
 
     QToolButton* button = m_ui->ActionsButton;
+    button->setIcon(QIcon(Pictures::Action()));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     button->setMenu(menu);
@@ -159,15 +155,14 @@ void SentenceWindow::connectEditing()
     separator->setSeparator(true);
     new QAction(kPreferences, button);
     connect(menu, &QMenu::triggered, this, [this](QAction* action) { ActionsButton_Action(action->text()); });
+    ActionsButton_Open();
 }
 
-bool SentenceWindow::IsSentenceListEditable() const
-{
+bool SentenceWindow::IsSentenceListEditable() const {
     return m_ui->SentenceListBox->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
 
-void SentenceWindow::SetSentenceListEditable(bool editable)
-{
+void SentenceWindow::SetSentenceListEditable(bool editable) {
     KVListBox* list = m_ui->SentenceListBox;
     if (!editable)
         savePendingSentenceEdit();
@@ -183,8 +178,7 @@ void SentenceWindow::SetSentenceListEditable(bool editable)
     InitActionsMenuItems();
 }
 
-void SentenceWindow::savePendingSentenceEdit()
-{
+void SentenceWindow::savePendingSentenceEdit() {
     SentenceCellDelegate* delegate = cellDelegate(m_ui->SentenceListBox);
     QWidget* editor = delegate ? delegate->openEditor() : nullptr;
     if (!editor)
@@ -194,22 +188,19 @@ void SentenceWindow::savePendingSentenceEdit()
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void SentenceWindow::SentenceListBox_CellGotFocus(int row, int column)
-{
+void SentenceWindow::SentenceListBox_CellGotFocus(int row, int column) {
     Q_UNUSED(row);
     Q_UNUSED(column);
     pHasDirtyCell = false;
 }
 
-void SentenceWindow::SentenceListBox_CellTextChange(int row, int column)
-{
+void SentenceWindow::SentenceListBox_CellTextChange(int row, int column) {
     Q_UNUSED(row);
     Q_UNUSED(column);
     pHasDirtyCell = true;
 }
 
-void SentenceWindow::SentenceListBox_CellAction(int row, int column)
-{
+void SentenceWindow::SentenceListBox_CellAction(int row, int column) {
     Q_UNUSED(row);
     Q_UNUSED(column);
     if (!pHasDirtyCell)
@@ -221,8 +212,7 @@ void SentenceWindow::SentenceListBox_CellAction(int row, int column)
 
 // Writes the whole list to the block it was filled from (recorded by the fill), never to a block
 // selected since. A failure is told and the list goes back to what the database holds.
-void SentenceWindow::SaveSentences()
-{
+void SentenceWindow::SaveSentences() {
     const BlockKey& block = m_shownBlock;
     const bool namesBlock = !block.superCategory.isEmpty() && !block.category.isEmpty() &&
                             !block.subCategory.isEmpty() && !block.level.isEmpty();
@@ -243,12 +233,13 @@ void SentenceWindow::SaveSentences()
     App* app = App::instance();
     SentenceCellDelegate* delegate = cellDelegate(m_ui->SentenceListBox);
     // An edit begun on another database may not land in the one open now.
-    const bool sameDatabase = !delegate || !delegate->openEditor() || delegate->editDatabase() == openDatabaseFile();
+    const bool sameDatabase =
+        !delegate || !delegate->openEditor() || delegate->editDatabase() == openDatabaseFile();
     QString failure;
     if (!app || !app->pSentenceDB || !writable || !sameDatabase) {
         failure = kSaveFailedNoBlock;
-    } else if (!app->PutSentences2Category(block.superCategory, block.category, block.subCategory, block.level,
-                                           block.classNo, block.useDu, text)) {
+    } else if (!app->PutSentences2Category(block.superCategory, block.category, block.subCategory,
+                                           block.level, block.classNo, block.useDu, text)) {
         failure = app->pSentenceDB->Error() ? kSaveFailedRefused : kSaveFailedNotUnique;
     }
     if (failure.isEmpty())
@@ -260,15 +251,14 @@ void SentenceWindow::SaveSentences()
     // The stored state of the block; the refill counts as no edit and saves nothing.
     QString stored;
     if (app && namesBlock && sameDatabase)
-        stored = app->GetSentences2Category(block.superCategory, block.category, block.subCategory, block.level,
-                                            block.classNo, block.useDu, false);
+        stored = app->GetSentences2Category(block.superCategory, block.category, block.subCategory,
+                                            block.level, block.classNo, block.useDu, false);
     if (namesBlock && block.useDu && QString(stored).remove(legacy::EndOfLine()).isEmpty())
         stored = kNoDuNotice;
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
 }
 
-QString SentenceWindow::GetSentenceListBoxText() const
-{
+QString SentenceWindow::GetSentenceListBoxText() const {
     QString text;
     for (int row = m_ui->SentenceListBox->count() - 1; row >= 0; --row)
         text = m_ui->SentenceListBox->item(row)->text() + legacy::EndOfLine() + text;
@@ -277,8 +267,7 @@ QString SentenceWindow::GetSentenceListBoxText() const
     return text;
 }
 
-void SentenceWindow::InitActionsMenuItems()
-{
+void SentenceWindow::InitActionsMenuItems() {
     QToolButton* button = m_ui->ActionsButton;
     QMenu* menu = button->menu();
     if (!menu)
@@ -301,13 +290,11 @@ void SentenceWindow::InitActionsMenuItems()
             menu->addAction(action);
 }
 
-void SentenceWindow::ActionsButton_Open()
-{
+void SentenceWindow::ActionsButton_Open() {
     InitActionsMenuItems();
 }
 
-void SentenceWindow::ActionsButton_Action(const QString& item)
-{
+void SentenceWindow::ActionsButton_Action(const QString& item) {
     if (item == kListEditable) {
         SetSentenceListEditable(true);
     } else if (item == kListNotEditable) {

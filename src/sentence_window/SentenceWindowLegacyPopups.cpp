@@ -10,8 +10,7 @@
 
 #include <QSignalBlocker>
 
-void SentenceWindow::connectLegacyPopups()
-{
+void SentenceWindow::connectLegacyPopups() {
     connect(m_ui->CategoriesPopupMenu, &QComboBox::currentIndexChanged, this,
             &SentenceWindow::CategoriesPopupMenu_Change);
     connect(m_ui->CatSectionPopupMenu, &QComboBox::currentIndexChanged, this,
@@ -19,14 +18,12 @@ void SentenceWindow::connectLegacyPopups()
 }
 
 // Selects level "1" without a fill: at this moment there are no criteria to fill from.
-void SentenceWindow::CatSectionPopupMenu_Open()
-{
+void SentenceWindow::CatSectionPopupMenu_Open() {
     const QSignalBlocker blocker(m_ui->CatSectionPopupMenu);
     m_ui->CatSectionPopupMenu->setCurrentIndex(0);
 }
 
-void SentenceWindow::InitCategoriesPopUp()
-{
+void SentenceWindow::InitCategoriesPopUp() {
     QComboBox* popup = m_ui->CategoriesPopupMenu;
     {
         const QSignalBlocker blocker(popup);
@@ -45,40 +42,37 @@ void SentenceWindow::InitCategoriesPopUp()
         CategoriesPopupMenu_Change();
 }
 
-void SentenceWindow::CategoriesPopupMenu_Change()
-{
+void SentenceWindow::CategoriesPopupMenu_Change() {
     FillSentenceListBox();
 }
 
-void SentenceWindow::CatSectionPopupMenu_Change()
-{
+void SentenceWindow::CatSectionPopupMenu_Change() {
     App* app = App::instance();
     if (app && app->pIsStartingUp)
         return;
     FillSentenceListBox();
 }
 
-QString SentenceWindow::getCategory() const
-{
-    return m_ui->CategoriesPopupMenu->currentIndex() < 0 ? QString() : m_ui->CategoriesPopupMenu->currentText();
+QString SentenceWindow::getCategory() const {
+    return m_ui->CategoriesPopupMenu->currentIndex() < 0 ? QString()
+                                                         : m_ui->CategoriesPopupMenu->currentText();
 }
 
-QString SentenceWindow::getSection() const
-{
-    return m_ui->CatSectionPopupMenu->currentIndex() < 0 ? QString() : m_ui->CatSectionPopupMenu->currentText();
+QString SentenceWindow::getSection() const {
+    return m_ui->CatSectionPopupMenu->currentIndex() < 0 ? QString()
+                                                         : m_ui->CatSectionPopupMenu->currentText();
 }
 
-void SentenceWindow::FillSentenceListBox()
-{
+void SentenceWindow::FillSentenceListBox() {
     SetSentenceListEditable(false);
     const int sectionIndex = m_ui->CatSectionPopupMenu->currentIndex();
     const int categoriesIndex = m_ui->CategoriesPopupMenu->currentIndex();
     if (sectionIndex < 0 || categoriesIndex < 0) {
         const QString& eol = legacy::EndOfLine();
-        PlatformServices::current().messageBox(QStringLiteral("Runtime ERROR: FillSentenceListBox") + eol +
-                                               QStringLiteral("theCatSectionIndex: ") + QString::number(sectionIndex) +
-                                               eol + QStringLiteral("theCategoriesIndex: ") +
-                                               QString::number(categoriesIndex));
+        PlatformServices::current().messageBox(
+            QStringLiteral("Runtime ERROR: FillSentenceListBox") + eol +
+            QStringLiteral("theCatSectionIndex: ") + QString::number(sectionIndex) + eol +
+            QStringLiteral("theCategoriesIndex: ") + QString::number(categoriesIndex));
         return;
     }
     const QString category = getCategory();
@@ -86,8 +80,9 @@ void SentenceWindow::FillSentenceListBox()
     App* app = App::instance();
     const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
     const int classNo = legacy::Val(getClass());
-    QString text = app ? app->GetSentences2Category(category + QLatin1Char(' ') + level, classNo, useDu, false)
-                       : QString();
+    QString text =
+        app ? app->GetSentences2Category(category + QLatin1Char(' ') + level, classNo, useDu, false)
+            : QString();
     pCurrCategory = category;
     pCurrCatSection = level;
     pCurrClass = classNo;

@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -18,41 +20,47 @@
 namespace {
 const QString kNumberInvalid = QStringLiteral("Nummer ungültig!");
 const QString kNoSuchNumber = QStringLiteral("Eine Formulierung mit dieser Nummer ist nicht vorhanden.");
-const QString kNormalUsedForDu = QStringLiteral(
-    "Eine „Du“-Formulierungen mit dieser Nummer ist nicht vorhanden. Die korrespondierende normale Formulierung "
-    "wird verwendet.");
+const QString kNormalUsedForDu = QStringLiteral("Eine „Du“-Formulierungen mit dieser Nummer ist nicht "
+                                                "vorhanden. Die korrespondierende normale Formulierung "
+                                                "wird verwendet.");
 const QString kDuUsedForNormal = QStringLiteral(
     "Eine Formulierungen mit dieser Nummer ist nicht vorhanden. Die korrespondierende „Du“-Formulierung wird "
     "verwendet.");
 
 // Limits what the teacher types into a number field to a number of characters. Unlike a maximum
 // length it leaves text set by the program alone, so the up arrow can still show "100".
-class TypedLengthValidator final : public QValidator
-{
-public:
+class TypedLengthValidator final : public QValidator {
+  public:
     TypedLengthValidator(int maxLength, QObject* parent) : QValidator(parent), m_maxLength(maxLength) {}
-    State validate(QString& input, int&) const override
-    {
-        return input.size() <= m_maxLength ? Acceptable : Invalid;
+    State validate(QString& input, int&) const override {
+        return m_settingByProgram || input.size() <= m_maxLength ? Acceptable : Invalid;
     }
 
-private:
+    // Sets the field's text as the program's own. The longer text counts as valid, so the
+    // field still refuses typing that would make it longer.
+    static void setText(QLineEdit* field, const QString& text) {
+        auto* validator = dynamic_cast<const TypedLengthValidator*>(field->validator());
+        if (validator)
+            validator->m_settingByProgram = true;
+        field->setText(text);
+        if (validator)
+            validator->m_settingByProgram = false;
+    }
+
+  private:
     int m_maxLength;
+    mutable bool m_settingByProgram = false;
 };
 
 // Hands a field's key presses and focus losses to the window's handlers; consumes nothing.
-class FieldEventFilter final : public QObject
-{
-public:
+class FieldEventFilter final : public QObject {
+  public:
     using KeyDown = std::function<bool(const QString& key)>;
     using LostFocus = std::function<void()>;
     FieldEventFilter(QObject* parent, KeyDown keyDown, LostFocus lostFocus = {})
-        : QObject(parent), m_keyDown(std::move(keyDown)), m_lostFocus(std::move(lostFocus))
-    {
-    }
+        : QObject(parent), m_keyDown(std::move(keyDown)), m_lostFocus(std::move(lostFocus)) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && m_keyDown) {
             auto* key = static_cast<QKeyEvent*>(event);
             // Return is character 13, Enter character 3, as the handlers know them.
@@ -74,14 +82,13 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     KeyDown m_keyDown;
     LostFocus m_lostFocus;
 };
 
 // The numeric value of a field's text stepped by one and rounded, kept within 32 bits.
-int steppedNumber(const QString& text, int step)
-{
+int steppedNumber(const QString& text, int step) {
     const double value = std::round(legacy::valDouble(text) + step);
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
@@ -89,8 +96,7 @@ int steppedNumber(const QString& text, int step)
 }
 } // namespace
 
-void SentenceWindow::connectNumbers()
-{
+void SentenceWindow::connectNumbers() {
     QLineEdit* catNo = m_ui->CatNoEditField;
     QLineEdit* subNo = m_ui->SubNoEditField;
     catNo->setValidator(new TypedLengthValidator(3, catNo));
@@ -110,8 +116,7 @@ void SentenceWindow::connectNumbers()
 
 // Looks the typed number up, in the form the settings ask for and else in the other one, and
 // shows it formed for the pupil. Either number below 1 empties the field without a message.
-void SentenceWindow::updateSentence2Number()
-{
+void SentenceWindow::updateSentence2Number() {
     App* app = App::instance();
     const int block = getCatNo();
     const int variant = getSubNo();
@@ -135,63 +140,55 @@ void SentenceWindow::updateSentence2Number()
     fieldtext::set(m_ui->SentenceEditField, formForPupil(sentence));
 }
 
-int SentenceWindow::getCatNo() const
-{
+int SentenceWindow::getCatNo() const {
     const QString text = m_ui->CatNoEditField->text();
     return text.isEmpty() ? 0 : legacy::Val(text);
 }
 
-int SentenceWindow::getSubNo() const
-{
+int SentenceWindow::getSubNo() const {
     const QString text = m_ui->SubNoEditField->text();
     return text.isEmpty() ? 0 : legacy::Val(text);
 }
 
-bool SentenceWindow::CatNoEditField_KeyDown(const QString& key)
-{
+bool SentenceWindow::CatNoEditField_KeyDown(const QString& key) {
     if (key == QChar(13))
         m_ui->CatNoEditField->clearFocus();
     return false;
 }
 
-void SentenceWindow::CatNoEditField_TextChange()
-{
+void SentenceWindow::CatNoEditField_TextChange() {
     updateSentence2Number();
 }
 
-bool SentenceWindow::SubNoEditField_KeyDown(const QString& key)
-{
+bool SentenceWindow::SubNoEditField_KeyDown(const QString& key) {
     if (key == QChar(13))
         m_ui->SubNoEditField->clearFocus();
     return false;
 }
 
-void SentenceWindow::SubNoEditField_LostFocus()
-{
+void SentenceWindow::SubNoEditField_LostFocus() {
     m_ui->CatNoEditField->setFocus();
 }
 
-void SentenceWindow::SubNoEditField_TextChange()
-{
+void SentenceWindow::SubNoEditField_TextChange() {
     updateSentence2Number();
 }
 
 // The list is read only when its text is transferred; typing looks nothing up.
-bool SentenceWindow::NumListEditField_KeyDown(const QString& key)
-{
+bool SentenceWindow::NumListEditField_KeyDown(const QString& key) {
     if (key == QChar(13))
         m_ui->NumListEditField->clearFocus();
     return false;
 }
 
 // Setting the text runs the field's text-change handler, so every step looks the sentence up.
-void SentenceWindow::LittleArrows1_Up()
-{
-    m_ui->SubNoEditField->setText(legacy::Format(steppedNumber(m_ui->SubNoEditField->text(), 1), QStringLiteral("##")));
+void SentenceWindow::LittleArrows1_Up() {
+    TypedLengthValidator::setText(
+        m_ui->SubNoEditField,
+        legacy::Format(steppedNumber(m_ui->SubNoEditField->text(), 1), QStringLiteral("##")));
 }
 
-void SentenceWindow::LittleArrows1_Down()
-{
+void SentenceWindow::LittleArrows1_Down() {
     const int value = std::max(1, steppedNumber(m_ui->SubNoEditField->text(), -1));
-    m_ui->SubNoEditField->setText(legacy::Format(value, QStringLiteral("##")));
+    TypedLengthValidator::setText(m_ui->SubNoEditField, legacy::Format(value, QStringLiteral("##")));
 }

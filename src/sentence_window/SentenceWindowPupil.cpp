@@ -10,58 +10,50 @@
 #include <QSignalBlocker>
 
 namespace {
-bool startingUp()
-{
+bool startingUp() {
     App* app = App::instance();
     return app && app->pIsStartingUp;
 }
 } // namespace
 
-void SentenceWindow::connectPupilFields()
-{
-    connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this, &SentenceWindow::PrenameEditField_TextChange);
+void SentenceWindow::connectPupilFields() {
+    connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this,
+            &SentenceWindow::PrenameEditField_TextChange);
     connect(m_ui->SexPopupMenu, &QComboBox::currentIndexChanged, this, &SentenceWindow::SexPopupMenu_Change);
     connect(m_ui->ClassesPopupMenu, &QComboBox::currentIndexChanged, this,
             &SentenceWindow::ClassesPopupMenu_Change);
 }
 
-QString SentenceWindow::getName() const
-{
+QString SentenceWindow::getName() const {
     const QString name = m_ui->PrenameEditField->text();
     return name.isEmpty() ? QStringLiteral("_") : name;
 }
 
-QString SentenceWindow::getSex() const
-{
+QString SentenceWindow::getSex() const {
     return m_ui->SexPopupMenu->currentIndex() < 0 ? QString() : m_ui->SexPopupMenu->currentText();
 }
 
-QString SentenceWindow::getClass() const
-{
+QString SentenceWindow::getClass() const {
     return m_ui->ClassesPopupMenu->currentText();
 }
 
-int SentenceWindow::storedLastClass()
-{
+int SentenceWindow::storedLastClass() {
     App* app = App::instance();
     const int stored = app && app->pPrefs ? app->pPrefs->GetLastClass() : 1;
     return std::clamp(stored, 1, 10);
 }
 
-void SentenceWindow::setClassPopUp(int classNo)
-{
+void SentenceWindow::setClassPopUp(int classNo) {
     m_ui->ClassesPopupMenu->setCurrentIndex(classNo - 1);
 }
 
-void SentenceWindow::PrenameEditField_TextChange()
-{
+void SentenceWindow::PrenameEditField_TextChange() {
     updateSentenceFromList(); // the selected row formed again for the new name
     updateSentence2Number();
     FillCompleteStdSentence(formCompleteStdSentence());
 }
 
-void SentenceWindow::SexPopupMenu_Open()
-{
+void SentenceWindow::SexPopupMenu_Open() {
     {
         const QSignalBlocker blocker(m_ui->SexPopupMenu);
         m_ui->SexPopupMenu->setCurrentIndex(0);
@@ -69,8 +61,7 @@ void SentenceWindow::SexPopupMenu_Open()
     SexPopupMenu_Change(); // a combo box picks its first item silently; the form relies on the change
 }
 
-void SentenceWindow::SexPopupMenu_Change()
-{
+void SentenceWindow::SexPopupMenu_Change() {
     if (!startingUp()) {
         if (m_ui->SentenceListBox->selectedRow() >= 0)
             updateSentenceFromList();
@@ -81,14 +72,12 @@ void SentenceWindow::SexPopupMenu_Change()
 
 // The class pop-up opens on the stored last class. Its change is not raised here: the window's
 // open event loads that class once.
-void SentenceWindow::ClassesPopupMenu_Open()
-{
+void SentenceWindow::ClassesPopupMenu_Open() {
     const QSignalBlocker blocker(m_ui->ClassesPopupMenu);
     setClassPopUp(storedLastClass());
 }
 
-void SentenceWindow::ClassesPopupMenu_Change()
-{
+void SentenceWindow::ClassesPopupMenu_Change() {
     const int index = m_ui->ClassesPopupMenu->currentIndex();
     if (startingUp() || index < 0)
         return;

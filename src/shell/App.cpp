@@ -20,18 +20,15 @@ App::RatingWindowFactory App::s_ratingWindowFactory;
 App::WindowAccessor App::s_prefsDialogAccessor;
 bool App::s_updateCheckAvailable = false;
 
-void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor)
-{
+void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor) {
     s_sentenceWindowAccessor = std::move(accessor);
 }
 
-SentenceWindowLink* App::sentenceWindow() const
-{
+SentenceWindowLink* App::sentenceWindow() const {
     return s_sentenceWindowAccessor ? s_sentenceWindowAccessor() : nullptr;
 }
 
-App::App(QObject* parent) : QObject(parent)
-{
+App::App(QObject* parent) : QObject(parent) {
     s_instance = this;
     pAppIsQuitting = false;
     m_exitFunction = [](int code) { QCoreApplication::exit(code); };
@@ -49,56 +46,47 @@ App::App(QObject* parent) : QObject(parent)
     }
 }
 
-App::~App()
-{
+App::~App() {
     if (s_instance == this)
         s_instance = nullptr;
 }
 
-App* App::instance()
-{
+App* App::instance() {
     return s_instance;
 }
 
 // ---- windows of the libraries above the shell ---------------------------------------------------
 
-void App::setRatingWindowFactory(RatingWindowFactory factory)
-{
+void App::setRatingWindowFactory(RatingWindowFactory factory) {
     s_ratingWindowFactory = std::move(factory);
     // Documents handed over before the rating window was bound can open now.
     if (s_instance && s_ratingWindowFactory)
         s_instance->openPendingDocuments();
 }
 
-bool App::hasRatingWindow()
-{
+bool App::hasRatingWindow() {
     return bool(s_ratingWindowFactory);
 }
 
-void App::setPrefsDialogAccessor(WindowAccessor accessor)
-{
+void App::setPrefsDialogAccessor(WindowAccessor accessor) {
     s_prefsDialogAccessor = std::move(accessor);
 }
 
-bool App::hasPrefsDialog()
-{
+bool App::hasPrefsDialog() {
     return bool(s_prefsDialogAccessor);
 }
 
-void App::setUpdateCheckAvailable(bool available)
-{
+void App::setUpdateCheckAvailable(bool available) {
     s_updateCheckAvailable = available;
 }
 
-bool App::hasUpdateCheck()
-{
+bool App::hasUpdateCheck() {
     return s_updateCheckAvailable;
 }
 
 // ---- application events -------------------------------------------------------------------------
 
-void App::Event_Open()
-{
+void App::Event_Open() {
     pAppIsStartingUp = true;
     pVersionInfo = std::make_unique<VersionInfo>();
     pPrefs = ReadPrefs();
@@ -106,7 +94,8 @@ void App::Event_Open()
     const bool ok = OpenSentenceDBwithName(pPrefs->pSentencesDBName);
     if (!ok) {
         ShowOKDialog(QStringLiteral("Formulierungshilfen nicht gefunden!"),
-                     QStringLiteral("Die Datenbank mit den Formulierungshilfen wurde nicht gefunden!"), QString());
+                     QStringLiteral("Die Datenbank mit den Formulierungshilfen wurde nicht gefunden!"),
+                     QString());
         pIsStartingUp = false;
         pAppIsStartingUp = false;
         // Without a database nothing can run; documents handed over are dropped with the program.
@@ -120,10 +109,11 @@ void App::Event_Open()
         window->widget()->show();
     }
     if (pFirstLaunch) {
-        ShowOKDialog(QStringLiteral("Bitte Zielanwendung öffnen"),
-                     QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
-                                    "erstellen wollen bzw. erstellt haben."),
-                     QString());
+        ShowOKDialog(
+            QStringLiteral("Bitte Zielanwendung öffnen"),
+            QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
+                           "erstellen wollen bzw. erstellt haben."),
+            QString());
         SelectTargetApp();
     }
     pIsStartingUp = false;
@@ -132,14 +122,12 @@ void App::Event_Open()
     openPendingDocuments();
 }
 
-void App::Event_Close()
-{
+void App::Event_Close() {
     if (pPrefs)
         SavePrefs(*pPrefs);
 }
 
-void App::Event_EnableMenuItems()
-{
+void App::Event_EnableMenuItems() {
     Menu::AboutMenuItem()->setEnabled(true);
     Menu::EditPrefsMenuItem()->setEnabled(hasPrefsDialog());
     Menu::AppleWWWSupport()->setEnabled(true);
@@ -147,8 +135,7 @@ void App::Event_EnableMenuItems()
     Menu::Search4UpdatesItem()->setEnabled(hasUpdateCheck());
 }
 
-void App::Event_Deactivate()
-{
+void App::Event_Deactivate() {
     if (!pPrefs)
         return;
     const bool locked = pPrefs->GetLinkLocked();
@@ -156,8 +143,7 @@ void App::Event_Deactivate()
         setTargetProcessName();
 }
 
-void App::onApplicationStateChanged(Qt::ApplicationState state)
-{
+void App::onApplicationStateChanged(Qt::ApplicationState state) {
     const bool wasActive = m_lastState == Qt::ApplicationActive;
     m_lastState = state;
     // While quitting the windows vanish one by one; that is no switch to another program.
@@ -165,8 +151,7 @@ void App::onApplicationStateChanged(Qt::ApplicationState state)
         Event_Deactivate();
 }
 
-void App::Event_OpenDocument(const QString& file)
-{
+void App::Event_OpenDocument(const QString& file) {
     if (!s_ratingWindowFactory) {
         m_pendingDocuments.append(file);
         return;
@@ -179,14 +164,12 @@ void App::Event_OpenDocument(const QString& file)
     window->widget()->show();
 }
 
-void App::openDocumentWhenReady(const QString& path)
-{
+void App::openDocumentWhenReady(const QString& path) {
     m_pendingDocuments.append(path);
     openPendingDocuments();
 }
 
-void App::openPendingDocuments()
-{
+void App::openPendingDocuments() {
     // A rating window reads its criteria from the open database, so documents wait for start-up.
     if (!m_startupDone || m_hasQuit || m_quitInProgress || !s_ratingWindowFactory)
         return;
@@ -197,20 +180,17 @@ void App::openPendingDocuments()
 
 // ---- quitting and closing -------------------------------------------------------------------------
 
-void App::setExitFunction(std::function<void(int)> exitFunction)
-{
+void App::setExitFunction(std::function<void(int)> exitFunction) {
     m_exitFunction = std::move(exitFunction);
 }
 
-void App::DoQuit()
-{
+void App::DoQuit() {
     pAppIsQuitting = true;
     if (!quitApplication(0))
         pAppIsQuitting = false; // a window cancelled: the teacher goes on working
 }
 
-bool App::quitApplication(int exitCode)
-{
+bool App::quitApplication(int exitCode) {
     if (m_hasQuit)
         return true;
     if (m_quitInProgress)
@@ -244,14 +224,12 @@ bool App::quitApplication(int exitCode)
     return true;
 }
 
-void App::closeDatabase()
-{
+void App::closeDatabase() {
     if (pSentenceDB)
         pSentenceDB->Close();
 }
 
-void App::DoCloseWindow()
-{
+void App::DoCloseWindow() {
     const QList<QWidget*> windows = windowList();
     if (!windows.isEmpty())
         windows.first()->close();
@@ -264,17 +242,15 @@ void App::CloseMutex() {}
 // ---- the list of windows ----------------------------------------------------------------------------
 
 namespace {
-bool isDocumentWindow(const QWidget* w)
-{
+bool isDocumentWindow(const QWidget* w) {
     if (!w || !w->isWindow())
         return false;
     const Qt::WindowType type = w->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
 }
 } // namespace
 
-QList<QWidget*> App::windowList() const
-{
+QList<QWidget*> App::windowList() const {
     QList<QWidget*> list;
     // The active window is in front even when the desktop did not tell us it came forward again.
     if (QWidget* active = QApplication::activeWindow(); isDocumentWindow(active) && active->isVisible())
@@ -289,19 +265,16 @@ QList<QWidget*> App::windowList() const
     return list;
 }
 
-QWidget* App::frontWindow() const
-{
+QWidget* App::frontWindow() const {
     const QList<QWidget*> list = windowList();
     return list.isEmpty() ? nullptr : list.first();
 }
 
-void App::setQuitWhenNoWindowVisible(bool on)
-{
+void App::setQuitWhenNoWindowVisible(bool on) {
     m_quitWhenNoWindowVisible = on;
 }
 
-void App::checkVisibleWindows()
-{
+void App::checkVisibleWindows() {
     m_visibilityCheckPending = false;
     if (!m_quitWhenNoWindowVisible || !m_startupDone || m_quitInProgress || m_hasQuit)
         return;
@@ -310,8 +283,7 @@ void App::checkVisibleWindows()
         DoQuit();
 }
 
-bool App::eventFilter(QObject* watched, QEvent* event)
-{
+bool App::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::Hide) {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -30,8 +30,7 @@ const Registration kHandlers[] = {
     {"kFileMenuClose", &App::_kFileMenuClose_Action},
 };
 
-Handler handlerFor(const QString& itemName)
-{
+Handler handlerFor(const QString& itemName) {
     for (const Registration& r : kHandlers)
         if (itemName == QLatin1String(r.item))
             return r.handler;
@@ -39,8 +38,7 @@ Handler handlerFor(const QString& itemName)
 }
 } // namespace
 
-bool App::hasMenuHandler(const QString& itemName) const
-{
+bool App::hasMenuHandler(const QString& itemName) const {
     if (!handlerFor(itemName))
         return false;
     // The windows these items open come with their own libraries; until those are bound the items
@@ -54,8 +52,7 @@ bool App::hasMenuHandler(const QString& itemName) const
     return true;
 }
 
-bool App::runMenuHandler(const QString& itemName, bool* handled)
-{
+bool App::runMenuHandler(const QString& itemName, bool* handled) {
     const bool has = hasMenuHandler(itemName);
     if (handled)
         *handled = has;
@@ -64,46 +61,39 @@ bool App::runMenuHandler(const QString& itemName, bool* handled)
     return (this->*handlerFor(itemName))();
 }
 
-bool App::_AboutMenuItem_Action()
-{
+bool App::_AboutMenuItem_Action() {
     AboutDialog::instance()->show();
     return false;
 }
 
-bool App::_EditPrefsMenuItem_Action()
-{
+bool App::_EditPrefsMenuItem_Action() {
     if (s_prefsDialogAccessor)
         if (QWidget* prefs = s_prefsDialogAccessor())
             prefs->show();
     return false;
 }
 
-bool App::_AppleWWWSupport_Action()
-{
+bool App::_AppleWWWSupport_Action() {
     ShowVTZhomepage();
     return false;
 }
 
-bool App::_FileImportTabText_Action()
-{
+bool App::_FileImportTabText_Action() {
     ImportSentencesFromTabDelimFile();
     return false;
 }
 
-bool App::_FileQuit_Action()
-{
+bool App::_FileQuit_Action() {
     DoQuit();
     return false;
 }
 
-bool App::_Search4UpdatesItem_Action()
-{
+bool App::_Search4UpdatesItem_Action() {
     Search4Updates();
     return false;
 }
 
-bool App::_kFileMenuSNew_Action()
-{
+bool App::_kFileMenuSNew_Action() {
     if (!s_ratingWindowFactory)
         return true;
     RatingWindowLink* window = s_ratingWindowFactory();
@@ -115,13 +105,11 @@ bool App::_kFileMenuSNew_Action()
     return true;
 }
 
-bool App::_kFileMenuSchueleroeffnen_Action()
-{
+bool App::_kFileMenuSchueleroeffnen_Action() {
     if (!s_ratingWindowFactory)
         return true;
     const QString file = PlatformServices::current().chooseOpenFile(
-        QStringLiteral("Schüler öffnen"), QString(),
-        FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}));
+        QStringLiteral("Schüler öffnen"), QString(), FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}));
     if (file.isEmpty())
         return true;
     RatingWindowLink* window = s_ratingWindowFactory();
@@ -133,15 +121,15 @@ bool App::_kFileMenuSchueleroeffnen_Action()
     return true;
 }
 
-bool App::_kFileMenuFormulierungshilfenoeffnen_Action()
-{
-    if (SentenceWindowLink* window = sentenceWindow())
+bool App::_kFileMenuFormulierungshilfenoeffnen_Action() {
+    if (SentenceWindowLink* window = sentenceWindow()) {
+        m_sentenceWidget = window->widget();
         window->widget()->setVisible(true);
+    }
     return true;
 }
 
-bool App::_kFileMenuClose_Action()
-{
+bool App::_kFileMenuClose_Action() {
     DoCloseWindow();
     return true;
 }

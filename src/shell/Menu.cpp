@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
 Menu* g_menu = nullptr;
@@ -27,8 +28,7 @@ const QStringList kEditCommands = {QStringLiteral("EditUndo"), QStringLiteral("E
 
 // A handler named after the item ("_EditSelectAll_Action"), for controls that declare their
 // handlers as slots rather than through MenuCommandHandler.
-bool invokeNamedHandler(QObject* target, const QString& itemName, bool& result)
-{
+bool invokeNamedHandler(QObject* target, const QString& itemName, bool& result) {
     const QByteArray signature = "_" + itemName.toLatin1() + "_Action()";
     const int index = target->metaObject()->indexOfMethod(signature.constData());
     if (index < 0)
@@ -44,8 +44,7 @@ bool invokeNamedHandler(QObject* target, const QString& itemName, bool& result)
 
 // Offers a command to one object; true when the object handled it (its handler returned true).
 // A named handler that returns false passes the command on, as MenuCommandHandler does.
-bool offer(QObject* target, const QString& itemName)
-{
+bool offer(QObject* target, const QString& itemName) {
     if (auto* handler = dynamic_cast<MenuCommandHandler*>(target))
         return handler->handleMenuCommand(itemName);
     bool result = false;
@@ -54,8 +53,7 @@ bool offer(QObject* target, const QString& itemName)
     return false;
 }
 
-void enableOn(QObject* target)
-{
+void enableOn(QObject* target) {
     if (auto* handler = dynamic_cast<MenuCommandHandler*>(target)) {
         handler->enableMenuItems();
         return;
@@ -65,16 +63,14 @@ void enableOn(QObject* target)
         target->metaObject()->method(index).invoke(target, Qt::DirectConnection);
 }
 
-QWidget* currentFrontWindow()
-{
+QWidget* currentFrontWindow() {
     if (App* app = App::instance())
         return app->frontWindow();
     return QApplication::activeWindow();
 }
 
 // The focused control and its parents inside the front window, innermost first.
-QList<QWidget*> focusChain(QWidget* front)
-{
+QList<QWidget*> focusChain(QWidget* front) {
     QList<QWidget*> chain;
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !front || focus->window() != front)
@@ -85,21 +81,18 @@ QList<QWidget*> focusChain(QWidget* front)
 }
 } // namespace
 
-Menu& Menu::instance()
-{
+Menu& Menu::instance() {
     if (!g_menu)
         g_menu = new Menu;
     return *g_menu;
 }
 
-void Menu::release()
-{
+void Menu::release() {
     delete g_menu;
     g_menu = nullptr;
 }
 
-Menu::Menu()
-{
+Menu::Menu() {
     build();
     qApp->installEventFilter(this);
     // The front window or the focused control changed: its items may change.
@@ -107,8 +100,7 @@ Menu::Menu()
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { scheduleEnabling(); });
 }
 
-void Menu::build()
-{
+void Menu::build() {
     // Ablage
     addMenu(QStringLiteral("FileMenu"), QStringLiteral("Ablage"), false);
     addItem("FileMenu", "kFileMenuSNew", "Neuer Schüler", "Ctrl+N", true);
@@ -145,14 +137,12 @@ void Menu::build()
     addItem("HilfeMenu", "Search4UpdatesItem", "Nach Aktualisierungen suchen...", QString(), true);
 }
 
-void Menu::addMenu(const QString& name, const QString& title, bool /*autoEnable: menus stay enabled*/)
-{
+void Menu::addMenu(const QString& name, const QString& title, bool /*autoEnable: menus stay enabled*/) {
     m_menus.append({name, title, {}});
 }
 
 void Menu::addItem(const QString& menuName, const QString& name, const QString& text, const QString& shortcut,
-                   bool autoEnable)
-{
+                   bool autoEnable) {
     auto* action = new QAction(this);
     action->setObjectName(name);
     m_autoEnable.insert(name, autoEnable);
@@ -172,13 +162,11 @@ void Menu::addItem(const QString& menuName, const QString& name, const QString& 
             menu.items.append(name);
 }
 
-QAction* Menu::item(const QString& name) const
-{
+QAction* Menu::item(const QString& name) const {
     return m_items.value(name, nullptr);
 }
 
-QMenuBar* Menu::installMenuBar(QMainWindow* window)
-{
+QMenuBar* Menu::installMenuBar(QMainWindow* window) {
     auto* bar = new QMenuBar(window);
     for (const MenuDef& def : std::as_const(m_menus)) {
         QMenu* menu = bar->addMenu(def.title);
@@ -192,8 +180,7 @@ QMenuBar* Menu::installMenuBar(QMainWindow* window)
     return bar;
 }
 
-void Menu::scheduleEnabling()
-{
+void Menu::scheduleEnabling() {
     if (m_enablingScheduled)
         return;
     m_enablingScheduled = true;
@@ -206,8 +193,7 @@ void Menu::scheduleEnabling()
         Qt::QueuedConnection);
 }
 
-void Menu::updateEnabling()
-{
+void Menu::updateEnabling() {
     App* app = App::instance();
     // Resting state: App's own bound commands that enable themselves; everything else waits for
     // the rules below (a window's items are on only while that window is in front).
@@ -228,8 +214,7 @@ void Menu::updateEnabling()
     enableEditItems();
 }
 
-void Menu::enableEditItems()
-{
+void Menu::enableEditItems() {
     QWidget* focus = QApplication::focusWidget();
     bool undo = false, selection = false, paste = false;
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
@@ -265,29 +250,48 @@ void Menu::enableEditItems()
         m_items.value("EditPaste")->setEnabled(true);
 }
 
-bool Menu::runEditCommand(const QString& itemName)
-{
+bool Menu::runEditCommand(const QString& itemName) {
     if (!kEditCommands.contains(itemName))
         return false;
     QWidget* focus = QApplication::focusWidget();
     const int which = kEditCommands.indexOf(itemName);
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         switch (which) {
-        case 0: line->undo(); break;
-        case 1: line->cut(); break;
-        case 2: line->copy(); break;
-        case 3: line->paste(); break;
-        case 4: line->del(); break;
+        case 0:
+            line->undo();
+            break;
+        case 1:
+            line->cut();
+            break;
+        case 2:
+            line->copy();
+            break;
+        case 3:
+            line->paste();
+            break;
+        case 4:
+            line->del();
+            break;
         }
         return true;
     }
     auto apply = [which](auto* edit) {
         switch (which) {
-        case 0: edit->undo(); break;
-        case 1: edit->cut(); break;
-        case 2: edit->copy(); break;
-        case 3: edit->paste(); break;
-        case 4: edit->textCursor().removeSelectedText(); break;
+        case 0:
+            edit->undo();
+            break;
+        case 1:
+            edit->cut();
+            break;
+        case 2:
+            edit->copy();
+            break;
+        case 3:
+            edit->paste();
+            break;
+        case 4:
+            edit->textCursor().removeSelectedText();
+            break;
         }
     };
     if (auto* text = qobject_cast<QTextEdit*>(focus)) {
@@ -301,8 +305,7 @@ bool Menu::runEditCommand(const QString& itemName)
     return false;
 }
 
-bool Menu::route(const QString& itemName)
-{
+bool Menu::route(const QString& itemName) {
     QWidget* front = currentFrontWindow();
     // The focused control first, then the front window, then App: as the commands travel on the desktop
     // the program was written for.
@@ -319,8 +322,7 @@ bool Menu::route(const QString& itemName)
     return handled;
 }
 
-bool Menu::eventFilter(QObject* watched, QEvent* event)
-{
+bool Menu::eventFilter(QObject* watched, QEvent* event) {
     // A command key is matched against the actions' enabled state: bring it up to date first.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -19,10 +19,9 @@ class QWidget;
 // Enabling: each pass first disables every item except App's own commands, then App's
 // Event_EnableMenuItems, the front window's enableMenuItems and the focused control's run; so a
 // window enables the items it serves (TransferMenuItem, the pupil items) while it is in front.
-class Menu final : public QObject
-{
+class Menu final : public QObject {
     Q_OBJECT
-public:
+  public:
     static Menu& instance();
 
     // The action of a menu item by name; null for an unknown name.
@@ -50,10 +49,10 @@ public:
     // Releases the shared actions at the end of the run.
     static void release();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Menu();
     void build();
     void addMenu(const QString& name, const QString& title, bool autoEnable);

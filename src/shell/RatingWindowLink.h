@@ -5,9 +5,8 @@ class QWidget;
 
 // What the shell needs of a conduct-grade rating window, which lives in a library above the shell.
 // main() registers a factory with App::setRatingWindowFactory; every call makes a new window.
-class RatingWindowLink
-{
-public:
+class RatingWindowLink {
+  public:
     virtual ~RatingWindowLink() = default;
     virtual QWidget* widget() = 0;
     // The window's pupil document (its field f).

@@ -11,14 +11,11 @@ constexpr int kTimeoutMs = 2000;
 }
 
 SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
-    : QObject(parent), m_serverName(serverName)
-{
-}
+    : QObject(parent), m_serverName(serverName) {}
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultServerName()
-{
+QString SingleInstance::defaultServerName() {
     // The runtime folder is the user's own (0700); without it Qt's temp folder, named per user.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
@@ -26,8 +23,7 @@ QString SingleInstance::defaultServerName()
     return QStringLiteral("kvsatzpult-") + qEnvironmentVariable("USER", QStringLiteral("user"));
 }
 
-bool SingleInstance::handOver(const QStringList& paths)
-{
+bool SingleInstance::handOver(const QStringList& paths) {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kTimeoutMs))
@@ -47,8 +43,7 @@ bool SingleInstance::handOver(const QStringList& paths)
     return true;
 }
 
-bool SingleInstance::listen()
-{
+bool SingleInstance::listen() {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {

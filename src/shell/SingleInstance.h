@@ -7,10 +7,9 @@ class QLocalServer;
 
 // One running program per user: a second start hands its document paths to the first over a
 // local socket and ends. The running one receives them through pathsReceived.
-class SingleInstance final : public QObject
-{
+class SingleInstance final : public QObject {
     Q_OBJECT
-public:
+  public:
     // serverName: the socket's name; the default is one per user in the runtime folder.
     explicit SingleInstance(const QString& serverName = defaultServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -22,11 +21,11 @@ public:
     // Starts listening for later starts; false when the socket cannot be made.
     bool listen();
 
-signals:
+  signals:
     // Paths a later start handed over; empty when it was started without documents.
     void pathsReceived(const QStringList& paths);
 
-private:
+  private:
     QString m_serverName;
     QLocalServer* m_server = nullptr;
 };

@@ -267,21 +267,22 @@ void TstTargetE2E::detectedTargetReceivesTransfer() {
 // The sentence window on the real desktop: a sentence picked from the list and "Übernehmen"
 // clicked with the real pointer arrives in the target, formed for the pupil; holding the button
 // drags the text instead, here into a field of the window itself, and transfers nothing.
-void TstTargetE2E::sentenceWindowClickAndDrag()
-{
+void TstTargetE2E::sentenceWindowClickAndDrag() {
     if (m_target.state() == QProcess::NotRunning)
         QSKIP("needs the target of the previous test");
     const QString out = m_dir.filePath(QStringLiteral("zeugnis.txt"));
     const QString before = readAll(out);
 
-    m_app->pSentenceDB = SentenceSchema::createDatabase(m_dir.filePath(QStringLiteral("saetze.vqd")), true, true,
-                                                        true, true, [](const QString& e) { QFAIL(qPrintable(e)); });
+    m_app->pSentenceDB =
+        SentenceSchema::createDatabase(m_dir.filePath(QStringLiteral("saetze.vqd")), true, true, true, true,
+                                       [](const QString& e) { QFAIL(qPrintable(e)); });
     QVERIFY(m_app->pSentenceDB);
     SentenceImport import(*m_app->pSentenceDB, [](const QString& e) { qWarning("%s", qPrintable(e)); });
     QVERIFY(import.InsertDBRec(QStringLiteral("Arbeitsverhalten"), QStringLiteral("Mitarbeit"),
                                QStringLiteral("Beteiligung"), 1, 1, 10, 1,
                                QStringLiteral("#Er/Sie# arbeitet „gut“ mit, _."), QString()));
-    App::setSentenceWindowAccessor([] { return static_cast<SentenceWindowLink*>(SentenceWindow::instance()); });
+    App::setSentenceWindowAccessor(
+        [] { return static_cast<SentenceWindowLink*>(SentenceWindow::instance()); });
     const auto closeWindow = qScopeGuard([] {
         App::setSentenceWindowAccessor({});
         delete SentenceWindow::instance();
@@ -293,7 +294,8 @@ void TstTargetE2E::sentenceWindowClickAndDrag()
     QVERIFY(list && list->count() > 0);
     list->setCurrentRow(0);
     const QString formed = QStringLiteral("Er arbeitet „gut“ mit, Jürgen.");
-    QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("SentenceFromListField"))->toPlainText(), formed);
+    QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("SentenceFromListField"))->toPlainText(),
+             formed);
 
     const auto activate = [window] {
         window->show();

@@ -4,33 +4,36 @@
 #include "FakePlatformServices.h"
 #include "FakeTargetBridge.h"
 #include "KVListBox.h"
+#include "Menu.h"
 #include "PreferencesClass.h"
 #include "SentenceWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
 
 namespace {
 
-const QString kNotice = QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
-                                       "Voreinstellungen die Du-Form eingestellt! ***");
+const QString kNotice =
+    QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
+                   "Voreinstellungen die Du-Form eingestellt! ***");
 
 // A small library shaped like the sample: classes 1-4 and 5-8 have criteria, 9 and 10 none.
-void fillLibrary(App& app)
-{
+void fillLibrary(App& app) {
     // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
     app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1,
                     "_ arbeitet #gut/gut# mit.\n#Er/Sie# meldet sich oft.\n\nLetzte Variante",
@@ -44,24 +47,21 @@ void fillLibrary(App& app)
     app.InsertDBRec("Deutsch", "Lesen", "Flüssig", 2, 5, 8, 8, "Lesen zwei", "");
 }
 
-QStringList rows(const QListWidget* list)
-{
+QStringList rows(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
 }
 
-QStringList items(const QComboBox* box)
-{
+QStringList items(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
     return out;
 }
 
-QStringList withEmptyRows(QStringList lines)
-{
+QStringList withEmptyRows(QStringList lines) {
     for (int i = 0; i < 5; ++i)
         lines << QString();
     return lines;
@@ -69,11 +69,10 @@ QStringList withEmptyRows(QStringList lines)
 
 } // namespace
 
-class SentenceWindowCascadeTest : public QObject
-{
+class SentenceWindowCascadeTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -95,10 +94,11 @@ private slots:
     void emptyBlockNeverShowsOldRows();
     void duFormShowsNoticeForBlockWithoutDuVariants();
     void closeHidesOrQuits();
+    void sampleLibraryEveryClassLoads();
     void resizingFollowsTheLocks();
     void screenshot();
 
-private:
+  private:
     SentenceWindow* openWindow();
     template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
     void clickRow(KVListBox* list, int row);
@@ -112,13 +112,11 @@ private:
     int m_exitCode = -1;
 };
 
-void SentenceWindowCascadeTest::initTestCase()
-{
+void SentenceWindowCascadeTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void SentenceWindowCascadeTest::init()
-{
+void SentenceWindowCascadeTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_services = std::make_unique<FakePlatformServices>();
     m_bridge = std::make_unique<FakeTargetBridge>();
@@ -128,15 +126,18 @@ void SentenceWindowCascadeTest::init()
     m_app->pPrefs = std::make_unique<PreferencesClass>();
     m_app->pPrefs->SetTargetProcessname(QStringLiteral("zielprogramm"));
     const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
-    QVERIFY(m_app->CreateDB(path, true, true, true, true));
     const QString test = QString::fromLatin1(QTest::currentTestFunction());
-    if (test != QLatin1String("emptyTablesLeaveWindowUsable"))
-        fillLibrary(*m_app);
+    if (test == QLatin1String("sampleLibraryEveryClassLoads")) {
+        QVERIFY(QFile::copy(QStringLiteral(KV_BINARY_DIR "/Formulierungshilfen.vqd"), path));
+    } else {
+        QVERIFY(m_app->CreateDB(path, true, true, true, true));
+        if (test != QLatin1String("emptyTablesLeaveWindowUsable"))
+            fillLibrary(*m_app);
+    }
     QVERIFY(m_app->OpenSentenceDBwithName(path));
 }
 
-void SentenceWindowCascadeTest::cleanup()
-{
+void SentenceWindowCascadeTest::cleanup() {
     delete m_window;
     m_app.reset();
     m_bridge.reset();
@@ -144,8 +145,7 @@ void SentenceWindowCascadeTest::cleanup()
     m_dir.reset();
 }
 
-SentenceWindow* SentenceWindowCascadeTest::openWindow()
-{
+SentenceWindow* SentenceWindowCascadeTest::openWindow() {
     m_app->pIsStartingUp = true;
     m_window = SentenceWindow::instance();
     m_app->pIsStartingUp = false;
@@ -155,22 +155,19 @@ SentenceWindow* SentenceWindowCascadeTest::openWindow()
     return m_window;
 }
 
-void SentenceWindowCascadeTest::clickRow(KVListBox* list, int row)
-{
+void SentenceWindowCascadeTest::clickRow(KVListBox* list, int row) {
     list->scrollToItem(list->item(row));
     const QPoint centre = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
-void SentenceWindowCascadeTest::choose(KVListBox* list, const QString& text)
-{
+void SentenceWindowCascadeTest::choose(KVListBox* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     clickRow(list, list->row(found.first()));
 }
 
-void SentenceWindowCascadeTest::opensOnStoredClassWithFirstBlock()
-{
+void SentenceWindowCascadeTest::opensOnStoredClassWithFirstBlock() {
     m_app->pPrefs->SetLastClass(3);
     QVERIFY(openWindow());
     QCOMPARE(control<QComboBox>("ClassesPopupMenu")->currentText(), QStringLiteral("3"));
@@ -214,8 +211,7 @@ void SentenceWindowCascadeTest::opensOnStoredClassWithFirstBlock()
     QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
 }
 
-void SentenceWindowCascadeTest::frameMatchesTheForm()
-{
+void SentenceWindowCascadeTest::frameMatchesTheForm() {
     QVERIFY(openWindow());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Korvenal - Satzbausteine"));
     auto* tabs = control<QTabWidget>("TabPanel1");
@@ -225,31 +221,51 @@ void SentenceWindowCascadeTest::frameMatchesTheForm()
     QCOMPARE(captions, QStringList({"Satzliste", "Nummerneingabe", "Nummernliste", "Orientierungsentwurf",
                                     "Standardisierte Form"}));
     QCOMPARE(tabs->currentIndex(), 0);
+    // The window has its own menu bar, and the transfer item is its to enable.
+    QVERIFY(m_window->menuBar()->actions().size() >= 4);
+    m_window->enableMenuItems();
+    QVERIFY(Menu::instance().item(QStringLiteral("TransferMenuItem"))->isEnabled());
+    QVERIFY(!m_window->handleMenuCommand(QStringLiteral("kFileMenuClose")));
     QCOMPARE(items(control<QComboBox>("SexPopupMenu")), QStringList({"m", "w"}));
     QCOMPARE(m_window->getSex(), QStringLiteral("m"));
     QCOMPARE(control<QComboBox>("ClassesPopupMenu")->count(), 10);
     QCOMPARE(control<KVListBox>("SuperCatListBox")->toolTip(), QStringLiteral("Kategorie hier auswählen"));
-    QCOMPARE(control<QComboBox>("ClassesPopupMenu")->toolTip(), QStringLiteral("Menü zur Auswahl der Klassenstufe"));
+    QCOMPARE(control<QComboBox>("ClassesPopupMenu")->toolTip(),
+             QStringLiteral("Menü zur Auswahl der Klassenstufe"));
     QVERIFY(control<KVListBox>("SentenceListBox")->toolTip().contains(QStringLiteral("(\"Sammelbox\")")));
-    QCOMPARE(control<QLineEdit>("CatNoEditField")->maxLength(), 3);
-    QCOMPARE(control<QLineEdit>("SubNoEditField")->maxLength(), 2);
     QCOMPARE(control<QPlainTextEdit>("NumListEditField")->toPlainText(), QStringLiteral(" "));
     QVERIFY(control<QPlainTextEdit>("CompleteStdSentenceEditField")->isReadOnly());
     QVERIFY(control<QLabel>("TargetProcNameField")->font().bold());
     QVERIFY(m_window->findChild<QTimer*>(QStringLiteral("ClipReadyTimer")));
     QVERIFY(!m_window->findChild<QTimer*>(QStringLiteral("ClipReadyTimer"))->isActive());
     // Every control of the form exists under its name.
-    for (const char* name :
-         {"TabPanel1", "PrenameEditField", "StaticText1", "StaticText2", "StaticText3", "StaticText4", "StaticText6",
-          "StaticText7", "StaticText8", "StaticText9", "StaticText10", "StaticText11", "SentenceEditField", "Line1",
-          "OrientingListBox", "LockBevelButton", "TransferNumListButton", "SentenceFromListField",
-          "StdCategoriesPopupMenu", "StandardSentencesListBox", "StandardAppendicesListBox", "ActionsButton",
-          "LittleArrows1"})
+    for (const char* name : {"TabPanel1",
+                             "PrenameEditField",
+                             "StaticText1",
+                             "StaticText2",
+                             "StaticText3",
+                             "StaticText4",
+                             "StaticText6",
+                             "StaticText7",
+                             "StaticText8",
+                             "StaticText9",
+                             "StaticText10",
+                             "StaticText11",
+                             "SentenceEditField",
+                             "Line1",
+                             "OrientingListBox",
+                             "LockBevelButton",
+                             "TransferNumListButton",
+                             "SentenceFromListField",
+                             "StdCategoriesPopupMenu",
+                             "StandardSentencesListBox",
+                             "StandardAppendicesListBox",
+                             "ActionsButton",
+                             "LittleArrows1"})
         QVERIFY2(m_window->findChild<QWidget*>(QLatin1String(name)), name);
 }
 
-void SentenceWindowCascadeTest::choosingACategoryRefillsBelow()
-{
+void SentenceWindowCascadeTest::choosingACategoryRefillsBelow() {
     QVERIFY(openWindow());
     auto* super = control<KVListBox>("SuperCatListBox");
     auto* main = control<KVListBox>("MainCatListBox");
@@ -285,8 +301,7 @@ void SentenceWindowCascadeTest::choosingACategoryRefillsBelow()
     QCOMPARE(rows(sentences), withEmptyRows({"Stufe drei"}));
 }
 
-void SentenceWindowCascadeTest::clickFormsIntoTransferField_data()
-{
+void SentenceWindowCascadeTest::clickFormsIntoTransferField_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<bool>("option");
@@ -301,8 +316,7 @@ void SentenceWindowCascadeTest::clickFormsIntoTransferField_data()
     QTest::newRow("option on empty row adds a blank") << "alt" << QList<int>{5} << true << "alt ";
 }
 
-void SentenceWindowCascadeTest::clickFormsIntoTransferField()
-{
+void SentenceWindowCascadeTest::clickFormsIntoTransferField() {
     QFETCH(QString, before);
     QFETCH(QList<int>, clicks);
     QFETCH(bool, option);
@@ -318,8 +332,7 @@ void SentenceWindowCascadeTest::clickFormsIntoTransferField()
     QCOMPARE(field->toPlainText(), expected);
 }
 
-void SentenceWindowCascadeTest::doubleClickTransfersFormedVariant()
-{
+void SentenceWindowCascadeTest::doubleClickTransfersFormedVariant() {
     QVERIFY(openWindow());
     control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Ben"));
     auto* sentences = control<KVListBox>("SentenceListBox");
@@ -342,8 +355,7 @@ void SentenceWindowCascadeTest::doubleClickTransfersFormedVariant()
     QVERIFY(m_bridge->calls.isEmpty());
 }
 
-void SentenceWindowCascadeTest::draggedRowCarriesFormedText()
-{
+void SentenceWindowCascadeTest::draggedRowCarriesFormedText() {
     QVERIFY(openWindow());
     control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Jonas"));
     auto* sentences = control<KVListBox>("SentenceListBox");
@@ -355,20 +367,24 @@ void SentenceWindowCascadeTest::draggedRowCarriesFormedText()
     QVERIFY(sentences->dragEnabled());
 }
 
-void SentenceWindowCascadeTest::firstNameAndSexReform_data()
-{
+void SentenceWindowCascadeTest::firstNameAndSexReform_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty keeps the placeholder") << "" << "_ arbeitet gut mit.";
-    QTest::newRow("apostrophe") << "D'Angelo" << "D'Angelo arbeitet gut mit.";
-    QTest::newRow("hash and slash") << "A#b/c" << "A#b/c arbeitet gut mit.";
-    QTest::newRow("underscore") << "_" << "_ arbeitet gut mit.";
-    QTest::newRow("umlauts and blanks") << "  Jürgen Öz " << "  Jürgen Öz  arbeitet gut mit.";
-    QTest::newRow("200 characters") << QString(200, QLatin1Char('x')) << QString(200, QLatin1Char('x')) + " arbeitet gut mit.";
+    QTest::newRow("empty keeps the placeholder") << ""
+                                                 << "_ arbeitet gut mit.";
+    QTest::newRow("apostrophe") << "D'Angelo"
+                                << "D'Angelo arbeitet gut mit.";
+    QTest::newRow("hash and slash") << "A#b/c"
+                                    << "A#b/c arbeitet gut mit.";
+    QTest::newRow("underscore") << "_"
+                                << "_ arbeitet gut mit.";
+    QTest::newRow("umlauts and blanks") << "  Jürgen Öz "
+                                        << "  Jürgen Öz  arbeitet gut mit.";
+    QTest::newRow("200 characters") << QString(200, QLatin1Char('x'))
+                                    << QString(200, QLatin1Char('x')) + " arbeitet gut mit.";
 }
 
-void SentenceWindowCascadeTest::firstNameAndSexReform()
-{
+void SentenceWindowCascadeTest::firstNameAndSexReform() {
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QVERIFY(openWindow());
@@ -391,8 +407,7 @@ void SentenceWindowCascadeTest::firstNameAndSexReform()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowCascadeTest::classChangeReloadsEveryList()
-{
+void SentenceWindowCascadeTest::classChangeReloadsEveryList() {
     QVERIFY(openWindow());
     auto* classes = control<QComboBox>("ClassesPopupMenu");
     classes->setCurrentIndex(4); // class 5
@@ -415,8 +430,7 @@ void SentenceWindowCascadeTest::classChangeReloadsEveryList()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowCascadeTest::storedClassIsClamped_data()
-{
+void SentenceWindowCascadeTest::storedClassIsClamped_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("shown");
     QTest::newRow("0") << 0 << 1;
@@ -426,8 +440,7 @@ void SentenceWindowCascadeTest::storedClassIsClamped_data()
     QTest::newRow("huge") << 2147483647 << 10;
 }
 
-void SentenceWindowCascadeTest::storedClassIsClamped()
-{
+void SentenceWindowCascadeTest::storedClassIsClamped() {
     QFETCH(int, stored);
     QFETCH(int, shown);
     m_app->pPrefs->SetLastClass(stored);
@@ -440,12 +453,11 @@ void SentenceWindowCascadeTest::storedClassIsClamped()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowCascadeTest::classWithoutCriteriaLeavesEmptyLists()
-{
+void SentenceWindowCascadeTest::classWithoutCriteriaLeavesEmptyLists() {
     QVERIFY(openWindow());
     control<QComboBox>("ClassesPopupMenu")->setCurrentIndex(8); // class 9
-    for (const char* name : {"SuperCatListBox", "MainCatListBox", "SubCatListBox", "SubCatSectionListBox",
-                             "SentenceListBox"})
+    for (const char* name :
+         {"SuperCatListBox", "MainCatListBox", "SubCatListBox", "SubCatSectionListBox", "SentenceListBox"})
         QVERIFY2(control<KVListBox>(name)->count() == 0, name);
     QCOMPARE(control<QComboBox>("CategoriesPopupMenu")->count(), 0);
     QVERIFY(!m_window->shownBlock().valid);
@@ -459,8 +471,7 @@ void SentenceWindowCascadeTest::classWithoutCriteriaLeavesEmptyLists()
     QCOMPARE(control<KVListBox>("SentenceListBox")->count(), 9);
 }
 
-void SentenceWindowCascadeTest::emptyTablesLeaveWindowUsable()
-{
+void SentenceWindowCascadeTest::emptyTablesLeaveWindowUsable() {
     QVERIFY(openWindow());
     QCOMPARE(control<KVListBox>("SuperCatListBox")->count(), 0);
     QCOMPARE(control<KVListBox>("SentenceListBox")->count(), 0);
@@ -473,8 +484,7 @@ void SentenceWindowCascadeTest::emptyTablesLeaveWindowUsable()
     QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
 }
 
-void SentenceWindowCascadeTest::emptyBlockNeverShowsOldRows()
-{
+void SentenceWindowCascadeTest::emptyBlockNeverShowsOldRows() {
     QVERIFY(openWindow());
     choose(control<KVListBox>("SuperCatListBox"), QStringLiteral("Sozialverhalten"));
     QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({"Pünktlich"}));
@@ -486,8 +496,7 @@ void SentenceWindowCascadeTest::emptyBlockNeverShowsOldRows()
     QCOMPARE(m_window->pCurrCategory, QStringLiteral("Regeln : Leer"));
 }
 
-void SentenceWindowCascadeTest::duFormShowsNoticeForBlockWithoutDuVariants()
-{
+void SentenceWindowCascadeTest::duFormShowsNoticeForBlockWithoutDuVariants() {
     m_app->pPrefs->SetUseDu(true);
     QVERIFY(openWindow());
     QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({"Du arbeitest gut mit."}));
@@ -502,8 +511,7 @@ void SentenceWindowCascadeTest::duFormShowsNoticeForBlockWithoutDuVariants()
     QCOMPARE(control<QPlainTextEdit>("SentenceFromListField")->toPlainText(), kNotice);
 }
 
-void SentenceWindowCascadeTest::closeHidesOrQuits()
-{
+void SentenceWindowCascadeTest::closeHidesOrQuits() {
     QVERIFY(openWindow());
     control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Lena"));
     QWidget other;
@@ -523,8 +531,39 @@ void SentenceWindowCascadeTest::closeHidesOrQuits()
     QTRY_COMPARE(m_exitCode, 0);
 }
 
-void SentenceWindowCascadeTest::resizingFollowsTheLocks()
+// The shipped sample library: every class loads, and the rows on show are always those of the
+// block the four lists select.
+void SentenceWindowCascadeTest::sampleLibraryEveryClassLoads()
 {
+    QVERIFY(openWindow());
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    auto* super = control<KVListBox>("SuperCatListBox");
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    int blocksSeen = 0;
+    for (int index = 0; index < 10; ++index) {
+        classes->setCurrentIndex(index);
+        QCOMPARE(m_app->pPrefs->GetLastClass(), index + 1);
+        for (int row = 0; row < super->count(); ++row) {
+            clickRow(super, row);
+            const auto& block = m_window->shownBlock();
+            if (!block.valid) {
+                QCOMPARE(sentences->count(), 0);
+                continue;
+            }
+            QCOMPARE(block.superCategory, m_window->getCurrSuperCategory());
+            QCOMPARE(block.classNo, index + 1);
+            const QString text = m_app->GetSentences2Category(block.superCategory, block.category, block.subCategory,
+                                                              block.level, block.classNo, false, false);
+            QStringList expected = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+            QCOMPARE(rows(sentences), withEmptyRows(expected));
+            ++blocksSeen;
+        }
+    }
+    QVERIFY(blocksSeen > 0);
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+void SentenceWindowCascadeTest::resizingFollowsTheLocks() {
     QVERIFY(openWindow());
     auto* list = control<KVListBox>("SentenceListBox");
     auto* field = control<QPlainTextEdit>("SentenceFromListField");
@@ -551,8 +590,7 @@ void SentenceWindowCascadeTest::resizingFollowsTheLocks()
     QCOMPARE(list->viewport()->width() > listBefore.width(), true);
 }
 
-void SentenceWindowCascadeTest::screenshot()
-{
+void SentenceWindowCascadeTest::screenshot() {
     // A desktop font of this many pixels (the layout grows with it).
     const int fontPixels = qEnvironmentVariableIntValue("KV_SCREENSHOT_FONT_PX");
     const QFont before = QApplication::font();

@@ -23,12 +23,12 @@
 
 namespace {
 
-const QString kNotice = QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
-                                       "Voreinstellungen die Du-Form eingestellt! ***");
+const QString kNotice =
+    QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
+                   "Voreinstellungen die Du-Form eingestellt! ***");
 const QString kSaveFailed = QStringLiteral("Speichern nicht möglich!");
 
-void fillLibrary(App& app)
-{
+void fillLibrary(App& app) {
     // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
     app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1, "a\nb\nc", "");
     app.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 3, 1, 4, 2, "drei", "du drei");
@@ -38,24 +38,21 @@ void fillLibrary(App& app)
     app.InsertDBRec("Sozialverhalten", "Regeln", "Doppelt", 1, 3, 6, 5, "zweite", "");
 }
 
-QStringList rows(const QListWidget* list)
-{
+QStringList rows(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
 }
 
-QStringList withEmptyRows(QStringList lines)
-{
+QStringList withEmptyRows(QStringList lines) {
     for (int i = 0; i < 5; ++i)
         lines << QString();
     return lines;
 }
 
 // The column as the file holds it, read over a connection of its own.
-QByteArray storedBytes(const QString& path, const QString& column, int nr)
-{
+QByteArray storedBytes(const QString& path, const QString& column, int nr) {
     QByteArray out;
     const QString name = QStringLiteral("editing-check");
     {
@@ -75,18 +72,16 @@ QByteArray storedBytes(const QString& path, const QString& column, int nr)
     return out;
 }
 
-QByteArray asStored(const QString& text)
-{
+QByteArray asStored(const QString& text) {
     return QString(text).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8();
 }
 
 } // namespace
 
-class SentenceWindowEditingTest : public QObject
-{
+class SentenceWindowEditingTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -109,7 +104,7 @@ private slots:
     void editBegunOnAnotherDatabaseIsNotWritten();
     void sampleDatabaseRoundTrip();
 
-private:
+  private:
     SentenceWindow* openWindow();
     template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
     KVListBox* list() { return control<KVListBox>("SentenceListBox"); }
@@ -127,13 +122,11 @@ private:
     QString m_path;
 };
 
-void SentenceWindowEditingTest::initTestCase()
-{
+void SentenceWindowEditingTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void SentenceWindowEditingTest::init()
-{
+void SentenceWindowEditingTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_services = std::make_unique<FakePlatformServices>();
     m_app = std::make_unique<App>();
@@ -145,16 +138,14 @@ void SentenceWindowEditingTest::init()
     QVERIFY(m_app->OpenSentenceDBwithName(m_path));
 }
 
-void SentenceWindowEditingTest::cleanup()
-{
+void SentenceWindowEditingTest::cleanup() {
     delete m_window;
     m_app.reset();
     m_services.reset();
     m_dir.reset();
 }
 
-SentenceWindow* SentenceWindowEditingTest::openWindow()
-{
+SentenceWindow* SentenceWindowEditingTest::openWindow() {
     m_app->pIsStartingUp = true;
     m_window = SentenceWindow::instance();
     m_app->pIsStartingUp = false;
@@ -165,8 +156,7 @@ SentenceWindow* SentenceWindowEditingTest::openWindow()
     return m_window;
 }
 
-QAction* SentenceWindowEditingTest::menuItem(const QString& text)
-{
+QAction* SentenceWindowEditingTest::menuItem(const QString& text) {
     const auto actions = control<QToolButton>("ActionsButton")->menu()->actions();
     for (QAction* action : actions)
         if (action->text() == text)
@@ -177,8 +167,7 @@ QAction* SentenceWindowEditingTest::menuItem(const QString& text)
 
 // Starts editing a row the way the teacher does: select it, then F2 (the text comes selected);
 // End puts the cursor behind it.
-QLineEdit* SentenceWindowEditingTest::startEdit(int row)
-{
+QLineEdit* SentenceWindowEditingTest::startEdit(int row) {
     KVListBox* sentences = list();
     sentences->setFocus();
     sentences->setCurrentRow(row);
@@ -190,22 +179,19 @@ QLineEdit* SentenceWindowEditingTest::startEdit(int row)
 }
 
 // Return completes the edit; the view commits it from the event loop.
-void SentenceWindowEditingTest::complete(QLineEdit* editor)
-{
+void SentenceWindowEditingTest::complete(QLineEdit* editor) {
     QPointer<QLineEdit> guard(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull() || !guard->isVisible());
 }
 
 // Opens the file anew and shows the first block of class 1 again, as after a restart.
-void SentenceWindowEditingTest::reload()
-{
+void SentenceWindowEditingTest::reload() {
     QVERIFY(m_app->OpenSentenceDBwithName(m_path));
     m_window->getContent(1);
 }
 
-int SentenceWindowEditingTest::failures() const
-{
+int SentenceWindowEditingTest::failures() const {
     int n = 0;
     for (const auto& shown : m_services->shown)
         if (shown.header == kSaveFailed)
@@ -213,8 +199,7 @@ int SentenceWindowEditingTest::failures() const
     return n;
 }
 
-void SentenceWindowEditingTest::actionsMenuSwitchesEditMode()
-{
+void SentenceWindowEditingTest::actionsMenuSwitchesEditMode() {
     QVERIFY(openWindow());
     auto* tabs = control<QTabWidget>("TabPanel1");
     auto* classes = control<QComboBox>("ClassesPopupMenu");
@@ -263,8 +248,7 @@ void SentenceWindowEditingTest::actionsMenuSwitchesEditMode()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::leavingTheListPageEndsEditMode()
-{
+void SentenceWindowEditingTest::leavingTheListPageEndsEditMode() {
     QVERIFY(openWindow());
     auto* tabs = control<QTabWidget>("TabPanel1");
     chooseMenuItem("Liste änderbar");
@@ -280,8 +264,7 @@ void SentenceWindowEditingTest::leavingTheListPageEndsEditMode()
     QCOMPARE(rows(list()), withEmptyRows({"drei"}));
 }
 
-void SentenceWindowEditingTest::preferencesItemKeepsTheModeMarked()
-{
+void SentenceWindowEditingTest::preferencesItemKeepsTheModeMarked() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
     QLineEdit* editor = startEdit(0);
@@ -300,8 +283,7 @@ void SentenceWindowEditingTest::preferencesItemKeepsTheModeMarked()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::editRoundTrip_data()
-{
+void SentenceWindowEditingTest::editRoundTrip_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
@@ -310,17 +292,16 @@ void SentenceWindowEditingTest::editRoundTrip_data()
                                  << QStringList({"Er's 'gut'); DROP TABLE Saetze; --", "b", "c"});
     QTest::newRow("form spans") << 1 << "#Er/Sie# arbeitet #gut/gut# mit, _."
                                 << QStringList({"a", "#Er/Sie# arbeitet #gut/gut# mit, _.", "c"});
-    QTest::newRow("first empty row adds a variant")
-        << 3 << "neu" << QStringList({"a", "b", "c", "neu"});
-    QTest::newRow("empty row below the empty rows") << 5 << "weit unten"
-                                                    << QStringList({"a", "b", "c", "", "", "weit unten"});
+    QTest::newRow("first empty row adds a variant") << 3 << "neu" << QStringList({"a", "b", "c", "neu"});
+    QTest::newRow("empty row below the empty rows")
+        << 5 << "weit unten" << QStringList({"a", "b", "c", "", "", "weit unten"});
     QTest::newRow("decimal stays text") << 2 << "1.50" << QStringList({"a", "b", "1.50"});
-    QTest::newRow("10000 chars") << 0 << QString(10000, QLatin1Char('x')).replace(5000, 3, QStringLiteral("äö#"))
+    QTest::newRow("10000 chars") << 0
+                                 << QString(10000, QLatin1Char('x')).replace(5000, 3, QStringLiteral("äö#"))
                                  << QStringList();
 }
 
-void SentenceWindowEditingTest::editRoundTrip()
-{
+void SentenceWindowEditingTest::editRoundTrip() {
     QFETCH(int, row);
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
@@ -346,11 +327,12 @@ void SentenceWindowEditingTest::editRoundTrip()
 
     reload();
     QCOMPARE(rows(list()), withEmptyRows(expected));
-    QCOMPARE(m_app->GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 1, false, false), text);
+    QCOMPARE(
+        m_app->GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 1, false, false),
+        text);
 }
 
-void SentenceWindowEditingTest::umlautsTypedRoundTrip()
-{
+void SentenceWindowEditingTest::umlautsTypedRoundTrip() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
     QLineEdit* editor = startEdit(1);
@@ -365,8 +347,7 @@ void SentenceWindowEditingTest::umlautsTypedRoundTrip()
     QCOMPARE(rows(list()), withEmptyRows({"a", typed, "c"}));
 }
 
-void SentenceWindowEditingTest::emptiedRowsAndClearedList()
-{
+void SentenceWindowEditingTest::emptiedRowsAndClearedList() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
     // An emptied row between variants stays as an empty line.
@@ -392,8 +373,7 @@ void SentenceWindowEditingTest::emptiedRowsAndClearedList()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::focusLossCompletesTheEdit()
-{
+void SentenceWindowEditingTest::focusLossCompletesTheEdit() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
     QLineEdit* editor = startEdit(0);
@@ -406,13 +386,13 @@ void SentenceWindowEditingTest::focusLossCompletesTheEdit()
     editor = startEdit(1);
     QVERIFY(editor);
     QTest::keyClicks(editor, "2");
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(2)).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualItemRect(list()->item(2)).center());
     QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("a1\nb2\nc"));
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::escapeAndUnchangedCellWriteNothing()
-{
+void SentenceWindowEditingTest::escapeAndUnchangedCellWriteNothing() {
     QVERIFY(openWindow());
     // Read-only: any write attempt would be reported, so silence shows that nothing was written.
     auto readOnly = std::make_unique<SentenceDatabase>();
@@ -434,15 +414,13 @@ void SentenceWindowEditingTest::escapeAndUnchangedCellWriteNothing()
     QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
 }
 
-void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock_data()
-{
+void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock_data() {
     QTest::addColumn<bool>("byClick");
     QTest::newRow("teacher clicks another level") << true;
     QTest::newRow("program selects another level") << false;
 }
 
-void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock()
-{
+void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock() {
     QFETCH(bool, byClick);
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
@@ -451,7 +429,8 @@ void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock()
     QTest::keyClicks(editor, "vier");
     auto* levels = control<KVListBox>("SubCatSectionListBox");
     if (byClick)
-        QTest::mouseClick(levels->viewport(), Qt::LeftButton, {}, levels->visualItemRect(levels->item(1)).center());
+        QTest::mouseClick(levels->viewport(), Qt::LeftButton, {},
+                          levels->visualItemRect(levels->item(1)).center());
     else
         levels->setCurrentRow(1);
 
@@ -463,8 +442,7 @@ void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::leavingEditModeSavesThePendingEdit()
-{
+void SentenceWindowEditingTest::leavingEditModeSavesThePendingEdit() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
     QLineEdit* editor = startEdit(0);
@@ -483,8 +461,7 @@ void SentenceWindowEditingTest::leavingEditModeSavesThePendingEdit()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::readOnlyDatabaseIsReported()
-{
+void SentenceWindowEditingTest::readOnlyDatabaseIsReported() {
     QVERIFY(openWindow());
     auto readOnly = std::make_unique<SentenceDatabase>();
     readOnly->setDatabaseFile(m_path);
@@ -512,8 +489,7 @@ void SentenceWindowEditingTest::readOnlyDatabaseIsReported()
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
 }
 
-void SentenceWindowEditingTest::ambiguousBlockIsReported()
-{
+void SentenceWindowEditingTest::ambiguousBlockIsReported() {
     m_app->pPrefs->SetLastClass(3);
     QVERIFY(openWindow());
     auto* supers = control<KVListBox>("SuperCatListBox");
@@ -531,8 +507,7 @@ void SentenceWindowEditingTest::ambiguousBlockIsReported()
     QCOMPARE(storedBytes(m_path, "Sentences", 5), QByteArray("zweite"));
 }
 
-void SentenceWindowEditingTest::duNoticeIsNeverSaved()
-{
+void SentenceWindowEditingTest::duNoticeIsNeverSaved() {
     m_app->pPrefs->SetUseDu(true);
     QVERIFY(openWindow());
     QCOMPARE(rows(list()), withEmptyRows({kNotice}));
@@ -555,8 +530,7 @@ void SentenceWindowEditingTest::duNoticeIsNeverSaved()
     QVERIFY(m_services->shown.isEmpty());
 }
 
-void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten()
-{
+void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten() {
     QVERIFY(openWindow());
     const QString other = m_dir->filePath(QStringLiteral("Andere.vqd"));
     QVERIFY(QFile::copy(m_path, other));
@@ -573,8 +547,7 @@ void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten()
     QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
 }
 
-void SentenceWindowEditingTest::sampleDatabaseRoundTrip()
-{
+void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {
     const QString sample = QStringLiteral(KV_BINARY_DIR) + QStringLiteral("/Formulierungshilfen.vqd");
     if (!QFile::exists(sample))
         QSKIP("the sample database is not built");

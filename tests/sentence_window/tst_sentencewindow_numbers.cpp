@@ -21,16 +21,17 @@ namespace {
 
 const QString kInvalid = QStringLiteral("Nummer ungültig!");
 const QString kNoSuch = QStringLiteral("Eine Formulierung mit dieser Nummer ist nicht vorhanden.");
-const QString kNormalForDu = QStringLiteral("Eine „Du“-Formulierungen mit dieser Nummer ist nicht vorhanden. Die "
-                                            "korrespondierende normale Formulierung wird verwendet.");
+const QString kNormalForDu =
+    QStringLiteral("Eine „Du“-Formulierungen mit dieser Nummer ist nicht vorhanden. Die "
+                   "korrespondierende normale Formulierung wird verwendet.");
 const QString kDuForNormal = QStringLiteral("Eine Formulierungen mit dieser Nummer ist nicht vorhanden. Die "
                                             "korrespondierende „Du“-Formulierung wird verwendet.");
 const QString kNotice = QStringLiteral("Kein Formulierungsbaustein mit dieser Satznummer!");
 
-void fillLibrary(App& app)
-{
+void fillLibrary(App& app) {
     // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
-    app.InsertDBRec("Lernen", "Lesen", "Flüssig", 1, 1, 4, 1, "_ liest gut.\n#Er/Sie# rechnet.", "Du liest gut.");
+    app.InsertDBRec("Lernen", "Lesen", "Flüssig", 1, 1, 4, 1, "_ liest gut.\n#Er/Sie# rechnet.",
+                    "Du liest gut.");
     app.InsertDBRec("Lernen", "Lesen", "Flüssig", 2, 1, 4, 2, "", "Nur du.");
     app.InsertDBRec("Lernen", "Lesen", "Betont", 1, 1, 4, 12, "zwölf eins\nzwölf zwei", "");
     app.InsertDBRec("Lernen", "Schreiben", "Sauber", 1, 1, 4, 100, "hundert", "");
@@ -39,11 +40,10 @@ void fillLibrary(App& app)
 
 } // namespace
 
-class SentenceWindowNumbersTest : public QObject
-{
+class SentenceWindowNumbersTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -59,7 +59,7 @@ private slots:
     void numberListIsResolvedOnlyAtTransfer_data();
     void numberListIsResolvedOnlyAtTransfer();
 
-private:
+  private:
     SentenceWindow* openWindow();
     template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
     QLineEdit* catNo() { return control<QLineEdit>("CatNoEditField"); }
@@ -73,13 +73,11 @@ private:
     QPointer<SentenceWindow> m_window;
 };
 
-void SentenceWindowNumbersTest::initTestCase()
-{
+void SentenceWindowNumbersTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void SentenceWindowNumbersTest::init()
-{
+void SentenceWindowNumbersTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_services = std::make_unique<FakePlatformServices>();
     m_app = std::make_unique<App>();
@@ -94,16 +92,14 @@ void SentenceWindowNumbersTest::init()
     m_services->shown.clear();
 }
 
-void SentenceWindowNumbersTest::cleanup()
-{
+void SentenceWindowNumbersTest::cleanup() {
     delete m_window;
     m_app.reset();
     m_services.reset();
     m_dir.reset();
 }
 
-SentenceWindow* SentenceWindowNumbersTest::openWindow()
-{
+SentenceWindow* SentenceWindowNumbersTest::openWindow() {
     m_app->pIsStartingUp = true;
     m_window = SentenceWindow::instance();
     m_app->pIsStartingUp = false;
@@ -115,50 +111,83 @@ SentenceWindow* SentenceWindowNumbersTest::openWindow()
 }
 
 // The "Nummer ungültig!" sheets shown, by their text; every other window fails the test.
-QStringList SentenceWindowNumbersTest::messages() const
-{
+QStringList SentenceWindowNumbersTest::messages() const {
     QStringList out;
     for (const auto& shown : m_services->shown) {
-        if (shown.kind != QLatin1String("oksheet") || shown.header != kInvalid || shown.captions != QStringList{"OK"})
+        if (shown.kind != QLatin1String("oksheet") || shown.header != kInvalid ||
+            shown.captions != QStringList{"OK"})
             return {QStringLiteral("unexpected: ") + shown.kind + QLatin1Char(' ') + shown.header};
         out << shown.text;
     }
     return out;
 }
 
-void SentenceWindowNumbersTest::numberEntry_data()
-{
+void SentenceWindowNumbersTest::numberEntry_data() {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("variant");
     QTest::addColumn<bool>("du");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("both empty") << "" << "" << false << "" << "";
-    QTest::newRow("block only") << "1" << "" << false << "" << "";
-    QTest::newRow("variant only") << "" << "1" << false << "" << "";
-    QTest::newRow("found, formed for the pupil") << "1" << "2" << false << "Sie rechnet." << "";
-    QTest::newRow("first name put in") << "1" << "1" << false << "Anna liest gut." << "";
-    QTest::newRow("du form found") << "1" << "1" << true << "Du liest gut." << "";
-    QTest::newRow("three-digit block") << "100" << "1" << false << "hundert" << "";
-    QTest::newRow("variant 0") << "1" << "0" << false << "" << "";
-    QTest::newRow("block 0") << "0" << "1" << false << "" << "";
-    QTest::newRow("negative variant") << "1" << "-1" << false << "" << "";
-    QTest::newRow("negative block") << "-3" << "1" << false << "" << "";
-    QTest::newRow("letters") << "abc" << "1" << false << "" << "";
-    QTest::newRow("leading number read") << "12-" << "1" << false << "zwölf eins" << "";
-    QTest::newRow("variant read up to the minus") << "1" << "1--2" << false << "Anna liest gut." << "";
-    QTest::newRow("exponent") << "1e5" << "1" << false << "" << kNoSuch;
-    QTest::newRow("12 digits saturate") << "999999999999" << "1" << false << "" << kNoSuch;
-    QTest::newRow("12 digit variant") << "1" << "999999999999" << false << "" << kNoSuch;
-    QTest::newRow("beyond the last variant") << "1" << "3" << false << "" << kNoSuch;
-    QTest::newRow("block of another class") << "7" << "1" << false << "" << kNoSuch;
-    QTest::newRow("no du form, normal used") << "12" << "2" << true << "zwölf zwei" << kNormalForDu;
-    QTest::newRow("no normal form, du used") << "2" << "1" << false << "Nur du." << kDuForNormal;
+    QTest::newRow("both empty") << ""
+                                << "" << false << ""
+                                << "";
+    QTest::newRow("block only") << "1"
+                                << "" << false << ""
+                                << "";
+    QTest::newRow("variant only") << ""
+                                  << "1" << false << ""
+                                  << "";
+    QTest::newRow("found, formed for the pupil") << "1"
+                                                 << "2" << false << "Sie rechnet."
+                                                 << "";
+    QTest::newRow("first name put in") << "1"
+                                       << "1" << false << "Anna liest gut."
+                                       << "";
+    QTest::newRow("du form found") << "1"
+                                   << "1" << true << "Du liest gut."
+                                   << "";
+    QTest::newRow("three-digit block") << "100"
+                                       << "1" << false << "hundert"
+                                       << "";
+    QTest::newRow("variant 0") << "1"
+                               << "0" << false << ""
+                               << "";
+    QTest::newRow("block 0") << "0"
+                             << "1" << false << ""
+                             << "";
+    QTest::newRow("negative variant") << "1"
+                                      << "-1" << false << ""
+                                      << "";
+    QTest::newRow("negative block") << "-3"
+                                    << "1" << false << ""
+                                    << "";
+    QTest::newRow("letters") << "abc"
+                             << "1" << false << ""
+                             << "";
+    QTest::newRow("leading number read") << "12-"
+                                         << "1" << false << "zwölf eins"
+                                         << "";
+    QTest::newRow("variant read up to the minus") << "1"
+                                                  << "1--2" << false << "Anna liest gut."
+                                                  << "";
+    QTest::newRow("exponent") << "1e5"
+                              << "1" << false << "" << kNoSuch;
+    QTest::newRow("12 digits saturate") << "999999999999"
+                                        << "1" << false << "" << kNoSuch;
+    QTest::newRow("12 digit variant") << "1"
+                                      << "999999999999" << false << "" << kNoSuch;
+    QTest::newRow("beyond the last variant") << "1"
+                                             << "3" << false << "" << kNoSuch;
+    QTest::newRow("block of another class") << "7"
+                                            << "1" << false << "" << kNoSuch;
+    QTest::newRow("no du form, normal used") << "12"
+                                             << "2" << true << "zwölf zwei" << kNormalForDu;
+    QTest::newRow("no normal form, du used") << "2"
+                                             << "1" << false << "Nur du." << kDuForNormal;
 }
 
-void SentenceWindowNumbersTest::numberEntry()
-{
+void SentenceWindowNumbersTest::numberEntry() {
     QFETCH(QString, block);
     QFETCH(QString, variant);
     QFETCH(bool, du);
@@ -176,8 +205,7 @@ void SentenceWindowNumbersTest::numberEntry()
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
-void SentenceWindowNumbersTest::everyKeystrokeLooksUp()
-{
+void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {
     // Block 1 lacks a Du variant 2: the first keystroke already shows the sheet, before 12.
     m_app->pPrefs->SetUseDu(true);
     subNo()->setText(QStringLiteral("2"));
@@ -187,15 +215,15 @@ void SentenceWindowNumbersTest::everyKeystrokeLooksUp()
     QTest::keyClick(catNo(), Qt::Key_2);
     QCOMPARE(sentence(), QStringLiteral("zwölf zwei"));
     QCOMPARE(messages(), QStringList({kNormalForDu, kNormalForDu}));
-    // Deleting the block number empties the field without a message.
+    // Deleting goes back through block 1 (and its sheet); an empty block field is silent.
     QTest::keyClick(catNo(), Qt::Key_Backspace);
+    QCOMPARE(messages().size(), 3);
     QTest::keyClick(catNo(), Qt::Key_Backspace);
     QCOMPARE(sentence(), QString());
-    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().size(), 3);
 }
 
-void SentenceWindowNumbersTest::pupilFieldsReformTheNumber()
-{
+void SentenceWindowNumbersTest::pupilFieldsReformTheNumber() {
     catNo()->setText(QStringLiteral("1"));
     subNo()->setText(QStringLiteral("2"));
     QCOMPARE(sentence(), QStringLiteral("Er rechnet."));
@@ -207,8 +235,7 @@ void SentenceWindowNumbersTest::pupilFieldsReformTheNumber()
     QVERIFY(messages().isEmpty());
 }
 
-void SentenceWindowNumbersTest::typedLengthIsLimited()
-{
+void SentenceWindowNumbersTest::typedLengthIsLimited() {
     catNo()->setFocus();
     QTest::keyClicks(catNo(), "1234");
     QCOMPARE(catNo()->text(), QStringLiteral("123"));
@@ -220,31 +247,48 @@ void SentenceWindowNumbersTest::typedLengthIsLimited()
     catNo()->clear();
     m_window->findChild<LittleArrows*>("LittleArrows1")->findChild<QToolButton*>("up")->click();
     QCOMPARE(subNo()->text(), QStringLiteral("100"));
+    // Typing into the long text adds nothing; deleting works.
+    subNo()->setFocus();
+    subNo()->end(false);
+    QTest::keyClick(subNo(), Qt::Key_5);
+    QCOMPARE(subNo()->text(), QStringLiteral("100"));
+    QTest::keyClick(subNo(), Qt::Key_Backspace);
+    QCOMPARE(subNo()->text(), QStringLiteral("10"));
 }
 
-void SentenceWindowNumbersTest::littleArrows_data()
-{
+void SentenceWindowNumbersTest::littleArrows_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("up");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("sheet");
 
-    QTest::newRow("up on empty") << "" << true << "1" << "zwölf eins" << false;
-    QTest::newRow("down on empty") << "" << false << "1" << "zwölf eins" << false;
-    QTest::newRow("down on 0") << "0" << false << "1" << "zwölf eins" << false;
-    QTest::newRow("down on 1 stays") << "1" << false << "1" << "zwölf eins" << false;
-    QTest::newRow("down on 2") << "2" << false << "1" << "zwölf eins" << false;
-    QTest::newRow("up on 1") << "1" << true << "2" << "zwölf zwei" << false;
-    QTest::newRow("up on 99") << "99" << true << "100" << "" << true;
-    QTest::newRow("up on letters") << "ab" << true << "1" << "zwölf eins" << false;
-    QTest::newRow("up on negative") << "-5" << true << "-4" << "" << false;
-    QTest::newRow("up at the 32-bit limit") << "2147483647" << true << "2147483647" << "" << true;
-    QTest::newRow("down below the 32-bit limit") << "-2147483648" << false << "1" << "zwölf eins" << false;
+    QTest::newRow("up on empty") << "" << true << "1"
+                                 << "zwölf eins" << false;
+    QTest::newRow("down on empty") << "" << false << "1"
+                                   << "zwölf eins" << false;
+    QTest::newRow("down on 0") << "0" << false << "1"
+                               << "zwölf eins" << false;
+    QTest::newRow("down on 1 stays") << "1" << false << "1"
+                                     << "zwölf eins" << false;
+    QTest::newRow("down on 2") << "2" << false << "1"
+                               << "zwölf eins" << false;
+    QTest::newRow("up on 1") << "1" << true << "2"
+                             << "zwölf zwei" << false;
+    QTest::newRow("up on 99") << "99" << true << "100"
+                              << "" << true;
+    QTest::newRow("up on letters") << "ab" << true << "1"
+                                   << "zwölf eins" << false;
+    QTest::newRow("up on negative") << "-5" << true << "-4"
+                                    << "" << false;
+    // The text stays the same, so there is nothing new to look up.
+    QTest::newRow("up at the 32-bit limit") << "2147483647" << true << "2147483647"
+                                            << "" << false;
+    QTest::newRow("down below the 32-bit limit") << "-2147483648" << false << "1"
+                                                 << "zwölf eins" << false;
 }
 
-void SentenceWindowNumbersTest::littleArrows()
-{
+void SentenceWindowNumbersTest::littleArrows() {
     QFETCH(QString, start);
     QFETCH(bool, up);
     QFETCH(QString, expected);
@@ -262,8 +306,7 @@ void SentenceWindowNumbersTest::littleArrows()
     QCOMPARE(messages(), sheet ? QStringList{kNoSuch} : QStringList());
 }
 
-void SentenceWindowNumbersTest::returnAndFocus()
-{
+void SentenceWindowNumbersTest::returnAndFocus() {
     catNo()->setText(QStringLiteral("1"));
     subNo()->setText(QStringLiteral("1"));
     m_services->shown.clear();
@@ -298,15 +341,15 @@ void SentenceWindowNumbersTest::returnAndFocus()
     QVERIFY(messages().isEmpty());
 }
 
-void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer_data()
-{
+void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("du");
     QTest::addColumn<QString>("resolved");
 
     const auto notice = [](const QString& item, bool du) {
         return QStringLiteral(" ***") + item + QStringLiteral(": ") + kNotice +
-               (du ? QStringLiteral(" Sie haben bei den Voreinstellungen die Du-Form eingestellt!") : QString()) +
+               (du ? QStringLiteral(" Sie haben bei den Voreinstellungen die Du-Form eingestellt!")
+                   : QString()) +
                QStringLiteral("*** ");
     };
     QTest::newRow("two items") << "12-1, 1-2" << false << " zwölf eins #Er/Sie# rechnet.";
@@ -319,8 +362,7 @@ void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer_data()
     QTest::newRow("only blanks and commas") << " , ,   ," << false << "";
 }
 
-void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer()
-{
+void SentenceWindowNumbersTest::numberListIsResolvedOnlyAtTransfer() {
     QFETCH(QString, typed);
     QFETCH(bool, du);
     QFETCH(QString, resolved);

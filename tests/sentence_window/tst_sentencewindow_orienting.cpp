@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void editedLevelIsCheckedAtEveryChange();
     void pastedLevelIsCheckedLikeTyping_data();
     void pastedLevelIsCheckedLikeTyping();
+    void editorClosedAfterItsRowsWereRemoved();
     void rowsAlternateColours();
     void draftJoinsOneVariantPerRatedRowInTableOrder();
     void draftFollowsRowsMovedByDragging();
@@ -367,6 +369,25 @@ void SentenceWindowOrientingTest::pastedLevelIsCheckedLikeTyping()
     QCOMPARE(m_services->beeps, beeps);
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!table()->editedIndex().isValid());
+}
+
+// Enter closes the editor by a queued call; a rebuild that runs events may remove the rows and
+// the editor before that call arrives.
+void SentenceWindowOrientingTest::editorClosedAfterItsRowsWereRemoved()
+{
+    QLineEdit* editor = openLevelEditor(Beteiligung);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_2);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QPointer<QLineEdit> gone(editor);
+    table()->setRowCount(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(gone.isNull());
+    QCoreApplication::processEvents();
+    QVERIFY(!table()->editedIndex().isValid());
+    window()->InitOrientingListBox();
+    QCOMPARE(column(1), kClass3Criteria);
+    QCOMPARE(m_services->beeps, 0);
 }
 
 void SentenceWindowOrientingTest::rowsAlternateColours()

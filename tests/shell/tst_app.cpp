@@ -24,9 +24,8 @@ namespace {
 // Records what happened, in order, across the fakes.
 QStringList g_log;
 
-class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink
-{
-public:
+class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink {
+  public:
     bool flagsWhenShown[2] = {false, false};
     QWidget* widget() override { return this; }
     bool getContent(int) override { return true; }
@@ -34,17 +33,15 @@ public:
     void ShowBusyGettingTargetName() override {}
     void UpdateListFont() override {}
 
-protected:
-    void showEvent(QShowEvent* event) override
-    {
+  protected:
+    void showEvent(QShowEvent* event) override {
         flagsWhenShown[0] = App::instance()->pIsStartingUp;
         flagsWhenShown[1] = App::instance()->pAppIsStartingUp;
         g_log.append(QStringLiteral("sentence window shown"));
         QMainWindow::showEvent(event);
     }
     // Closing only hides, unless the program quits.
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         if (App::instance()->isQuitting()) {
             event->accept();
             return;
@@ -55,41 +52,38 @@ protected:
 };
 
 // A window with something to lose: it refuses to close while cancel is set.
-class CancellingWindow final : public QMainWindow
-{
-public:
+class CancellingWindow final : public QMainWindow {
+  public:
     bool cancel = true;
     int asked = 0;
 
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+  protected:
+    void closeEvent(QCloseEvent* event) override {
         ++asked;
         event->setAccepted(!cancel);
     }
 };
 
-class FakeRatingWindow final : public QMainWindow, public RatingWindowLink
-{
-public:
+class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
+  public:
     QWidget* widget() override { return this; }
     void setFile(const QString& path) override { g_log.append("setFile " + QFileInfo(path).fileName()); }
-    void openDocument(const QString& path) override { g_log.append("openDocument " + QFileInfo(path).fileName()); }
+    void openDocument(const QString& path) override {
+        g_log.append("openDocument " + QFileInfo(path).fileName());
+    }
     void initListBox() override { g_log.append(QStringLiteral("initListBox")); }
 
-protected:
-    void showEvent(QShowEvent* event) override
-    {
+  protected:
+    void showEvent(QShowEvent* event) override {
         g_log.append(QStringLiteral("rating window shown"));
         QMainWindow::showEvent(event);
     }
 };
 } // namespace
 
-class TestApp : public QObject
-{
+class TestApp : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -101,12 +95,13 @@ private slots:
     void closeWithoutWindowDoesNothing();
     void deactivation_data();
     void deactivation();
+    void deactivationFromDesktop();
     void documentWaitsForStartUp();
     void documentWaitsForRatingWindow();
     void menuOpensPupils();
     void secondStartHandsOverPaths();
 
-private:
+  private:
     QString makeDatabase();
     void writePrefs(const QString& dbName);
     QString prefsFile() const { return m_configDir + "/de.ostrelin.kv10.prf"; }
@@ -123,8 +118,7 @@ private:
     QList<int> m_exits;
 };
 
-void TestApp::initTestCase()
-{
+void TestApp::initTestCase() {
     // The preferences folder lives under the home folder in test mode: keep it our own.
     qputenv("HOME", QFile::encodeName(m_home.path()));
     QStandardPaths::setTestModeEnabled(true);
@@ -132,8 +126,7 @@ void TestApp::initTestCase()
     QVERIFY(m_configDir.startsWith(m_home.path()));
 }
 
-void TestApp::init()
-{
+void TestApp::init() {
     g_log.clear();
     QDir(m_configDir).removeRecursively();
     QDir().mkpath(m_configDir);
@@ -153,8 +146,7 @@ void TestApp::init()
     });
 }
 
-void TestApp::cleanup()
-{
+void TestApp::cleanup() {
     for (const QPointer<QWidget>& w : std::as_const(m_windows))
         delete w.data();
     m_windows.clear();
@@ -167,8 +159,7 @@ void TestApp::cleanup()
     m_work = nullptr;
 }
 
-QString TestApp::makeDatabase()
-{
+QString TestApp::makeDatabase() {
     const QString path = m_work->filePath(QStringLiteral("Formulierungshilfen.vqd"));
     SentenceDatabase db;
     db.setDatabaseFile(path);
@@ -178,15 +169,13 @@ QString TestApp::makeDatabase()
     return path;
 }
 
-void TestApp::writePrefs(const QString& dbName)
-{
+void TestApp::writePrefs(const QString& dbName) {
     QFile file(prefsFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Version=10.0.3\nSentencesDBName=" + dbName.toUtf8() + "\n");
 }
 
-void TestApp::startUp()
-{
+void TestApp::startUp() {
     const QString db = makeDatabase();
     QVERIFY(!db.isEmpty());
     m_fake->openFileAnswers.enqueue(db);
@@ -194,12 +183,11 @@ void TestApp::startUp()
     QVERIFY(m_app->pSentenceDB && m_app->pSentenceDB->isConnected());
 }
 
-void TestApp::firstLaunchOrder()
-{
+void TestApp::firstLaunchOrder() {
     // No preferences file of either version, and the database to be chosen.
     const QString db = makeDatabase();
-    m_fake->openFileAnswers.enqueue(db);          // the database chooser
-    m_fake->openFileAnswers.enqueue(QString());   // the target chooser: cancelled
+    m_fake->openFileAnswers.enqueue(db);        // the database chooser
+    m_fake->openFileAnswers.enqueue(QString()); // the target chooser: cancelled
     m_app->Event_Open();
 
     QVERIFY(m_app->pVersionInfo);
@@ -211,8 +199,9 @@ void TestApp::firstLaunchOrder()
     QCOMPARE(m_fake->shown[0].kind, QStringLiteral("open"));
     QCOMPARE(m_fake->shown[1].kind, QStringLiteral("ok"));
     QCOMPARE(m_fake->shown[1].header, QStringLiteral("Bitte Zielanwendung öffnen"));
-    QCOMPARE(m_fake->shown[1].text, QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr "
-                                                  "Zeugnisformular erstellen wollen bzw. erstellt haben."));
+    QCOMPARE(m_fake->shown[1].text,
+             QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr "
+                            "Zeugnisformular erstellen wollen bzw. erstellt haben."));
     QCOMPARE(m_fake->shown[2].kind, QStringLiteral("open"));
     QCOMPARE(g_log, QStringList{"sentence window shown"});
     QVERIFY(m_sentence && m_sentence->isVisible());
@@ -227,15 +216,15 @@ void TestApp::firstLaunchOrder()
     QVERIFY(!m_app->hasQuit());
 }
 
-void TestApp::missingDatabaseQuitsWithFailure()
-{
+void TestApp::missingDatabaseQuitsWithFailure() {
     // First launch with no database and none chosen.
     m_app->Event_Open();
     QCOMPARE(m_fake->shown.size(), 2);
     QCOMPARE(m_fake->shown[0].kind, QStringLiteral("open"));
     QCOMPARE(m_fake->shown[1].kind, QStringLiteral("ok"));
     QCOMPARE(m_fake->shown[1].header, QStringLiteral("Formulierungshilfen nicht gefunden!"));
-    QCOMPARE(m_fake->shown[1].text, QStringLiteral("Die Datenbank mit den Formulierungshilfen wurde nicht gefunden!"));
+    QCOMPARE(m_fake->shown[1].text,
+             QStringLiteral("Die Datenbank mit den Formulierungshilfen wurde nicht gefunden!"));
     // Neither the sentence window nor the target question.
     QVERIFY(!m_sentence);
     QVERIFY(g_log.isEmpty());
@@ -258,8 +247,7 @@ void TestApp::missingDatabaseQuitsWithFailure()
     QCOMPARE(m_exits, QList<int>{1});
 }
 
-void TestApp::quitCancelledByWindow()
-{
+void TestApp::quitCancelledByWindow() {
     startUp();
     auto* pupil = new CancellingWindow;
     m_windows.append(pupil);
@@ -283,8 +271,7 @@ void TestApp::quitCancelledByWindow()
     QVERIFY(m_app->pSentenceDB->SQLSelect(QStringLiteral("SELECT 1")).isActive());
 }
 
-void TestApp::quitGoesAhead()
-{
+void TestApp::quitGoesAhead() {
     startUp();
     auto* pupil = new CancellingWindow;
     pupil->cancel = false;
@@ -308,8 +295,7 @@ void TestApp::quitGoesAhead()
     QVERIFY(file.readAll().contains("LastClass=7"));
 }
 
-void TestApp::closingLastWindowQuits()
-{
+void TestApp::closingLastWindowQuits() {
     m_app->setQuitWhenNoWindowVisible(true);
     startUp();
     auto* pupil = new CancellingWindow;
@@ -331,8 +317,7 @@ void TestApp::closingLastWindowQuits()
     QVERIFY(QFile::exists(prefsFile()));
 }
 
-void TestApp::closeWithoutWindowDoesNothing()
-{
+void TestApp::closeWithoutWindowDoesNothing() {
     m_app->DoCloseWindow();
     QVERIFY(m_app->windowList().isEmpty());
     // With the sentence window in front, "Schließen" hides it.
@@ -346,8 +331,7 @@ void TestApp::closeWithoutWindowDoesNothing()
     QVERIFY(m_sentence->isVisible());
 }
 
-void TestApp::deactivation_data()
-{
+void TestApp::deactivation_data() {
     QTest::addColumn<bool>("startingUp");
     QTest::addColumn<bool>("locked");
     QTest::addColumn<QString>("expected");
@@ -356,8 +340,7 @@ void TestApp::deactivation_data()
     QTest::newRow("during start-up") << true << false << "Old";
 }
 
-void TestApp::deactivation()
-{
+void TestApp::deactivation() {
     QFETCH(bool, startingUp);
     QFETCH(bool, locked);
     QFETCH(QString, expected);
@@ -370,8 +353,21 @@ void TestApp::deactivation()
     QCOMPARE(m_app->pPrefs->GetTargetProcessName(), expected);
 }
 
-void TestApp::documentWaitsForStartUp()
+void TestApp::deactivationFromDesktop()
 {
+    startUp();
+    m_app->pPrefs->SetLinkLocked(false);
+    m_bridge->frontAnswers.enqueue({QStringLiteral("Writer"), QStringLiteral("swriter")});
+    // Another program comes to the front: the desktop reports our program inactive.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(m_app->pPrefs->GetTargetProcessName(), QStringLiteral("Writer"));
+    // Inactive again without having been active in between: no second detection.
+    emit qApp->applicationStateChanged(Qt::ApplicationHidden);
+    QCOMPARE(m_bridge->kinds().count(QStringLiteral("front")), 1);
+}
+
+void TestApp::documentWaitsForStartUp() {
     App::setRatingWindowFactory([this]() -> RatingWindowLink* {
         auto* w = new FakeRatingWindow;
         m_windows.append(w);
@@ -389,8 +385,7 @@ void TestApp::documentWaitsForStartUp()
     QCOMPARE(g_log.count("rating window shown"), 2);
 }
 
-void TestApp::documentWaitsForRatingWindow()
-{
+void TestApp::documentWaitsForRatingWindow() {
     startUp();
     m_app->openDocumentWhenReady(m_work->filePath("ben.kvk"));
     QCOMPARE(g_log, QStringList{"sentence window shown"});
@@ -412,8 +407,7 @@ void TestApp::documentWaitsForRatingWindow()
     QVERIFY(g_log.isEmpty());
 }
 
-void TestApp::menuOpensPupils()
-{
+void TestApp::menuOpensPupils() {
     startUp();
     App::setRatingWindowFactory([this]() -> RatingWindowLink* {
         auto* w = new FakeRatingWindow;
@@ -441,8 +435,7 @@ void TestApp::menuOpensPupils()
     QCOMPARE(g_log, (QStringList{"setFile carla.kvk", "openDocument carla.kvk", "rating window shown"}));
 }
 
-void TestApp::secondStartHandsOverPaths()
-{
+void TestApp::secondStartHandsOverPaths() {
     const QString name = m_work->filePath("test.socket");
     SingleInstance first(name);
     // Nobody is running yet: the first start keeps the paths.

@@ -18,27 +18,23 @@
 
 namespace {
 // A window that serves one item and records every command offered to it.
-class HandlerWindow final : public QMainWindow, public MenuCommandHandler
-{
-public:
+class HandlerWindow final : public QMainWindow, public MenuCommandHandler {
+  public:
     QStringList offered;
-    QString serves;       // the item it handles (returns true for)
-    QString enables;      // the item it enables while in front
-    bool handleMenuCommand(const QString& itemName) override
-    {
+    QString serves;  // the item it handles (returns true for)
+    QString enables; // the item it enables while in front
+    bool handleMenuCommand(const QString& itemName) override {
         offered.append(itemName);
         return itemName == serves;
     }
-    void enableMenuItems() override
-    {
+    void enableMenuItems() override {
         if (!enables.isEmpty())
             Menu::instance().item(enables)->setEnabled(true);
     }
 };
 
-class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink
-{
-public:
+class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink {
+  public:
     QWidget* widget() override { return this; }
     bool getContent(int) override { return true; }
     void ShowTargetProcessName() override {}
@@ -46,9 +42,8 @@ public:
     void UpdateListFont() override {}
 };
 
-class FakeRatingWindow final : public QMainWindow, public RatingWindowLink
-{
-public:
+class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
+  public:
     QWidget* widget() override { return this; }
     void setFile(const QString&) override {}
     void openDocument(const QString&) override {}
@@ -56,10 +51,9 @@ public:
 };
 } // namespace
 
-class TestMenu : public QObject
-{
+class TestMenu : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void items_data();
@@ -74,20 +68,18 @@ private slots:
     void enablingFollowsFrontWindow();
     void editItemsFollowTheField();
 
-private:
+  private:
     std::unique_ptr<FakePlatformServices> m_fake;
     std::unique_ptr<App> m_app;
     QList<QPointer<QWidget>> m_windows;
-    template <typename W> W* makeWindow()
-    {
+    template <typename W> W* makeWindow() {
         auto* w = new W;
         Menu::instance().installMenuBar(w);
         w->resize(300, 200);
         m_windows.append(w);
         return w;
     }
-    void bringToFront(QWidget* w)
-    {
+    void bringToFront(QWidget* w) {
         w->show();
         w->raise();
         w->activateWindow();
@@ -96,15 +88,13 @@ private:
     }
 };
 
-void TestMenu::init()
-{
+void TestMenu::init() {
     m_fake = std::make_unique<FakePlatformServices>();
     m_app = std::make_unique<App>();
     m_app->setExitFunction([](int) {});
 }
 
-void TestMenu::cleanup()
-{
+void TestMenu::cleanup() {
     for (const QPointer<QWidget>& w : m_windows)
         delete w.data();
     m_windows.clear();
@@ -114,8 +104,7 @@ void TestMenu::cleanup()
     m_fake.reset();
 }
 
-void TestMenu::items_data()
-{
+void TestMenu::items_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
@@ -152,8 +141,7 @@ void TestMenu::items_data()
     row("Hilfe", "Search4UpdatesItem", "Nach Aktualisierungen suchen...", "");
 }
 
-void TestMenu::items()
-{
+void TestMenu::items() {
     QFETCH(QString, menu);
     QFETCH(QString, name);
     QFETCH(QString, text);
@@ -189,8 +177,7 @@ void TestMenu::items()
     }());
 }
 
-void TestMenu::everyWindowHasItsOwnBar()
-{
+void TestMenu::everyWindowHasItsOwnBar() {
     auto* first = makeWindow<QMainWindow>();
     auto* second = makeWindow<QMainWindow>();
     QVERIFY(first->menuBar() != second->menuBar());
@@ -204,8 +191,7 @@ void TestMenu::everyWindowHasItsOwnBar()
     QVERIFY(second->menuBar()->actions().first()->menu()->actions().contains(quit));
 }
 
-void TestMenu::windowFirstThenApp()
-{
+void TestMenu::windowFirstThenApp() {
     auto fakeSentence = std::make_unique<FakeSentenceWindow>();
     App::setSentenceWindowAccessor([&] { return fakeSentence.get(); });
     auto* window = makeWindow<HandlerWindow>();
@@ -232,8 +218,7 @@ void TestMenu::windowFirstThenApp()
     QVERIFY(!Menu::instance().route("kFileMenuSchuelersichernunter"));
 }
 
-void TestMenu::focusedFieldGetsSelectAll()
-{
+void TestMenu::focusedFieldGetsSelectAll() {
     auto* window = makeWindow<HandlerWindow>();
     auto* field = new ExtendedEditField;
     window->setCentralWidget(field);
@@ -258,8 +243,7 @@ void TestMenu::focusedFieldGetsSelectAll()
     QVERIFY(!Menu::EditSelectAll()->isEnabled());
 }
 
-void TestMenu::commandKeyReachesFrontWindow()
-{
+void TestMenu::commandKeyReachesFrontWindow() {
     auto* back = makeWindow<HandlerWindow>();
     back->serves = back->enables = QStringLiteral("TransferMenuItem");
     auto* front = makeWindow<HandlerWindow>();
@@ -288,9 +272,8 @@ void TestMenu::commandKeyReachesFrontWindow()
     QVERIFY(!back->isVisible());
 }
 
-void TestMenu::enabling_data()
-{
-    QTest::addColumn<QString>("front");     // "plain", "serving" (enables TransferMenuItem)
+void TestMenu::enabling_data() {
+    QTest::addColumn<QString>("front"); // "plain", "serving" (enables TransferMenuItem)
     QTest::addColumn<bool>("ratingBound");
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("enabled");
@@ -315,8 +298,7 @@ void TestMenu::enabling_data()
     QTest::newRow("copy, no field") << "serving" << false << "EditCopy" << false;
 }
 
-void TestMenu::enabling()
-{
+void TestMenu::enabling() {
     QFETCH(QString, front);
     QFETCH(bool, ratingBound);
     QFETCH(QString, item);
@@ -334,8 +316,7 @@ void TestMenu::enabling()
     QCOMPARE(Menu::instance().item(item)->isEnabled(), enabled);
 }
 
-void TestMenu::importStaysDisabled()
-{
+void TestMenu::importStaysDisabled() {
     App::setRatingWindowFactory([] { return new FakeRatingWindow; });
     App::setPrefsDialogAccessor([] { return nullptr; });
     App::setUpdateCheckAvailable(true);
@@ -354,8 +335,7 @@ void TestMenu::importStaysDisabled()
     QVERIFY(!Menu::FileImportTabText()->isEnabled());
 }
 
-void TestMenu::enablingFollowsFrontWindow()
-{
+void TestMenu::enablingFollowsFrontWindow() {
     auto* serving = makeWindow<HandlerWindow>();
     serving->enables = QStringLiteral("TransferMenuItem");
     auto* other = makeWindow<HandlerWindow>();
@@ -374,8 +354,7 @@ void TestMenu::enablingFollowsFrontWindow()
     QTRY_VERIFY(transfer->isEnabled());
 }
 
-void TestMenu::editItemsFollowTheField()
-{
+void TestMenu::editItemsFollowTheField() {
     auto* window = makeWindow<HandlerWindow>();
     auto* field = new QLineEdit;
     window->setCentralWidget(field);
