@@ -487,6 +487,17 @@ void SentenceWindowEditingTest::readOnlyDatabaseIsReported() {
     control<KVListBox>("SubCatSectionListBox")->setCurrentRow(0);
     QCOMPARE(failures(), 1);
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
+
+    // An edit still open when another level is chosen: told once, and the new level shows.
+    chooseMenuItem("Liste änderbar");
+    editor = startEdit(0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "offen");
+    control<KVListBox>("SubCatSectionListBox")->setCurrentRow(1);
+    QCOMPARE(failures(), 2);
+    QCOMPARE(rows(list()), withEmptyRows({"drei"}));
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
 }
 
 void SentenceWindowEditingTest::ambiguousBlockIsReported() {
