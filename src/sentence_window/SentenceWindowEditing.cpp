@@ -22,6 +22,8 @@ namespace {
 const QString kListEditable = QStringLiteral("Liste änderbar");
 const QString kListNotEditable = QStringLiteral("Liste nicht änderbar");
 const QString kPreferences = QStringLiteral("Voreinstellungen...");
+// Marks the actions menu's own items among the button's children.
+constexpr char kMenuItemProperty[] = "kvActionsMenuItem";
 
 // What the fill shows in place of an empty Du block; it is no sentence of the block.
 const QString kNoDuNotice = QStringLiteral(
@@ -108,6 +110,7 @@ void setRowsEditable(QListWidget* list, bool editable) {
         item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
     }
 }
+
 // Puts the rows of a fill back (the variants and the empty rows after them) in place, so a cell
 // edit that is still being completed keeps its row and its field.
 void showStoredRows(QListWidget* list, const QString& stored, bool editable) {
@@ -149,11 +152,13 @@ void SentenceWindow::connectEditing() {
     for (const QString& text : {kListEditable, kListNotEditable}) {
         auto* action = new QAction(text, button);
         action->setCheckable(true);
+        action->setProperty(kMenuItemProperty, true);
         group->addAction(action);
     }
     auto* separator = new QAction(button);
     separator->setSeparator(true);
-    new QAction(kPreferences, button);
+    separator->setProperty(kMenuItemProperty, true);
+    (new QAction(kPreferences, button))->setProperty(kMenuItemProperty, true);
     connect(menu, &QMenu::triggered, this, [this](QAction* action) { ActionsButton_Action(action->text()); });
     ActionsButton_Open();
 }
@@ -273,7 +278,8 @@ void SentenceWindow::InitActionsMenuItems() {
     if (!menu)
         return;
     menu->clear();
-    const QList<QAction*> items = button->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QAction*> items = button->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+    items.removeIf([](const QAction* action) { return !action->property(kMenuItemProperty).toBool(); });
     // The two mode items first, then the separator and the settings item, as created.
     for (QAction* action : items)
         if (action->isCheckable())

@@ -52,7 +52,7 @@ class TypedLengthValidator final : public QValidator {
     mutable bool m_settingByProgram = false;
 };
 
-// Hands a field's key presses and focus losses to the window's handlers; consumes nothing.
+// Hands a field's key presses and focus losses to the window's handlers.
 class FieldEventFilter final : public QObject {
   public:
     using KeyDown = std::function<bool(const QString& key)>;
@@ -70,6 +70,11 @@ class FieldEventFilter final : public QObject {
             else if (key->key() == Qt::Key_Enter)
                 text = QString(QChar(3));
             if (m_keyDown(text))
+                return true;
+            // A key whose handler took the focus away no longer reaches the field: Return would
+            // otherwise put an unseen line break into the number list.
+            auto* field = qobject_cast<QWidget*>(watched);
+            if (field && !field->hasFocus())
                 return true;
         } else if (event->type() == QEvent::FocusOut && m_lostFocus) {
             // A click into another control, an opening pop-up (the field's own context menu) or

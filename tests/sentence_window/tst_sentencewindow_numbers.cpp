@@ -336,8 +336,11 @@ void SentenceWindowNumbersTest::returnAndFocus() {
     control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
     auto* list = control<QPlainTextEdit>("NumListEditField");
     list->setFocus();
+    list->setPlainText(QStringLiteral("1-2, 12-1"));
+    list->moveCursor(QTextCursor::End);
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->hasFocus());
+    QCOMPARE(list->toPlainText(), QStringLiteral("1-2, 12-1"));
     QVERIFY(messages().isEmpty());
 }
 

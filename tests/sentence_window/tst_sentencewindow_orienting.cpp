@@ -54,6 +54,7 @@ private slots:
     void typedKeyBecomesLevelWithinRange();
     void arrowKeyMovesSelectionAndSetsNoLevel();
     void keyOnEmptyTableIsIgnored();
+    void selectedRowIsKept();
     void editedLevelIsCheckedAtEveryChange();
     void pastedLevelIsCheckedLikeTyping_data();
     void pastedLevelIsCheckedLikeTyping();
@@ -61,6 +62,7 @@ private slots:
     void rowsAlternateColours();
     void draftJoinsOneVariantPerRatedRowInTableOrder();
     void draftFollowsRowsMovedByDragging();
+    void rowDraggedWithTheMouse();
     void draftWithoutRowsOrRatings();
     void draftTakesDuFormFromSettings();
     void buildRequestedWhileRunningRunsOnceAfterwards();
@@ -297,6 +299,24 @@ void SentenceWindowOrientingTest::keyOnEmptyTableIsIgnored()
     QVERIFY(m_services->shown.isEmpty());
 }
 
+void SentenceWindowOrientingTest::selectedRowIsKept()
+{
+    chooseClass(5);
+    QCOMPARE(table()->rowCount(), 2);
+    const QRect second = table()->visualRect(table()->model()->index(1, 1));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table()->selectionModel()->selectedRows().first().row(), 1);
+    // Neither a click beside the rows nor a Ctrl+click on the row takes the selection away.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(second.center().x(), second.bottom() + 20));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table()->selectionModel()->selectedRows().first().row(), 1);
+    QTest::keyClick(table(), Qt::Key_1);
+    QCOMPARE(cell(1, 2), QStringLiteral("1"));
+}
+
 void SentenceWindowOrientingTest::editedLevelIsCheckedAtEveryChange()
 {
     QLineEdit* editor = openLevelEditor(Heftfuehrung); // "von" 1, "bis" 4
@@ -466,6 +486,34 @@ void SentenceWindowOrientingTest::draftFollowsRowsMovedByDragging()
     QVERIFY(!table()->dropRow(&foreign, QPoint(5, 5)));
     QCOMPARE(table()->rowCount(), kClass3Criteria.size());
     QCOMPARE(column(1).mid(0, 2), QStringList({"Mitarbeit : Beteiligung", "Pünktlichkeit : Anwesenheit"}));
+}
+
+// The whole way of a drag: press, move, drop on another row, as the desktop delivers it.
+void SentenceWindowOrientingTest::rowDraggedWithTheMouse()
+{
+    selectRow(Anwesenheit);
+    QTest::keyClick(table(), Qt::Key_1);
+    QWidget* viewport = table()->viewport();
+    const QRect from = table()->visualRect(table()->model()->index(Anwesenheit, 1));
+    const QRect to = table()->visualRect(table()->model()->index(0, 1));
+    const QPoint target(to.center().x(), to.top() + 2);
+    bool dropped = false;
+    // The drag runs its own loop; the rest of the gesture arrives while it waits.
+    QTimer::singleShot(100, this, [&] {
+        QTest::mouseMove(viewport, target);
+        QTimer::singleShot(100, this, [&] {
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, target);
+            dropped = true;
+        });
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from.center());
+    QTest::mouseMove(viewport, from.center() - QPoint(0, 3 * QApplication::startDragDistance()));
+    QTRY_VERIFY(dropped);
+    QTRY_COMPARE(cell(0, 1), QStringLiteral("Pünktlichkeit : Anwesenheit"));
+    QCOMPARE(cell(0, 2), QStringLiteral("1"));
+    QCOMPARE(table()->rowCount(), kClass3Criteria.size());
+    QCOMPARE(column(1).mid(1, 3), QStringList({"Mitarbeit : Beteiligung", "Sorgfalt : Heftführung",
+                                               "Regeln : Pausen : Hof"}));
 }
 
 void SentenceWindowOrientingTest::draftWithoutRowsOrRatings()
