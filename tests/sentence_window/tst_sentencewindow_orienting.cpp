@@ -163,15 +163,13 @@ void SentenceWindowOrientingTest::init()
     control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
     chooseClass(3);
     showOrientingPage();
-    if (window()->pOrientingListBoxNeedsUpdate || table()->rowCount() != kClass3Criteria.size())
-        window()->InitOrientingListBox();
-    for (int row = 0; row < table()->rowCount(); ++row)
-        table()->item(row, 2)->setText(QStringLiteral("-"));
+    window()->InitOrientingListBox(); // rows in store order, every level "-"
     m_app->pPrefs->pUseDuSentences = false;
     m_services->shown.clear();
     m_services->beeps = 0;
     m_drawSizes.clear();
     m_pick = 1;
+    table()->scrollToTop();
     table()->setFocus();
 }
 
@@ -488,32 +486,38 @@ void SentenceWindowOrientingTest::draftFollowsRowsMovedByDragging()
     QCOMPARE(column(1).mid(0, 2), QStringList({"Mitarbeit : Beteiligung", "Pünktlichkeit : Anwesenheit"}));
 }
 
-// The whole way of a drag: press, move, drop on another row, as the desktop delivers it.
+// The whole way of a drag: press, move, drop on another row. Needs a platform with drag and
+// drop (run with QT_QPA_PLATFORM=xcb on an X server); offscreen ends every drag at once.
 void SentenceWindowOrientingTest::rowDraggedWithTheMouse()
 {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the offscreen platform has no drag and drop");
     selectRow(Anwesenheit);
     QTest::keyClick(table(), Qt::Key_1);
     QWidget* viewport = table()->viewport();
     const QRect from = table()->visualRect(table()->model()->index(Anwesenheit, 1));
     const QRect to = table()->visualRect(table()->model()->index(0, 1));
     const QPoint target(to.center().x(), to.top() + 2);
-    bool dropped = false;
+    bool released = false;
     // The drag runs its own loop; the rest of the gesture arrives while it waits.
-    QTimer::singleShot(100, this, [&] {
+    QTimer::singleShot(200, this, [&] {
+        QTest::mouseMove(viewport, target - QPoint(0, -4));
         QTest::mouseMove(viewport, target);
-        QTimer::singleShot(100, this, [&] {
+        QTimer::singleShot(200, this, [&] {
             QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, target);
-            dropped = true;
+            released = true;
         });
     });
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from.center());
+    // The first move arms the drag, the next one starts it.
+    QTest::mouseMove(viewport, from.center() - QPoint(0, 1));
     QTest::mouseMove(viewport, from.center() - QPoint(0, 3 * QApplication::startDragDistance()));
-    QTRY_VERIFY(dropped);
+    QTRY_VERIFY(released);
     QTRY_COMPARE(cell(0, 1), QStringLiteral("Pünktlichkeit : Anwesenheit"));
     QCOMPARE(cell(0, 2), QStringLiteral("1"));
     QCOMPARE(table()->rowCount(), kClass3Criteria.size());
-    QCOMPARE(column(1).mid(1, 3), QStringList({"Mitarbeit : Beteiligung", "Sorgfalt : Heftführung",
-                                               "Regeln : Pausen : Hof"}));
+    QCOMPARE(column(1).mid(1, 3),
+             QStringList({"Mitarbeit : Beteiligung", "Sorgfalt : Heftführung", "Regeln : Pausen : Hof"}));
 }
 
 void SentenceWindowOrientingTest::draftWithoutRowsOrRatings()
