@@ -134,39 +134,41 @@ def sentence_blocks():
     return lines
 
 
+# Main sentences carry no closing full stop: the window adds "." or ", " and an appendix,
+# and an appendix is the clause that completes the sentence.
 STANDARD = [
     ("Versetzung", [
-        ("_ wird in die nächste Klasse versetzt.",
-         ["#Er/Sie# hat das Ziel der Klasse sicher erreicht.", "Wir wünschen #ihm/ihr# weiterhin viel Erfolg."]),
-        ("_ wird nicht versetzt.",
-         ["Die Wiederholung der Klasse gibt #ihm/ihr# die Möglichkeit, Lücken in Ruhe zu schließen."]),
-        ("_ wird auf Probe versetzt.", ["Die Probezeit endet mit den Herbstferien."]),
+        ("_ wird in die nächste Klasse versetzt",
+         ["da #er/sie# das Ziel der Klasse sicher erreicht hat.", "und wir wünschen #ihm/ihr# weiterhin viel Erfolg."]),
+        ("_ wird nicht versetzt",
+         ["doch die Wiederholung der Klasse gibt #ihm/ihr# die Möglichkeit, Lücken in Ruhe zu schließen."]),
+        ("_ wird auf Probe versetzt", ["wobei die Probezeit mit den Herbstferien endet."]),
     ]),
     ("Fehlzeiten", [
-        ("_ hat im Berichtszeitraum an keinem Tag gefehlt.",
-         ["Für #seine/ihre# Zuverlässigkeit gebührt #ihm/ihr# Anerkennung."]),
-        ("_ hat im Berichtszeitraum entschuldigt gefehlt.",
-         ["Die versäumten Inhalte hat #er/sie# selbstständig nachgearbeitet.",
-          "Einige Inhalte müssen noch nachgearbeitet werden."]),
-        ("_ hat im Berichtszeitraum unentschuldigt gefehlt.", []),
+        ("_ hat im Berichtszeitraum an keinem Tag gefehlt",
+         ["wofür #ihm/ihr# Anerkennung gebührt."]),
+        ("_ hat im Berichtszeitraum entschuldigt gefehlt",
+         ["die versäumten Inhalte hat #er/sie# aber selbstständig nachgearbeitet.",
+          "wobei einige Inhalte noch nachgearbeitet werden müssen."]),
+        ("_ hat im Berichtszeitraum unentschuldigt gefehlt", []),
     ]),
     ("Arbeitsgemeinschaften", [
-        ("_ hat mit großem Engagement an der Arbeitsgemeinschaft „Schulgarten“ teilgenommen.",
-         ["#Er/Sie# übernahm dabei gern Verantwortung für die Beete."]),
-        ("_ hat regelmäßig an der Arbeitsgemeinschaft „Theater“ teilgenommen.",
-         ["Bei der Aufführung zum Schulfest überzeugte #er/sie# in einer Hauptrolle."]),
-        ("_ hat als #Klassensprecher/Klassensprecherin# die Interessen der Klasse zuverlässig vertreten.", []),
+        ("_ hat mit großem Engagement an der Arbeitsgemeinschaft „Schulgarten“ teilgenommen",
+         ["wo #er/sie# gern Verantwortung für die Beete übernahm."]),
+        ("_ hat regelmäßig an der Arbeitsgemeinschaft „Theater“ teilgenommen",
+         ["und bei der Aufführung zum Schulfest in einer Hauptrolle überzeugt."]),
+        ("_ hat als #Klassensprecher/Klassensprecherin# die Interessen der Klasse zuverlässig vertreten", []),
     ]),
     ("Empfehlung", [
-        ("Für _ wird der Besuch des Gymnasiums empfohlen.",
-         ["Diese Empfehlung beruht auf #seinen/ihren# durchgängig sehr guten Leistungen."]),
-        ("Für _ wird der Besuch der Realschule empfohlen.", []),
-        ("Für _ wird der Besuch der Gesamtschule empfohlen.", ["Eine Beratung der Eltern hat stattgefunden."]),
+        ("Für _ wird der Besuch des Gymnasiums empfohlen",
+         ["da #seine/ihre# Leistungen durchgängig sehr gut sind."]),
+        ("Für _ wird der Besuch der Realschule empfohlen", []),
+        ("Für _ wird der Besuch der Gesamtschule empfohlen", ["nachdem eine Beratung der Eltern stattgefunden hat."]),
     ]),
     ("Bemerkungen", [
-        ("_ hat erfolgreich am Wettbewerb „Känguru der Mathematik“ teilgenommen.", []),
-        ("_s Einsatz beim Sponsorenlauf verdient besondere Anerkennung.",
-         ["#Er/Sie# lief 25 Runden für den guten Zweck."]),
+        ("_ hat erfolgreich am Wettbewerb „Känguru der Mathematik“ teilgenommen", []),
+        ("_s Einsatz beim Sponsorenlauf verdient besondere Anerkennung",
+         ["denn #er/sie# lief 25 Runden für den guten Zweck."]),
     ]),
 ]
 

@@ -146,6 +146,19 @@ static long windowPid(Display* d, Window w, Atom pidAtom) {
     return pid.empty() ? 0 : static_cast<long>(pid.front());
 }
 
+// The window's parent; 0 when the server cannot tell (the window is gone).
+static Window parentWindow(Display* d, Window w) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &rootReturn, &parent, &children, &n))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
 // The client window that holds the given window (focus may sit on a child or on a frame).
 static Window clientWindowOf(Display* d, Window w, Atom wmState) {
     const Window root = DefaultRootWindow(d);
@@ -162,14 +175,9 @@ static Window clientWindowOf(Display* d, Window w, Atom wmState) {
             if (type != 0)
                 return w;
         }
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, w, &rootReturn, &parent, &children, &n))
+        const Window parent = parentWindow(d, w);
+        if (!parent)
             return 0;
-        if (children)
-            XFree(children);
         if (parent == root)
             return w;
         w = parent;
@@ -293,15 +301,7 @@ bool X11TargetBridge::hasFocus(unsigned long window) {
     while (focus && focus != PointerRoot && focus != root) {
         if (focus == window)
             return true;
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, focus, &rootReturn, &parent, &children, &n))
-            return false;
-        if (children)
-            XFree(children);
-        focus = parent;
+        focus = parentWindow(d, focus);
     }
     return false;
 }

@@ -109,12 +109,7 @@ void App::Event_Open() {
         window->widget()->show();
     }
     if (pFirstLaunch) {
-        ShowOKDialog(
-            QStringLiteral("Bitte Zielanwendung öffnen"),
-            QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
-                           "erstellen wollen bzw. erstellt haben."),
-            QString());
-        SelectTargetApp();
+        askForTargetApp();
     }
     pIsStartingUp = false;
     pAppIsStartingUp = false;

@@ -218,6 +218,7 @@ private:
     static bool s_updateCheckAvailable;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
+    void askForTargetApp();
     bool m_targetTransferRunning = false;
     qint64 m_targetDetectionResumesAt = 0;
     bool m_onlySomeProgramsExplained = false;

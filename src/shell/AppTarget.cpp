@@ -60,16 +60,20 @@ QList<TargetNameView*> targetNameViews(const App& app) {
 
 } // namespace
 
+// Asks the teacher to open the target program, then lets them choose it.
+void App::askForTargetApp() {
+    ShowOKDialog(QStringLiteral("Bitte Zielanwendung öffnen"),
+                 QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
+                                "erstellen wollen bzw. erstellt haben."),
+                 QString());
+    SelectTargetApp();
+}
+
 int App::TransferSentence(const QString& text) {
     if (!pPrefs)
         return 0;
     if (pPrefs->GetTargetProcessName().isEmpty()) {
-        ShowOKDialog(
-            QStringLiteral("Bitte Zielanwendung öffnen"),
-            QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
-                           "erstellen wollen bzw. erstellt haben."),
-            QString());
-        SelectTargetApp();
+        askForTargetApp();
     }
     // Read after the choice above, so a target chosen there is used at once.
     const QString creator = pPrefs->GetTargetProcessCreator();

@@ -157,6 +157,15 @@ QString SentenceStore::GetSubCatSections(const QString& classText, const QString
 
 // ---- sentence blocks ------------------------------------------------------------------------
 
+namespace {
+// The block of a criterion at one level for one class; the older form of a criterion names no
+// super-category.
+const QString kWhereBlock = QStringLiteral(" where Oberkategorie = ? and Kategorie = ? and Subkategorie = ? and "
+                                           "Note = ? and Startklasse <= ? and Endklasse >= ?");
+const QString kWhereOldBlock =
+    QStringLiteral(" where Kategorie = ? and Subkategorie = ? and Note = ? and Startklasse <= ? and Endklasse >= ?");
+} // namespace
+
 QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
 {
     QSqlQuery q = m_db->SQLSelect(statement, values);
@@ -184,9 +193,7 @@ QString SentenceStore::GetSentences2Category(const QString& superCategory, const
     const auto note = levelNumber(level);
     if (!usable() || !note)
         return {};
-    return blockText(QStringLiteral("select ") + column(useDu)
-                         + QStringLiteral(", Nr from Saetze where Oberkategorie = ? and Kategorie = ? and "
-                                          "Subkategorie = ? and Note = ? and Startklasse <= ? and Endklasse >= ?"),
+    return blockText(QStringLiteral("select ") + column(useDu) + QStringLiteral(", Nr from Saetze") + kWhereBlock,
                      {superCategory, category, subCategory, *note, classNo, classNo}, numbered);
 }
 
@@ -215,9 +222,7 @@ QString SentenceStore::GetSentences2Category(const QString& criterionAndLevel, i
     const auto note = levelNumber(c.level);
     if (!usable() || !note)
         return {};
-    return blockText(QStringLiteral("select ") + column(useDu)
-                         + QStringLiteral(", Nr from Saetze where Kategorie = ? and Subkategorie = ? and Note = ? "
-                                          "and Startklasse <= ? and Endklasse >= ?"),
+    return blockText(QStringLiteral("select ") + column(useDu) + QStringLiteral(", Nr from Saetze") + kWhereOldBlock,
                      {c.category, c.subCategory, *note, classNo, classNo}, numbered);
 }
 
@@ -231,16 +236,9 @@ QString SentenceStore::GetSentences2CatNumber(int number, const QString& classTe
                      {number, *cls, *cls}, false);
 }
 
-bool SentenceStore::PutSentences2Category(const QString& superCategory, const QString& category,
-                                          const QString& subCategory, const QString& level, int classNo,
-                                          bool useDu, const QString& text)
+// Writes the block the where clause finds, but only when it finds exactly one.
+bool SentenceStore::putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text)
 {
-    const auto note = levelNumber(level);
-    if (!usable() || !note)
-        return false;
-    const QString where = QStringLiteral(" where Oberkategorie = ? and Kategorie = ? and Subkategorie = ? and "
-                                         "Note = ? and Startklasse <= ? and Endklasse >= ?");
-    const QVariantList keys{superCategory, category, subCategory, *note, classNo, classNo};
     QSqlQuery check = m_db->SQLSelect(QStringLiteral("select ") + column(useDu) + QStringLiteral(" from Saetze") + where,
                                       keys);
     if (!check.isActive())
@@ -258,6 +256,16 @@ bool SentenceStore::PutSentences2Category(const QString& superCategory, const QS
     return ok && m_db->rowsAffected() == 1;
 }
 
+bool SentenceStore::PutSentences2Category(const QString& superCategory, const QString& category,
+                                          const QString& subCategory, const QString& level, int classNo,
+                                          bool useDu, const QString& text)
+{
+    const auto note = levelNumber(level);
+    if (!usable() || !note)
+        return false;
+    return putBlockText(kWhereBlock, {superCategory, category, subCategory, *note, classNo, classNo}, useDu, text);
+}
+
 bool SentenceStore::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
                                           const QString& text)
 {
@@ -265,24 +273,7 @@ bool SentenceStore::PutSentences2Category(const QString& criterionAndLevel, int 
     const auto note = levelNumber(c.level);
     if (!usable() || !note)
         return false;
-    const QString where = QStringLiteral(" where Kategorie = ? and Subkategorie = ? and Note = ? and "
-                                         "Startklasse <= ? and Endklasse >= ?");
-    const QVariantList keys{c.category, c.subCategory, *note, classNo, classNo};
-    QSqlQuery check = m_db->SQLSelect(QStringLiteral("select ") + column(useDu) + QStringLiteral(" from Saetze") + where,
-                                      keys);
-    if (!check.isActive())
-        return false;
-    int count = 0;
-    while (check.next() && count < 2)
-        ++count;
-    check.finish();
-    if (count != 1)
-        return false;
-    QVariantList values{storedBytes(text)};
-    values += keys;
-    const bool ok = m_db->SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column(useDu) + QStringLiteral("= ?") + where,
-                                     values);
-    return ok && m_db->rowsAffected() == 1;
+    return putBlockText(kWhereOldBlock, {c.category, c.subCategory, *note, classNo, classNo}, useDu, text);
 }
 
 // ---- number lookup and random choice -------------------------------------------------------
@@ -418,28 +409,34 @@ QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int ra
     return SentenceDatabase::textOf(q.value(useDu ? 3 : 2));
 }
 
+namespace {
+// Sets one column of a sentence group's head row (Satznr 0). Empty on success, else the failure
+// text followed by the error code.
+QString updateGroupHead(SentenceDatabase* db, const QString& column, const QVariant& value, const QString& mainCategory,
+                        const QString& subCategory, const QString& sentenceGroup, const QString& failure)
+{
+    if (!db)
+        return failure + QString::number(-1);
+    db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET ") + column
+                       + QStringLiteral(" = ? where Satzgruppennr = ? and Kategorie = ? "
+                                        "and Unterkategorie = ? and Satznr = 0"),
+                   {value, sentenceGroup, mainCategory, subCategory});
+    if (db->Error())
+        return failure + QString::number(db->ErrorCode());
+    return {};
+}
+} // namespace
+
 QString SentenceStore::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
                                       const QString& sentenceGroup, double weight)
 {
-    if (!m_db)
-        return QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:") + QString::number(-1);
-    m_db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET Gewicht = ? where Satzgruppennr = ? and Kategorie = ? "
-                                    "and Unterkategorie = ? and Satznr = 0"),
-                     {weight, sentenceGroup, mainCategory, subCategory});
-    if (m_db->Error())
-        return QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:") + QString::number(m_db->ErrorCode());
-    return {};
+    return updateGroupHead(m_db, QStringLiteral("Gewicht"), weight, mainCategory, subCategory, sentenceGroup,
+                           QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:"));
 }
 
 QString SentenceStore::PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
                                    const QString& sentenceGroup, const QString& text)
 {
-    if (!m_db)
-        return QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:") + QString::number(-1);
-    m_db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET Satz = ? where Satzgruppennr = ? and Kategorie = ? "
-                                    "and Unterkategorie = ? and Satznr = 0"),
-                     {text, sentenceGroup, mainCategory, subCategory});
-    if (m_db->Error())
-        return QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:") + QString::number(m_db->ErrorCode());
-    return {};
+    return updateGroupHead(m_db, QStringLiteral("Satz"), text, mainCategory, subCategory, sentenceGroup,
+                           QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:"));
 }

@@ -80,6 +80,7 @@ public:
 private:
     bool usable() const;
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
+    bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
 
     SentenceDatabase* m_db = nullptr;
     RandomSource m_random;

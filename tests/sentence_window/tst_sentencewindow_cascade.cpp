@@ -7,6 +7,7 @@
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "SentenceWindow.h"
+#include "SentenceWindowTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +21,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -47,29 +47,9 @@ void fillLibrary(App& app) {
     app.InsertDBRec("Deutsch", "Lesen", "Flüssig", 2, 5, 8, 8, "Lesen zwei", "");
 }
 
-QStringList rows(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-QStringList items(const QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-QStringList withEmptyRows(QStringList lines) {
-    for (int i = 0; i < 5; ++i)
-        lines << QString();
-    return lines;
-}
-
 } // namespace
 
-class SentenceWindowCascadeTest : public QObject {
+class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     Q_OBJECT
 
   private slots:
@@ -99,16 +79,9 @@ class SentenceWindowCascadeTest : public QObject {
     void screenshot();
 
   private:
-    SentenceWindow* openWindow();
-    template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
-    void clickRow(KVListBox* list, int row);
+    SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Exposed); }
     void choose(KVListBox* list, const QString& text);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<FakeTargetBridge> m_bridge;
-    std::unique_ptr<App> m_app;
-    QPointer<SentenceWindow> m_window;
     int m_exitCode = -1;
 };
 
@@ -117,13 +90,9 @@ void SentenceWindowCascadeTest::initTestCase() {
 }
 
 void SentenceWindowCascadeTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_services = std::make_unique<FakePlatformServices>();
-    m_bridge = std::make_unique<FakeTargetBridge>();
-    m_app = std::make_unique<App>();
+    QVERIFY(startApp(Bridge::Scripted));
     m_exitCode = -1;
     m_app->setExitFunction([this](int code) { m_exitCode = code; });
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
     m_app->pPrefs->SetTargetProcessname(QStringLiteral("zielprogramm"));
     const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
     const QString test = QString::fromLatin1(QTest::currentTestFunction());
@@ -138,27 +107,7 @@ void SentenceWindowCascadeTest::init() {
 }
 
 void SentenceWindowCascadeTest::cleanup() {
-    delete m_window;
-    m_app.reset();
-    m_bridge.reset();
-    m_services.reset();
-    m_dir.reset();
-}
-
-SentenceWindow* SentenceWindowCascadeTest::openWindow() {
-    m_app->pIsStartingUp = true;
-    m_window = SentenceWindow::instance();
-    m_app->pIsStartingUp = false;
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window))
-        return nullptr;
-    return m_window;
-}
-
-void SentenceWindowCascadeTest::clickRow(KVListBox* list, int row) {
-    list->scrollToItem(list->item(row));
-    const QPoint centre = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    stopApp();
 }
 
 void SentenceWindowCascadeTest::choose(KVListBox* list, const QString& text) {

@@ -6,6 +6,7 @@
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceWindow.h"
+#include "SentenceWindowTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -36,19 +36,6 @@ void fillLibrary(App& app) {
     // Two blocks of one criterion whose class ranges overlap in class 3 and 4.
     app.InsertDBRec("Sozialverhalten", "Regeln", "Doppelt", 1, 1, 4, 4, "erste", "");
     app.InsertDBRec("Sozialverhalten", "Regeln", "Doppelt", 1, 3, 6, 5, "zweite", "");
-}
-
-QStringList rows(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-QStringList withEmptyRows(QStringList lines) {
-    for (int i = 0; i < 5; ++i)
-        lines << QString();
-    return lines;
 }
 
 // The column as the file holds it, read over a connection of its own.
@@ -78,7 +65,7 @@ QByteArray asStored(const QString& text) {
 
 } // namespace
 
-class SentenceWindowEditingTest : public QObject {
+class SentenceWindowEditingTest : public SentenceWindowTestBase {
     Q_OBJECT
 
   private slots:
@@ -105,20 +92,18 @@ class SentenceWindowEditingTest : public QObject {
     void sampleDatabaseRoundTrip();
 
   private:
-    SentenceWindow* openWindow();
-    template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
+    SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Active); }
     KVListBox* list() { return control<KVListBox>("SentenceListBox"); }
     QAction* menuItem(const QString& text);
     void chooseMenuItem(const QString& text) { menuItem(text)->trigger(); }
     QLineEdit* startEdit(int row);
     void complete(QLineEdit* editor);
+    QLineEdit* typeInto(int row, const QString& typed);
+    bool editRow(int row, const QString& typed);
+    bool useReadOnlyDatabase();
     void reload();
     int failures() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<App> m_app;
-    QPointer<SentenceWindow> m_window;
     QString m_path;
 };
 
@@ -127,11 +112,8 @@ void SentenceWindowEditingTest::initTestCase() {
 }
 
 void SentenceWindowEditingTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_services = std::make_unique<FakePlatformServices>();
-    m_app = std::make_unique<App>();
+    QVERIFY(startApp(Bridge::None));
     m_app->setExitFunction([](int) {});
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
     m_path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
     QVERIFY(m_app->CreateDB(m_path, true, true, true, true));
     fillLibrary(*m_app);
@@ -139,21 +121,7 @@ void SentenceWindowEditingTest::init() {
 }
 
 void SentenceWindowEditingTest::cleanup() {
-    delete m_window;
-    m_app.reset();
-    m_services.reset();
-    m_dir.reset();
-}
-
-SentenceWindow* SentenceWindowEditingTest::openWindow() {
-    m_app->pIsStartingUp = true;
-    m_window = SentenceWindow::instance();
-    m_app->pIsStartingUp = false;
-    m_window->show();
-    m_window->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_window))
-        return nullptr;
-    return m_window;
+    stopApp();
 }
 
 QAction* SentenceWindowEditingTest::menuItem(const QString& text) {
@@ -183,6 +151,33 @@ void SentenceWindowEditingTest::complete(QLineEdit* editor) {
     QPointer<QLineEdit> guard(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+}
+
+// Starts editing a row and types behind its text; the edit stays open.
+QLineEdit* SentenceWindowEditingTest::typeInto(int row, const QString& typed) {
+    QLineEdit* editor = startEdit(row);
+    if (editor)
+        QTest::keyClicks(editor, typed);
+    return editor;
+}
+
+// Types into a row and completes the edit; false when no editor opened or it stayed open.
+bool SentenceWindowEditingTest::editRow(int row, const QString& typed) {
+    QLineEdit* editor = typeInto(row, typed);
+    if (!editor)
+        return false;
+    complete(editor);
+    return !QTest::currentTestFailed();
+}
+
+// Puts a read-only connection to the same file in place of the App's database.
+bool SentenceWindowEditingTest::useReadOnlyDatabase() {
+    auto readOnly = std::make_unique<SentenceDatabase>();
+    readOnly->setDatabaseFile(m_path);
+    if (!readOnly->Connect(true))
+        return false;
+    m_app->pSentenceDB = std::move(readOnly);
+    return true;
 }
 
 // Opens the file anew and shows the first block of class 1 again, as after a restart.
@@ -267,9 +262,8 @@ void SentenceWindowEditingTest::leavingTheListPageEndsEditMode() {
 void SentenceWindowEditingTest::preferencesItemKeepsTheModeMarked() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(0);
+    QLineEdit* editor = typeInto(0, "X");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "X");
     // The settings may replace the database: the open edit is saved before they show.
     chooseMenuItem("Voreinstellungen...");
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("aX\nb\nc"));
@@ -376,16 +370,14 @@ void SentenceWindowEditingTest::emptiedRowsAndClearedList() {
 void SentenceWindowEditingTest::focusLossCompletesTheEdit() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(0);
+    QLineEdit* editor = typeInto(0, "1");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "1");
     control<QWidget>("PrenameEditField")->setFocus();
     QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("a1\nb\nc"));
 
     // So does clicking another row of the list.
-    editor = startEdit(1);
+    editor = typeInto(1, "2");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "2");
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                       list()->visualItemRect(list()->item(2)).center());
     QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("a1\nb2\nc"));
@@ -395,18 +387,14 @@ void SentenceWindowEditingTest::focusLossCompletesTheEdit() {
 void SentenceWindowEditingTest::escapeAndUnchangedCellWriteNothing() {
     QVERIFY(openWindow());
     // Read-only: any write attempt would be reported, so silence shows that nothing was written.
-    auto readOnly = std::make_unique<SentenceDatabase>();
-    readOnly->setDatabaseFile(m_path);
-    QVERIFY(readOnly->Connect(true));
-    m_app->pSentenceDB = std::move(readOnly);
+    QVERIFY(useReadOnlyDatabase());
 
     chooseMenuItem("Liste änderbar");
     QLineEdit* editor = startEdit(0);
     QVERIFY(editor);
     complete(editor);
-    editor = startEdit(1);
+    editor = typeInto(1, "verworfen");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "verworfen");
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!m_window->pHasDirtyCell);
     chooseMenuItem("Liste nicht änderbar");
@@ -424,9 +412,8 @@ void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock() {
     QFETCH(bool, byClick);
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(3);
+    QLineEdit* editor = typeInto(3, "vier");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "vier");
     auto* levels = control<KVListBox>("SubCatSectionListBox");
     if (byClick)
         QTest::mouseClick(levels->viewport(), Qt::LeftButton, {},
@@ -445,17 +432,15 @@ void SentenceWindowEditingTest::pendingEditLandsInItsOwnBlock() {
 void SentenceWindowEditingTest::leavingEditModeSavesThePendingEdit() {
     QVERIFY(openWindow());
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(0);
+    QLineEdit* editor = typeInto(0, "Z");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "Z");
     // The menu button takes no focus: the edit is still open when the item runs.
     chooseMenuItem("Liste nicht änderbar");
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("aZ\nb\nc"));
 
     chooseMenuItem("Liste änderbar");
-    editor = startEdit(1);
+    editor = typeInto(1, "Y");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "Y");
     control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
     QTRY_COMPARE(storedBytes(m_path, "Sentences", 1), asStored("aZ\nbY\nc"));
     QVERIFY(m_services->shown.isEmpty());
@@ -463,16 +448,10 @@ void SentenceWindowEditingTest::leavingEditModeSavesThePendingEdit() {
 
 void SentenceWindowEditingTest::readOnlyDatabaseIsReported() {
     QVERIFY(openWindow());
-    auto readOnly = std::make_unique<SentenceDatabase>();
-    readOnly->setDatabaseFile(m_path);
-    QVERIFY(readOnly->Connect(true));
-    m_app->pSentenceDB = std::move(readOnly);
+    QVERIFY(useReadOnlyDatabase());
 
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(1);
-    QVERIFY(editor);
-    QTest::keyClicks(editor, "nicht gespeichert");
-    complete(editor);
+    QVERIFY(editRow(1, "nicht gespeichert"));
     QTRY_COMPARE(failures(), 1);
     QVERIFY(m_services->shown.last().text.contains(QStringLiteral("schreibgeschützt")));
     QCOMPARE(m_services->shown.last().kind, QStringLiteral("oksheet"));
@@ -490,9 +469,8 @@ void SentenceWindowEditingTest::readOnlyDatabaseIsReported() {
 
     // An edit still open when another level is chosen: told once, and the new level shows.
     chooseMenuItem("Liste änderbar");
-    editor = startEdit(0);
+    QLineEdit* editor = typeInto(0, "offen");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "offen");
     control<KVListBox>("SubCatSectionListBox")->setCurrentRow(1);
     QCOMPARE(failures(), 2);
     QCOMPARE(rows(list()), withEmptyRows({"drei"}));
@@ -507,10 +485,7 @@ void SentenceWindowEditingTest::ambiguousBlockIsReported() {
     supers->setCurrentRow(supers->row(supers->findItems("Sozialverhalten", Qt::MatchExactly).first()));
     QCOMPARE(rows(list()), withEmptyRows({"erste"}));
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(0);
-    QVERIFY(editor);
-    QTest::keyClicks(editor, "!");
-    complete(editor);
+    QVERIFY(editRow(0, "!"));
     QTRY_COMPARE(failures(), 1);
     QVERIFY(m_services->shown.last().text.contains(QStringLiteral("nicht genau einmal")));
     QCOMPARE(rows(list()), withEmptyRows({"erste"}));
@@ -523,17 +498,11 @@ void SentenceWindowEditingTest::duNoticeIsNeverSaved() {
     QVERIFY(openWindow());
     QCOMPARE(rows(list()), withEmptyRows({kNotice}));
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(1);
-    QVERIFY(editor);
-    QTest::keyClicks(editor, "Du arbeitest mit.");
-    complete(editor);
+    QVERIFY(editRow(1, "Du arbeitest mit."));
     QCOMPARE(storedBytes(m_path, "DuSentences", 1), QByteArray("Du arbeitest mit."));
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
     // The notice row stays on show; the next completed edit still leaves it out.
-    editor = startEdit(2);
-    QVERIFY(editor);
-    QTest::keyClicks(editor, "Du hilfst.");
-    complete(editor);
+    QVERIFY(editRow(2, "Du hilfst."));
     QCOMPARE(storedBytes(m_path, "DuSentences", 1), asStored("Du arbeitest mit.\nDu hilfst."));
 
     reload();
@@ -546,9 +515,8 @@ void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten() {
     const QString other = m_dir->filePath(QStringLiteral("Andere.vqd"));
     QVERIFY(QFile::copy(m_path, other));
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(0);
+    QLineEdit* editor = typeInto(0, "falsch");
     QVERIFY(editor);
-    QTest::keyClicks(editor, "falsch");
     // Another database replaces this one while the edit is open; the reload ends edit mode.
     QVERIFY(m_app->OpenSentenceDBwithName(other));
     m_window->getContent(1);
@@ -571,9 +539,8 @@ void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {
     QVERIFY(!before.first().isEmpty());
 
     chooseMenuItem("Liste änderbar");
-    QLineEdit* editor = startEdit(0);
+    QLineEdit* editor = typeInto(0, " (ergaenzt)");
     QVERIFY(editor);
-    QTest::keyClicks(editor, " (ergaenzt)");
     const QString changed = editor->text();
     complete(editor);
     QVERIFY(m_services->shown.isEmpty());

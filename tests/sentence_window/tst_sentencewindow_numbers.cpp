@@ -5,6 +5,7 @@
 #include "LittleArrows.h"
 #include "PreferencesClass.h"
 #include "SentenceWindow.h"
+#include "SentenceWindowTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -40,7 +40,7 @@ void fillLibrary(App& app) {
 
 } // namespace
 
-class SentenceWindowNumbersTest : public QObject {
+class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     Q_OBJECT
 
   private slots:
@@ -60,17 +60,12 @@ class SentenceWindowNumbersTest : public QObject {
     void numberListIsResolvedOnlyAtTransfer();
 
   private:
-    SentenceWindow* openWindow();
-    template <class T> T* control(const char* name) { return m_window->findChild<T*>(QLatin1String(name)); }
+    SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Active); }
     QLineEdit* catNo() { return control<QLineEdit>("CatNoEditField"); }
     QLineEdit* subNo() { return control<QLineEdit>("SubNoEditField"); }
     QString sentence() { return control<QPlainTextEdit>("SentenceEditField")->toPlainText(); }
     QStringList messages() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<App> m_app;
-    QPointer<SentenceWindow> m_window;
 };
 
 void SentenceWindowNumbersTest::initTestCase() {
@@ -78,11 +73,8 @@ void SentenceWindowNumbersTest::initTestCase() {
 }
 
 void SentenceWindowNumbersTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_services = std::make_unique<FakePlatformServices>();
-    m_app = std::make_unique<App>();
+    QVERIFY(startApp(Bridge::None));
     m_app->setExitFunction([](int) {});
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
     const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
     QVERIFY(m_app->CreateDB(path, true, true, true, true));
     fillLibrary(*m_app);
@@ -93,21 +85,7 @@ void SentenceWindowNumbersTest::init() {
 }
 
 void SentenceWindowNumbersTest::cleanup() {
-    delete m_window;
-    m_app.reset();
-    m_services.reset();
-    m_dir.reset();
-}
-
-SentenceWindow* SentenceWindowNumbersTest::openWindow() {
-    m_app->pIsStartingUp = true;
-    m_window = SentenceWindow::instance();
-    m_app->pIsStartingUp = false;
-    m_window->show();
-    m_window->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_window))
-        return nullptr;
-    return m_window;
+    stopApp();
 }
 
 // The "Nummer ungültig!" sheets shown, by their text; every other window fails the test.

@@ -7,9 +7,9 @@
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
-#include "SentenceSchema.h"
 #include "SentenceStore.h"
 #include "SentenceWindow.h"
+#include "SentenceWindowTestSupport.h"
 #include "WaitMessagesWindow.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,7 +39,7 @@ enum Row { Beteiligung = 0, Heftfuehrung = 1, Anwesenheit = 2, Regeln = 3 };
 
 } // namespace
 
-class SentenceWindowOrientingTest : public QObject
+class SentenceWindowOrientingTest : public SentenceWindowTestBase
 {
     Q_OBJECT
 
@@ -69,14 +68,6 @@ private slots:
     void buildKeepsTableStaleWhenListsChangedMeanwhile();
 
 private:
-    SentenceWindow* window() const { return SentenceWindow::instance(); }
-    template <typename T> T* control(const char* name) const
-    {
-        T* c = window()->findChild<T*>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("control %s missing", name);
-        return c;
-    }
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
     void chooseClass(int classNo) { control<QComboBox>("ClassesPopupMenu")->setCurrentIndex(classNo - 1); }
     void showOrientingPage() { control<QTabWidget>("TabPanel1")->setCurrentIndex(3); }
@@ -100,9 +91,6 @@ private:
     QLineEdit* openLevelEditor(int row);
     int boxesShown(const QString& text) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<App> m_app;
     QList<int> m_drawSizes;
     int m_pick = 1;
 };
@@ -110,17 +98,8 @@ private:
 void SentenceWindowOrientingTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
-    m_app = std::make_unique<App>();
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
-    m_app->pPrefs->SetLastClass(3);
-
-    m_app->pSentenceDB = SentenceSchema::createDatabase(m_dir->filePath(QStringLiteral("saetze.vqd")), true, true,
-                                                        true, true, [](const QString& e) { QFAIL(qPrintable(e)); });
-    QVERIFY(m_app->pSentenceDB);
-    SentenceImport in(*m_app->pSentenceDB, [](const QString& e) { qWarning("%s", qPrintable(e)); });
+    QVERIFY(startWithEmptyDatabase(Bridge::None, 3));
+    SentenceImport in = importer();
     // super, category, sub, level, first class, last class, Nr, variants, Du variants
     QVERIFY(in.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1, "m1", "du m1"));
     QVERIFY(in.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 2, 1, 4, 2, "m2 eins\nm2 zwei\nm2 drei",
@@ -148,9 +127,7 @@ void SentenceWindowOrientingTest::initTestCase()
 
 void SentenceWindowOrientingTest::cleanupTestCase()
 {
-    delete SentenceWindow::instance();
-    m_app.reset();
-    m_services.reset();
+    stopApp();
 }
 
 // Every test starts on a freshly built table of class 3.

@@ -7,8 +7,8 @@
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
-#include "SentenceSchema.h"
 #include "SentenceWindow.h"
+#include "SentenceWindowTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,10 +16,9 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
-class SentenceWindowStandardTest : public QObject
+class SentenceWindowStandardTest : public SentenceWindowTestBase
 {
     Q_OBJECT
 
@@ -38,54 +37,19 @@ private slots:
     void noCategoriesClearTheForm();
 
 private:
-    SentenceWindow* window() const { return SentenceWindow::instance(); }
-    template <typename T> T* control(const char* name) const
-    {
-        T* c = window()->findChild<T*>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("control %s missing", name);
-        return c;
-    }
     QComboBox* popup() const { return control<QComboBox>("StdCategoriesPopupMenu"); }
     KVListBox* sentences() const { return control<KVListBox>("StandardSentencesListBox"); }
     KVListBox* appendices() const { return control<KVListBox>("StandardAppendicesListBox"); }
     QString complete() const { return control<QPlainTextEdit>("CompleteStdSentenceEditField")->toPlainText(); }
-    static QStringList rows(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
     void chooseCategory(const QString& category) { popup()->setCurrentIndex(popup()->findText(category)); }
-    QStringList transferred() const;
-    void doubleClickRow(QListWidget* list, int row);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<FakeTargetBridge> m_bridge;
-    std::unique_ptr<App> m_app;
 };
 
 void SentenceWindowStandardTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
-    m_bridge = std::make_unique<FakeTargetBridge>();
-    m_app = std::make_unique<App>();
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
-    m_app->pPrefs->SetLastClass(3);
-    // A target that takes the text into its selection: every transfer is recorded with its text.
-    m_app->pPrefs->SetTargetProcessname(QStringLiteral("kate"));
-    m_app->pPrefs->SetTargetProcessCreator(QStringLiteral("C#+A"));
-    m_app->pPrefs->SetConnectionType(QStringLiteral("ConectCustom"));
-
-    m_app->pSentenceDB = SentenceSchema::createDatabase(m_dir->filePath(QStringLiteral("saetze.vqd")), true, true,
-                                                        true, true, [](const QString& e) { QFAIL(qPrintable(e)); });
-    QVERIFY(m_app->pSentenceDB);
-    SentenceImport in(*m_app->pSentenceDB, [](const QString& e) { qWarning("%s", qPrintable(e)); });
+    QVERIFY(startWithEmptyDatabase(Bridge::Scripted, 3));
+    useSelectionTarget();
+    SentenceImport in = importer();
     // category, Katnr, Satznr, Appendixnr, sentence
     QVERIFY(in.InsertStdDBRec("Arbeit", 1, 1, 0, "_ arbeitet sorgfältig"));
     QVERIFY(in.InsertStdDBRec("Arbeit", 1, 2, 0, "#Er/Sie# löst Aufgaben"));
@@ -104,10 +68,7 @@ void SentenceWindowStandardTest::initTestCase()
 
 void SentenceWindowStandardTest::cleanupTestCase()
 {
-    delete SentenceWindow::instance();
-    m_app.reset();
-    m_bridge.reset();
-    m_services.reset();
+    stopApp();
 }
 
 void SentenceWindowStandardTest::init()
@@ -118,23 +79,6 @@ void SentenceWindowStandardTest::init()
     window()->InitStdCategoriesPopUp();
     m_services->shown.clear();
     m_bridge->calls.clear();
-}
-
-QStringList SentenceWindowStandardTest::transferred() const
-{
-    QStringList texts;
-    for (const FakeTargetBridge::Call& call : m_bridge->calls)
-        if (call.kind == QLatin1String("select"))
-            texts << call.text;
-    return texts;
-}
-
-void SentenceWindowStandardTest::doubleClickRow(QListWidget* list, int row)
-{
-    // A double click arrives as a click followed by the double-click event.
-    const QPoint pos = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
 }
 
 void SentenceWindowStandardTest::categoryChoiceFillsTheChain()

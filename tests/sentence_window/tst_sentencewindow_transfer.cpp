@@ -9,9 +9,9 @@
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
-#include "SentenceSchema.h"
 #include "SentenceStore.h"
 #include "SentenceWindow.h"
+#include "SentenceWindowTestSupport.h"
 #include "TransferButton.h"
 
 #include <QAction>
@@ -22,7 +22,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,7 +40,7 @@ bool showsLock(const QAbstractButton* button, bool locked) {
 
 } // namespace
 
-class SentenceWindowTransferTest : public QObject {
+class SentenceWindowTransferTest : public SentenceWindowTestBase {
     Q_OBJECT
 
   private slots:
@@ -60,47 +59,20 @@ class SentenceWindowTransferTest : public QObject {
     void lockButtonShowsAndTogglesTheStoredLock();
 
   private:
-    SentenceWindow* window() const { return SentenceWindow::instance(); }
-    template <typename T> T* control(const char* name) const {
-        T* c = window()->findChild<T*>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("control %s missing", name);
-        return c;
-    }
     void showPage(int page) { control<QTabWidget>("TabPanel1")->setCurrentIndex(page); }
-    // The texts App::TransferSentence handed to the target, oldest first.
-    QStringList transferred() const;
     // Rates one criterion of the orienting draft with a level.
     void rateCriterion(const QString& criterion, const QString& level);
     int countShown(const QString& text) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<FakeTargetBridge> m_bridge;
-    std::unique_ptr<App> m_app;
     int m_draws = 0;
     int m_pick = 1;
 };
 
 void SentenceWindowTransferTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
-    m_bridge = std::make_unique<FakeTargetBridge>();
-    m_app = std::make_unique<App>();
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
-    m_app->pPrefs->SetLastClass(3);
-    // A target that takes the text into its selection: every transfer is recorded with its text.
-    m_app->pPrefs->SetTargetProcessname(QStringLiteral("kate"));
-    m_app->pPrefs->SetTargetProcessCreator(QStringLiteral("C#+A"));
-    m_app->pPrefs->SetConnectionType(QStringLiteral("ConectCustom"));
-
-    m_app->pSentenceDB =
-        SentenceSchema::createDatabase(m_dir->filePath(QStringLiteral("saetze.vqd")), true, true, true, true,
-                                       [](const QString& e) { QFAIL(qPrintable(e)); });
-    QVERIFY(m_app->pSentenceDB);
-    SentenceImport in(*m_app->pSentenceDB, [](const QString& e) { qWarning("%s", qPrintable(e)); });
+    QVERIFY(startWithEmptyDatabase(Bridge::Scripted, 3));
+    useSelectionTarget();
+    SentenceImport in = importer();
     // super, category, sub, level, first class, last class, Nr, variants, Du variants
     QVERIFY(in.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 10, 1,
                            "#Er/Sie# arbeitet gut mit.\n_ meldet sich oft.", ""));
@@ -127,10 +99,7 @@ void SentenceWindowTransferTest::initTestCase() {
 }
 
 void SentenceWindowTransferTest::cleanupTestCase() {
-    delete SentenceWindow::instance();
-    m_app.reset();
-    m_bridge.reset();
-    m_services.reset();
+    stopApp();
 }
 
 void SentenceWindowTransferTest::init() {
@@ -144,14 +113,6 @@ void SentenceWindowTransferTest::init() {
     auto* button = control<TransferButton>("TransferNumListButton");
     button->setTimings(5, 5, 20);
     button->setDragStarter({});
-}
-
-QStringList SentenceWindowTransferTest::transferred() const {
-    QStringList texts;
-    for (const FakeTargetBridge::Call& call : m_bridge->calls)
-        if (call.kind == QLatin1String("select"))
-            texts << call.text;
-    return texts;
 }
 
 int SentenceWindowTransferTest::countShown(const QString& text) const {
