@@ -56,7 +56,9 @@ QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const {
 QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index,
                                                                 const QEvent* event) const {
     QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-    if (m_keepSelection && (command & QItemSelectionModel::Deselect) && !selectedItems().isEmpty())
+    // A Ctrl+click on the selected row and a click beside the rows would both clear it.
+    if (m_keepSelection && ((command & QItemSelectionModel::Deselect) || !index.isValid()) &&
+        !selectedItems().isEmpty())
         return QItemSelectionModel::NoUpdate;
     return command;
 }

@@ -15,7 +15,7 @@ class KVListBox final : public QListWidget {
     using DragTextProvider = std::function<QString(int row)>;
     void setDragTextProvider(DragTextProvider provider);
 
-    // A selected row can't be removed by a click (Ctrl+click) once there is one.
+    // A selected row can't be removed by a click (Ctrl+click, or beside the rows) once there is one.
     void setKeepSelection(bool keep) { m_keepSelection = keep; }
 
     // The selected row, -1 when none.

@@ -58,7 +58,8 @@ bool App::OpenSentenceDBwithName(const QString& name)
             QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"),
             QStringLiteral("Formulierungshilfen-Datenbank ist schreibgeschützt! Änderungen in den Formulierungshilfen "
                            "und Kopfnotenkriterien (Gewichtungen) können nicht gesichert werden! ")
-                + QStringLiteral("\r")
+                // The old dialog broke the line with a CR; here the line end is LF, which Qt draws.
+                + legacy::EndOfLine()
                 + QStringLiteral("Soll das Programm jetzt beendet werden, damit Sie der Formulierungshilfen-Datenbank "
                                  "die notwendigen Schreib-/Leserechte geben können?"),
             QStringLiteral("Beenden"), QStringLiteral("Weiter"), QString(), nullptr);

@@ -15,7 +15,7 @@ bool isTransferKey(const QKeyEvent* key) {
 ExtendedEditField::ExtendedEditField(QWidget* parent) : QLineEdit(parent) {}
 
 void ExtendedEditField::Event_EnableMenuItems() {
-    if (QAction* item = Menu::instance().item(QStringLiteral("EditSelectAll")))
+    if (QAction* item = Menu::EditSelectAll())
         item->setEnabled(true);
 }
 

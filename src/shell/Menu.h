@@ -34,7 +34,7 @@ class Menu final : public QObject {
     static QAction* EditSelectAll() { return instance().item(QStringLiteral("EditSelectAll")); }
     static QAction* FileImportTabText() { return instance().item(QStringLiteral("FileImportTabText")); }
 
-    // Item names in menu order (menus and separators included).
+    // Item names in menu order, separators included (the menus themselves are not items).
     QStringList itemNames() const { return m_order; }
 
     // Builds a menu bar from the shared actions and installs it in window.

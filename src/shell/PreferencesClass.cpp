@@ -82,12 +82,10 @@ void PreferencesClass::Read(QTextStream& in) {
 
 void PreferencesClass::applyLine(const QString& line) {
     // The value is everything after the first "=", so a file name holding "=" survives a round trip.
-    // A line without "=" is no setting; taken as an empty value it would zero the class or font size.
+    // A line without "=" is all key with an empty value, as the settings file has always been read.
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
-        return;
-    const QString key = line.left(eq);
-    const QString value = line.mid(eq + 1);
+    const QString key = eq < 0 ? line : line.left(eq);
+    const QString value = eq < 0 ? QString() : line.mid(eq + 1);
 
     if (same(key, QLatin1String("Connection")))
         SetConnectionType(same(value, QLatin1String("ConectCustom")) ? QStringLiteral("ConectCustom")

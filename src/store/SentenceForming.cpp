@@ -27,9 +27,10 @@ QString SentenceForming::KV_formSentence(const QString& sentence, bool firstAlte
     }
     // A span still open at the end is dropped with everything after its "#".
     if (!firstName.isEmpty()) {
-        // Names typed in capitals ("JONAS") take the apostrophe as well.
-        if (firstName.endsWith(u's', Qt::CaseInsensitive) && result.contains(QStringLiteral("_s")))
-            result.replace(QStringLiteral("_s"), QStringLiteral("_'"));
+        // One letter-case rule for the name's last letter and the "_s" mark: names typed in
+        // capitals ("JONAS") take the apostrophe as well.
+        if (firstName.endsWith(u's', Qt::CaseInsensitive) && result.contains(QStringLiteral("_s"), Qt::CaseInsensitive))
+            result.replace(QStringLiteral("_s"), QStringLiteral("_'"), Qt::CaseInsensitive);
         // One pass: the inserted names are not searched again.
         result.replace(QChar(u'_'), firstName);
     }

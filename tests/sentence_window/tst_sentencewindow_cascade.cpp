@@ -248,6 +248,12 @@ void SentenceWindowCascadeTest::choosingACategoryRefillsBelow() {
                       level->visualItemRect(level->item(1)).center());
     QCOMPARE(level->selectedRow(), 1);
     QCOMPARE(rows(sentences), withEmptyRows({"Stufe drei"}));
+
+    // ... and against a click beside its rows, which would otherwise empty every list below.
+    QTest::mouseClick(super->viewport(), Qt::LeftButton, {}, QPoint(5, super->viewport()->height() - 3));
+    QVERIFY(super->selectedRow() >= 0);
+    QCOMPARE(level->selectedRow(), 1);
+    QCOMPARE(rows(sentences), withEmptyRows({"Stufe drei"}));
 }
 
 void SentenceWindowCascadeTest::clickFormsIntoTransferField_data() {

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,6 +58,8 @@ class SentenceWindowTransferTest : public SentenceWindowTestBase {
     void ctrlUTransfersFromAnyField_data();
     void ctrlUTransfersFromAnyField();
     void lockButtonShowsAndTogglesTheStoredLock();
+    void selectAllServesEveryEditField_data();
+    void selectAllServesEveryEditField();
 
   private:
     void showPage(int page) { control<QTabWidget>("TabPanel1")->setCurrentIndex(page); }
@@ -308,6 +311,54 @@ void SentenceWindowTransferTest::lockButtonShowsAndTogglesTheStoredLock() {
     m_app->pPrefs->SetLinkLocked(false);
     window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(window()));
+}
+
+void SentenceWindowTransferTest::selectAllServesEveryEditField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("page");
+    QTest::newRow("first name") << "PrenameEditField" << 0;
+    QTest::newRow("transfer field") << "SentenceFromListField" << 0;
+    QTest::newRow("block number") << "CatNoEditField" << 1;
+    QTest::newRow("variant number") << "SubNoEditField" << 1;
+    QTest::newRow("number sentence") << "SentenceEditField" << 1;
+    QTest::newRow("number list") << "NumListEditField" << 2;
+    QTest::newRow("complete standard sentence") << "CompleteStdSentenceEditField" << 4;
+}
+
+// "Alles auswählen" is offered and works in each of the window's seven edit fields, the
+// multi-line ones included.
+void SentenceWindowTransferTest::selectAllServesEveryEditField() {
+    QFETCH(QString, field);
+    QFETCH(int, page);
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(page);
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QWidget* focus = window()->findChild<QWidget*>(field);
+    QVERIFY(focus);
+    auto* line = qobject_cast<QLineEdit*>(focus);
+    auto* multi = qobject_cast<QPlainTextEdit*>(focus);
+    QVERIFY(line || multi);
+    {
+        // No lookups or sheets: only the selection is looked at here.
+        const QSignalBlocker blocker(focus);
+        if (line)
+            line->setText(QStringLiteral("12"));
+        else
+            multi->setPlainText(QStringLiteral("Zeile eins\nZeile zwei"));
+    }
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+
+    Menu::instance().updateEnabling();
+    QAction* item = Menu::instance().item(QStringLiteral("EditSelectAll"));
+    QVERIFY(item);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    if (line)
+        QCOMPARE(line->selectedText(), QStringLiteral("12"));
+    else
+        QCOMPARE(multi->textCursor().selectedText(), QStringLiteral("Zeile eins") + QChar(0x2029) + "Zeile zwei");
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
 }
 
 QTEST_MAIN(SentenceWindowTransferTest)

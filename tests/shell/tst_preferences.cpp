@@ -137,9 +137,9 @@ void TestPreferences::read_data() {
     QTest::newRow("version and unknown keys")
         << QByteArray("Version=3.1\nFoo=bar\n=x\nnoequals\nLastClass=4\nVersion=garbage\n")
         << QStringLiteral("ConnectGeneric|4|false|||System|10|Formulierungshilfen.vqd|false");
-    QTest::newRow("key without = ignored")
-        << QByteArray("LastClass=3\nLastClass\nUseDuForm\n")
-        << QStringLiteral("ConnectGeneric|3|false|||System|10|Formulierungshilfen.vqd|false");
+    QTest::newRow("key without = takes an empty value")
+        << QByteArray("LastClass=3\nUseDuForm=true\nListFontName=Arial\nLastClass\nUseDuForm\nListFontName\n")
+        << QStringLiteral("ConnectGeneric|0|false||||10|Formulierungshilfen.vqd|false");
     QTest::newRow("repeated key later wins")
         << QByteArray("LastClass=3\nLastClass=8\n")
         << QStringLiteral("ConnectGeneric|8|false|||System|10|Formulierungshilfen.vqd|false");
@@ -204,7 +204,7 @@ void TestPreferences::damagedFileGivesCleanSave() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeFile(dir.filePath(PreferencesFile::currentFileName()),
-              QByteArray("\xff\xfe\x00garbage\r\nLastClass=12abc\r\nLastClass\r\n\r\n", 40));
+              QByteArray("\xff\xfe\x00garbage\r\nLastClass\r\nLastClass=12abc\r\n\r\n", 40));
     const PreferencesFile::Loaded loaded = PreferencesFile::load(dir.path());
     QVERIFY(!loaded.firstLaunch);
     QVERIFY(PreferencesFile::save(dir.path(), *loaded.prefs, version10()));

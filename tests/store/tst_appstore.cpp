@@ -104,7 +104,11 @@ private slots:
             QCOMPARE(fake.beeps, 1);
             const auto& warning = fake.shown.first();
             QCOMPARE(warning.header, QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"));
-            QVERIFY(warning.text.endsWith("Schreib-/Leserechte geben können?"));
+            QCOMPARE(warning.text,
+                     QStringLiteral("Formulierungshilfen-Datenbank ist schreibgeschützt! Änderungen in den "
+                                    "Formulierungshilfen und Kopfnotenkriterien (Gewichtungen) können nicht gesichert "
+                                    "werden! \nSoll das Programm jetzt beendet werden, damit Sie der "
+                                    "Formulierungshilfen-Datenbank die notwendigen Schreib-/Leserechte geben können?"));
             QCOMPARE(warning.captions, (QStringList{"Beenden", "Weiter", ""}));
         }
         if (!chooser.isEmpty() || named.isEmpty())

@@ -32,6 +32,8 @@ private slots:
                                                   << "Jonas' Heft und Jonas'port";
         QTest::newRow("_s with capital S name") << "_s Heft" << true << "JONAS" << "JONAS' Heft";
         QTest::newRow("_s with other name") << "_s Heft" << true << "Anna" << "Annas Heft";
+        QTest::newRow("_S under the same case rule") << "_S Heft" << true << "Jonas" << "Jonas' Heft";
+        QTest::newRow("_S with other name") << "_S Heft" << true << "Anna" << "AnnaS Heft";
         QTest::newRow("name marks not resolved") << "_ und _" << true << "A#b/_c" << "A#b/_c und A#b/_c";
         QTest::newRow("name with trailing blank") << "_s Heft" << true << "Klaus " << "Klaus s Heft";
         QTest::newRow("_ inside span") << "#_ er/_ sie#" << false << "Eva" << "Eva sie";
