@@ -58,6 +58,24 @@ QList<TargetNameView*> targetNameViews(const App& app) {
     return views;
 }
 
+// The chooser for the target program. Applications are executables without extension or
+// .desktop entries: offer every file. False when the teacher cancelled.
+bool chooseApplicationFile(TargetApplication& chosen) {
+    const QString path = PlatformServices::current().chooseOpenFile(kChooserTitle, kChooserPrompt,
+                                                                    {QStringLiteral("Programme (*)")});
+    if (path.isEmpty())
+        return false;
+    chosen = TargetBridge::applicationFromFile(path);
+    return true;
+}
+
+// Every lock button shows the same state: the sentence window's and each rating window's.
+void showLinkLockEverywhere(App& app, bool locked) {
+    app.SetLinkLock(sentenceWindowLockButton(app), locked);
+    for (TargetNameView* view : targetNameViews(app))
+        app.SetLinkLock(view->lockButton(), locked);
+}
+
 } // namespace
 
 // Asks the teacher to open the target program, then lets them choose it.
@@ -150,32 +168,25 @@ void App::setTargetProcessName() {
 bool App::SelectTargetApp() {
     if (!pPrefs)
         return false;
-    // Applications are executables without extension or .desktop entries: offer every file.
-    const QString path = PlatformServices::current().chooseOpenFile(kChooserTitle, kChooserPrompt,
-                                                                    {QStringLiteral("Programme (*)")});
-    if (path.isEmpty())
+    TargetApplication chosen;
+    if (!chooseApplicationFile(chosen))
         return false;
 
-    const TargetApplication chosen = TargetBridge::applicationFromFile(path);
     pPrefs->SetTargetProcessCreator(chosen.identity);
     pPrefs->SetTargetProcessname(chosen.name);
     pPrefs->SetLinkLocked(true);
-    SetLinkLock(sentenceWindowLockButton(*this), true);
+    // Every window that shows the target follows the choice, not only the sentence window.
+    showLinkLockEverywhere(*this, true);
     if (SentenceWindowLink* link = sentenceWindow())
         link->ShowTargetProcessName();
-    // Every window that shows the target follows the choice, not only the sentence window.
-    for (TargetNameView* view : targetNameViews(*this)) {
-        SetLinkLock(view->lockButton(), true);
+    for (TargetNameView* view : targetNameViews(*this))
         view->ShowTargetProcessName();
-    }
     return true;
 }
 
 bool App::chooseTargetProcessNameAndCreator(QString& name, QString& creator) {
-    const QString path = PlatformServices::current().chooseOpenFile(kChooserTitle, kChooserPrompt,
-                                                                    {QStringLiteral("Programme (*)")});
-    const TargetApplication chosen =
-        path.isEmpty() ? TargetApplication() : TargetBridge::applicationFromFile(path);
+    TargetApplication chosen;
+    chooseApplicationFile(chosen);
     name = chosen.name;
     if (name.isEmpty())
         return false;
@@ -188,10 +199,7 @@ void App::ToggleLinkLock() {
     if (!pPrefs)
         return;
     pPrefs->SetLinkLocked(!pPrefs->GetLinkLocked());
-    const bool locked = pPrefs->GetLinkLocked();
-    SetLinkLock(sentenceWindowLockButton(*this), locked);
-    for (TargetNameView* view : targetNameViews(*this))
-        SetLinkLock(view->lockButton(), locked);
+    showLinkLockEverywhere(*this, pPrefs->GetLinkLocked());
 }
 
 void App::SetLinkLock(QAbstractButton* button, bool locked) {
