@@ -3,6 +3,7 @@
 #include "Menu.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
+#include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     App app;
     Menu::instance();
     App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
+    App::setUpdateCheck(&UpdateCheck::run);
     app.setQuitWhenNoWindowVisible(true);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();

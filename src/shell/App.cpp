@@ -18,7 +18,7 @@ App* App::s_instance = nullptr;
 App::SentenceWindowAccessor App::s_sentenceWindowAccessor;
 App::RatingWindowFactory App::s_ratingWindowFactory;
 App::WindowAccessor App::s_prefsDialogAccessor;
-bool App::s_updateCheckAvailable = false;
+App::UpdateCheck App::s_updateCheck;
 
 void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor) {
     s_sentenceWindowAccessor = std::move(accessor);
@@ -76,12 +76,12 @@ bool App::hasPrefsDialog() {
     return bool(s_prefsDialogAccessor);
 }
 
-void App::setUpdateCheckAvailable(bool available) {
-    s_updateCheckAvailable = available;
+void App::setUpdateCheck(UpdateCheck check) {
+    s_updateCheck = std::move(check);
 }
 
 bool App::hasUpdateCheck() {
-    return s_updateCheckAvailable;
+    return bool(s_updateCheck);
 }
 
 // ---- application events -------------------------------------------------------------------------
@@ -127,7 +127,7 @@ void App::Event_EnableMenuItems() {
     Menu::EditPrefsMenuItem()->setEnabled(hasPrefsDialog());
     Menu::AppleWWWSupport()->setEnabled(true);
     Menu::FileImportTabText()->setEnabled(false);
-    Menu::Search4UpdatesItem()->setEnabled(hasUpdateCheck());
+    Menu::Search4UpdatesItem()->setEnabled(hasUpdateCheck() && !m_updateCheckRunning);
 }
 
 void App::Event_Deactivate() {

@@ -102,8 +102,12 @@ public:
     using WindowAccessor = std::function<QWidget*()>;
     static void setPrefsDialogAccessor(WindowAccessor accessor);
     static bool hasPrefsDialog();
-    static void setUpdateCheckAvailable(bool available);
+    // The update check (fetch and dialog) lives above the shell; Search4Updates runs what main() registers.
+    using UpdateCheck = std::function<void()>;
+    static void setUpdateCheck(UpdateCheck check);
     static bool hasUpdateCheck();
+    // True while an update check runs; no second one starts meanwhile.
+    bool isUpdateCheckRunning() const { return m_updateCheckRunning; }
 
     // ---- application menu handlers (AppMenus.cpp) ---------------------------------------
     bool _AboutMenuItem_Action();
@@ -215,7 +219,8 @@ private:
     int m_exitCode = 0;
     static RatingWindowFactory s_ratingWindowFactory;
     static WindowAccessor s_prefsDialogAccessor;
-    static bool s_updateCheckAvailable;
+    static UpdateCheck s_updateCheck;
+    bool m_updateCheckRunning = false;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
     void askForTargetApp();

@@ -2,6 +2,7 @@
 #include "App.h"
 
 #include "MakerWeb.h"
+#include "Menu.h"
 #include "OKDialog.h"
 #include "OKSheetDialog.h"
 #include "PlatformServices.h"
@@ -84,6 +85,12 @@ void App::ShowVTZhomepage() {
 }
 
 void App::Search4Updates() {
-    // The update check comes with its own window; until it is built the menu item stays disabled
-    // (App::hasUpdateCheck), so nothing reaches this.
+    // The fetch keeps the event loop running, so the menu can be reached again meanwhile.
+    if (!s_updateCheck || m_updateCheckRunning)
+        return;
+    m_updateCheckRunning = true;
+    Menu::Search4UpdatesItem()->setEnabled(false);
+    s_updateCheck();
+    m_updateCheckRunning = false;
+    Event_EnableMenuItems();
 }

@@ -319,7 +319,7 @@ void TestMenu::enabling() {
 void TestMenu::importStaysDisabled() {
     App::setRatingWindowFactory([] { return new FakeRatingWindow; });
     App::setPrefsDialogAccessor([] { return nullptr; });
-    App::setUpdateCheckAvailable(true);
+    App::setUpdateCheck([] {});
     auto* window = makeWindow<HandlerWindow>();
     window->enables = QStringLiteral("FileImportTabText"); // even a window that tries
     bringToFront(window);
@@ -327,7 +327,7 @@ void TestMenu::importStaysDisabled() {
     QVERIFY(Menu::EditPrefsMenuItem()->isEnabled());
     QVERIFY(Menu::Search4UpdatesItem()->isEnabled());
     App::setPrefsDialogAccessor({});
-    App::setUpdateCheckAvailable(false);
+    App::setUpdateCheck({});
     // App's rule runs first, so a window could switch it on; ours never does, and App's own
     // rule keeps it off whatever else is bound.
     window->enables.clear();
