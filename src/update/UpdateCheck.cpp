@@ -2,12 +2,15 @@
 
 #include "App.h"
 #include "INetSupport.h"
-#include "PlatformServices.h"
 #include "UpdateCheckDialog.h"
 #include "VersionInfo.h"
 
 void UpdateCheck::run()
 {
+    // Only App's menu command runs a check; its message helpers tell the teacher about failures.
+    App* app = App::instance();
+    if (!app)
+        return;
     std::optional<VersionInfo> latest;
     std::optional<VersionInfo> updateFrom;
     QString downloadURL;
@@ -16,18 +19,13 @@ void UpdateCheck::run()
         INetSupport::getLatestVersion(INetSupport::versionPageURL(), latest, updateFrom, downloadURL, &failure);
     if (result == INetSupport::FetchAborted)
         return;
-    App* app = App::instance();
     if (result != INetSupport::FetchOk) {
         // Half-read versions would mislead: the teacher learns only that the check failed and why.
-        const QString header = QStringLiteral("Keine Auskunft über Aktualisierungen");
-        if (app)
-            app->ShowOKDialog(header, failure, QString());
-        else
-            PlatformServices::current().okDialog(header, failure, QString(), false);
+        app->ShowOKDialog(QStringLiteral("Keine Auskunft über Aktualisierungen"), failure, QString());
         return;
     }
     const VersionInfo running;
-    const VersionInfo& current = app && app->pVersionInfo ? *app->pVersionInfo : running;
+    const VersionInfo& current = app->pVersionInfo ? *app->pVersionInfo : running;
     UpdateCheckDialog* dialog = UpdateCheckDialog::instance();
     dialog->SetContent(*latest, *updateFrom, current, downloadURL);
     dialog->ShowModal();
