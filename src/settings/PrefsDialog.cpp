@@ -25,7 +25,8 @@ const QString kSystemFont = QStringLiteral("System");
 constexpr double kDesignedFontPixels = 12.0;
 } // namespace
 
-PrefsDialog* PrefsDialog::instance() {
+PrefsDialog* PrefsDialog::instance()
+{
     if (!g_instance || g_instance->m_closed)
         g_instance = new PrefsDialog(QFontDatabase::families());
     return g_instance;
@@ -33,7 +34,8 @@ PrefsDialog* PrefsDialog::instance() {
 
 PrefsDialog::PrefsDialog(const QStringList& installedFonts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_ui(new Ui::PrefsDialog), m_installedFonts(installedFonts) {
+      m_ui(new Ui::PrefsDialog), m_installedFonts(installedFonts)
+{
     m_ui->setupUi(this);
     // Callers only show the window: it makes itself modal and ends itself when closed.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -48,13 +50,15 @@ PrefsDialog::PrefsDialog(const QStringList& installedFonts, QWidget* parent)
     Event_Open();
 }
 
-PrefsDialog::~PrefsDialog() {
+PrefsDialog::~PrefsDialog()
+{
     delete m_ui;
 }
 
 // Keeps the designed proportions when the desktop's font is larger than the old system font; the
 // small print is given in pixels of the designed layout.
-void PrefsDialog::scaleToDefaultFont() {
+void PrefsDialog::scaleToDefaultFont()
+{
     const QFontInfo info(QApplication::font());
     const int defaultPixels = info.pixelSize() > 0 ? info.pixelSize() : int(kDesignedFontPixels);
     const double scale = std::max(1.0, defaultPixels / kDesignedFontPixels);
@@ -75,7 +79,8 @@ void PrefsDialog::scaleToDefaultFont() {
     setFixedSize(scaled(width()), scaled(height()));
 }
 
-void PrefsDialog::Event_Open() {
+void PrefsDialog::Event_Open()
+{
     const App* app = App::instance();
     if (!app || !app->pPrefs)
         return;
@@ -98,7 +103,8 @@ void PrefsDialog::Event_Open() {
 }
 
 // Every installed font, then "System"; a stored font that is not installed selects "System".
-void PrefsDialog::InitFontPopUp(const QString& fontName) {
+void PrefsDialog::InitFontPopUp(const QString& fontName)
+{
     QComboBox* menu = m_ui->FontPopupMenu;
     const QSignalBlocker blocker(menu);
     menu->clear();
@@ -113,7 +119,8 @@ void PrefsDialog::InitFontPopUp(const QString& fontName) {
 }
 
 // A stored size the ten rows lack selects the first row, "8".
-void PrefsDialog::InitFSizePopUp(int fontSize) {
+void PrefsDialog::InitFSizePopUp(int fontSize)
+{
     QComboBox* menu = m_ui->FSizePopupMenu;
     int chosen = 0;
     for (int row = 0; row < menu->count(); ++row)
@@ -123,18 +130,21 @@ void PrefsDialog::InitFSizePopUp(int fontSize) {
     menu->setCurrentIndex(chosen);
 }
 
-void PrefsDialog::SetTargetProcNameField(const QString& name) {
+void PrefsDialog::SetTargetProcNameField(const QString& name)
+{
     m_ui->TargetProcessName->setText(name);
 }
 
 // A database outside the program's folder is kept with its path: the middle gives way, so the
 // file's name stays in sight.
-void PrefsDialog::SetSentenceDBNameField(const QString& name) {
+void PrefsDialog::SetSentenceDBNameField(const QString& name)
+{
     QLabel* label = m_ui->SentencesDBNameStaticText;
     label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
 }
 
-void PrefsDialog::SelectDBButton_Action() {
+void PrefsDialog::SelectDBButton_Action()
+{
     App* app = App::instance();
     if (!app)
         return;
@@ -148,7 +158,8 @@ void PrefsDialog::SelectDBButton_Action() {
 }
 
 // The chooser stores the target and locks the link at once; "Abbrechen" does not undo that.
-void PrefsDialog::SelectTargetButton_Action() {
+void PrefsDialog::SelectTargetButton_Action()
+{
     App* app = App::instance();
     if (!app || !app->pPrefs || !app->SelectTargetApp())
         return;
@@ -158,7 +169,8 @@ void PrefsDialog::SelectTargetButton_Action() {
     pLinkLocked = true;
 }
 
-void PrefsDialog::UseDuCheckBox_Action(bool ticked) {
+void PrefsDialog::UseDuCheckBox_Action(bool ticked)
+{
     if (!ticked)
         return;
     if (App* app = App::instance())
@@ -169,13 +181,15 @@ void PrefsDialog::UseDuCheckBox_Action(bool ticked) {
                                QStringLiteral("OK"));
 }
 
-void PrefsDialog::CancelButton_Action() {
+void PrefsDialog::CancelButton_Action()
+{
     close();
 }
 
 // The order matters: the first write holds the old lock and Du form, and only a Du change writes
 // the file a second time, carrying both.
-void PrefsDialog::SaveButton_Action() {
+void PrefsDialog::SaveButton_Action()
+{
     App* app = App::instance();
     if (!app || !app->pPrefs) {
         close();
@@ -212,7 +226,8 @@ void PrefsDialog::SaveButton_Action() {
     close();
 }
 
-void PrefsDialog::reopenDatabase(const QString& previousName) {
+void PrefsDialog::reopenDatabase(const QString& previousName)
+{
     App* app = App::instance();
     PreferencesClass& prefs = *app->pPrefs;
     SentenceWindowLink* sentenceWindow = app->sentenceWindow();
@@ -237,13 +252,15 @@ void PrefsDialog::reopenDatabase(const QString& previousName) {
     app->ShowOKDialog(QStringLiteral("Datenbank nicht geöffnet!"), text, QString());
 }
 
-void PrefsDialog::closeEvent(QCloseEvent* event) {
+void PrefsDialog::closeEvent(QCloseEvent* event)
+{
     QDialog::closeEvent(event);
     if (event->isAccepted())
         m_closed = true;
 }
 
-void PrefsDialog::done(int result) {
+void PrefsDialog::done(int result)
+{
     m_closed = true;
     QDialog::done(result);
 }

@@ -11,10 +11,11 @@ class PrefsDialog;
 // application and connection type. Each opening builds it anew from the settings; "Sichern" writes
 // them back, "Abbrechen", Esc and the close box discard the edits. A movable modal dialog that
 // ends itself when closed.
-class PrefsDialog final : public QDialog {
+class PrefsDialog final : public QDialog
+{
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrefsDialog)
-  public:
+public:
     // The one window, created (and filled from the settings) when there is none.
     static PrefsDialog* instance();
     // A window filled from the settings with the given font families as the installed fonts.
@@ -34,18 +35,18 @@ class PrefsDialog final : public QDialog {
     void SetTargetProcNameField(const QString& name);
     void SetSentenceDBNameField(const QString& name);
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
-  private slots:
+private slots:
     void SaveButton_Action();
     void CancelButton_Action();
     void SelectTargetButton_Action();
     void UseDuCheckBox_Action(bool ticked);
     void SelectDBButton_Action();
 
-  private:
+private:
     void scaleToDefaultFont();
     // Hands the database the settings now name to App; tells the teacher and keeps the open one
     // (under its old name) when the new one cannot be opened.

@@ -33,12 +33,14 @@ namespace {
 
 const QStringList kFonts{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
 
-QString prefsPath() {
+QString prefsPath()
+{
     return QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName());
 }
 
 // The preferences file as key -> value; empty when there is none.
-QMap<QString, QString> prefsFile() {
+QMap<QString, QString> prefsFile()
+{
     QMap<QString, QString> values;
     QFile file(prefsPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -49,37 +51,47 @@ QMap<QString, QString> prefsFile() {
     return values;
 }
 
-bool showsLock(const QAbstractButton* button, bool locked) {
+bool showsLock(const QAbstractButton* button, bool locked)
+{
     const QIcon expected(locked ? Pictures::closeLock() : Pictures::openlock());
     return button->icon().pixmap(QSize(16, 16)).toImage() == expected.pixmap(QSize(16, 16)).toImage();
 }
 
 // The sentence window as the settings window sees it: a log of the calls, the preferences file as
 // it stood at the list-font refresh (after the first write) and at the reload (after the second).
-class FakeSentenceWindow final : public SentenceWindowLink {
-  public:
-    FakeSentenceWindow() {
+class FakeSentenceWindow final : public SentenceWindowLink
+{
+public:
+    FakeSentenceWindow()
+    {
         lock = new QToolButton(&window);
         lock->setObjectName(QStringLiteral("LockBevelButton"));
     }
     QWidget* widget() override { return &window; }
-    bool getContent(int classNo) override {
+    bool getContent(int classNo) override
+    {
         calls << QStringLiteral("getContent %1").arg(classNo);
         fileAtReload = prefsFile();
+        // The settings window is out of the way before the class reloads.
+        settingsShownAtReload = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            settingsShownAtReload |= qobject_cast<PrefsDialog*>(w) && w->isVisible();
         return true;
     }
     void ShowTargetProcessName() override { calls << QStringLiteral("ShowTargetProcessName"); }
     void ShowBusyGettingTargetName() override {}
-    void UpdateListFont() override {
+    void UpdateListFont() override
+    {
         calls << QStringLiteral("UpdateListFont");
         fileAfterFirstWrite = prefsFile();
     }
     void updateSentence2Number() override { calls << QStringLiteral("updateSentence2Number"); }
-    void savePendingSentenceEdit() override {
+    void savePendingSentenceEdit() override
+    {
         const App* app = App::instance();
         // The edit must still reach the database it was begun on.
-        editSavedInto = app->pSentenceDB && app->pSentenceDB->isConnected() ? app->pSentenceDB->databaseFile()
-                                                                             : QString();
+        editSavedInto =
+            app->pSentenceDB && app->pSentenceDB->isConnected() ? app->pSentenceDB->databaseFile() : QString();
         calls << QStringLiteral("savePendingSentenceEdit");
     }
 
@@ -87,13 +99,15 @@ class FakeSentenceWindow final : public SentenceWindowLink {
     QToolButton* lock = nullptr;
     QStringList calls;
     QString editSavedInto;
+    bool settingsShownAtReload = true;
     QMap<QString, QString> fileAfterFirstWrite;
     QMap<QString, QString> fileAtReload;
 };
 
 // A rating window as the shell finds it: a top-level window with a lock button.
-class FakeRatingWindow final : public QWidget, public TargetNameView {
-  public:
+class FakeRatingWindow final : public QWidget, public TargetNameView
+{
+public:
     FakeRatingWindow() { lock = new QToolButton(this); }
     void ShowTargetProcessName() override {}
     QAbstractButton* lockButton() override { return lock; }
@@ -102,10 +116,11 @@ class FakeRatingWindow final : public QWidget, public TargetNameView {
 
 } // namespace
 
-class TestPrefsDialog : public QObject {
+class TestPrefsDialog : public QObject
+{
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -127,9 +142,10 @@ class TestPrefsDialog : public QObject {
     void accessorBuildsTheWindowAnew();
     void sentenceWindowReloadsTheNewLibrary();
 
-  private:
+private:
     PrefsDialog* open(const QStringList& fonts = kFonts);
-    template <typename T> T* control(const char* name) const {
+    template <typename T> T* control(const char* name) const
+    {
         T* c = m_dialog->findChild<T*>(QString::fromLatin1(name));
         if (!c)
             qFatal("control %s missing", name);
@@ -138,8 +154,11 @@ class TestPrefsDialog : public QObject {
     // A library with one super category of its own, so the reload can be told apart.
     QString otherLibrary(const QString& fileName);
     void save() { QTest::mouseClick(control<QPushButton>("SaveButton"), Qt::LeftButton); }
+    // Return is "Sichern", wherever the focus is.
+    void saveByReturn() { QTest::keyClick(control<QComboBox>("FSizePopupMenu"), Qt::Key_Return); }
     // Lets a closed window be deleted; true when it is gone.
-    bool dialogGone() {
+    bool dialogGone()
+    {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return m_dialog.isNull();
     }
@@ -153,11 +172,13 @@ class TestPrefsDialog : public QObject {
     QString m_library; // the open library, outside the program's folder
 };
 
-void TestPrefsDialog::initTestCase() {
+void TestPrefsDialog::initTestCase()
+{
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestPrefsDialog::init() {
+void TestPrefsDialog::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QFile::remove(prefsPath());
@@ -178,7 +199,8 @@ void TestPrefsDialog::init() {
     m_app->SetLinkLock(m_rating->lock, false);
 }
 
-void TestPrefsDialog::cleanup() {
+void TestPrefsDialog::cleanup()
+{
     delete m_dialog;
     if (SentenceWindow::exists())
         delete SentenceWindow::instance();
@@ -190,22 +212,26 @@ void TestPrefsDialog::cleanup() {
     m_dir.reset();
 }
 
-PrefsDialog* TestPrefsDialog::open(const QStringList& fonts) {
+PrefsDialog* TestPrefsDialog::open(const QStringList& fonts)
+{
     m_dialog = new PrefsDialog(fonts);
     m_dialog->show();
     return QTest::qWaitForWindowExposed(m_dialog) ? m_dialog.data() : nullptr;
 }
 
-QString TestPrefsDialog::otherLibrary(const QString& fileName) {
+QString TestPrefsDialog::otherLibrary(const QString& fileName)
+{
     const QString path = m_dir->filePath(fileName);
-    auto db = SentenceSchema::createDatabase(path, true, true, true, true, [](const QString& e) { QFAIL(qPrintable(e)); });
+    auto db =
+        SentenceSchema::createDatabase(path, true, true, true, true, [](const QString& e) { QFAIL(qPrintable(e)); });
     if (!db)
         return {};
     SentenceImport(*db, [](const QString&) {}).InsertDBRec("Neue Oberkategorie", "K", "S", 1, 1, 10, 1, "neu", "");
     return path;
 }
 
-void TestPrefsDialog::openingShowsTheSettings_data() {
+void TestPrefsDialog::openingShowsTheSettings_data()
+{
     QTest::addColumn<QString>("connection");
     QTest::addColumn<bool>("custom");
     QTest::addColumn<bool>("generic");
@@ -215,7 +241,8 @@ void TestPrefsDialog::openingShowsTheSettings_data() {
     QTest::newRow("unknown value") << "Sonstwas" << false << false << false;
 }
 
-void TestPrefsDialog::openingShowsTheSettings() {
+void TestPrefsDialog::openingShowsTheSettings()
+{
     QFETCH(QString, connection);
     QFETCH(bool, custom);
     QFETCH(bool, generic);
@@ -242,7 +269,8 @@ void TestPrefsDialog::openingShowsTheSettings() {
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Voreinstellungen"));
 }
 
-void TestPrefsDialog::fontRows_data() {
+void TestPrefsDialog::fontRows_data()
+{
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("selected");
@@ -259,7 +287,8 @@ void TestPrefsDialog::fontRows_data() {
     QTest::newRow("hundreds of families") << many << "Familie 799" << 799;
 }
 
-void TestPrefsDialog::fontRows() {
+void TestPrefsDialog::fontRows()
+{
     QFETCH(QStringList, installed);
     QFETCH(QString, stored);
     QFETCH(int, selected);
@@ -271,17 +300,24 @@ void TestPrefsDialog::fontRows() {
     QCOMPARE(fonts->currentIndex(), selected);
 }
 
-void TestPrefsDialog::sizeFromThePreferencesFile_data() {
+void TestPrefsDialog::sizeFromThePreferencesFile_data()
+{
     QTest::addColumn<QString>("inFile");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("10") << "10" << "10";
-    QTest::newRow("24, the last row") << "24" << "24";
-    QTest::newRow("15, not a row") << "15" << "8";
-    QTest::newRow("0") << "0" << "8";
-    QTest::newRow("abc") << "abc" << "8";
+    QTest::newRow("10") << "10"
+                        << "10";
+    QTest::newRow("24, the last row") << "24"
+                                      << "24";
+    QTest::newRow("15, not a row") << "15"
+                                   << "8";
+    QTest::newRow("0") << "0"
+                       << "8";
+    QTest::newRow("abc") << "abc"
+                         << "8";
 }
 
-void TestPrefsDialog::sizeFromThePreferencesFile() {
+void TestPrefsDialog::sizeFromThePreferencesFile()
+{
     QFETCH(QString, inFile);
     QFETCH(QString, selected);
     QFile file(prefsPath());
@@ -295,26 +331,31 @@ void TestPrefsDialog::sizeFromThePreferencesFile() {
     QCOMPARE(sizes->currentText(), selected);
 }
 
-void TestPrefsDialog::saveSequence_data() {
+void TestPrefsDialog::saveSequence_data()
+{
     QTest::addColumn<bool>("duBefore");
     QTest::addColumn<int>("duClicks");
     QTest::addColumn<bool>("chooseLibrary");
     QTest::addColumn<bool>("reopen");
-    QTest::newRow("nothing else changed") << false << 0 << false << false;
-    QTest::newRow("Du form switched on") << false << 1 << false << true;
-    QTest::newRow("Du form switched off") << true << 1 << false << true;
-    QTest::newRow("Du form ticked and unticked") << false << 2 << false << false;
-    QTest::newRow("library chosen") << false << 0 << true << true;
-    QTest::newRow("library chosen, Du form switched") << false << 1 << true << true;
+    QTest::addColumn<bool>("byReturn");
+    QTest::newRow("nothing else changed") << false << 0 << false << false << false;
+    QTest::newRow("nothing else changed, Return") << false << 0 << false << false << true;
+    QTest::newRow("Du form switched on") << false << 1 << false << true << false;
+    QTest::newRow("Du form switched off") << true << 1 << false << true << true;
+    QTest::newRow("Du form ticked and unticked") << false << 2 << false << false << false;
+    QTest::newRow("library chosen") << false << 0 << true << true << false;
+    QTest::newRow("library chosen, Du form switched") << false << 1 << true << true << false;
 }
 
 // Every field reaches the preferences file. The first write holds the old lock and Du form; only a
 // Du change writes again, carrying both. A new library or Du form reopens and reloads the class.
-void TestPrefsDialog::saveSequence() {
+void TestPrefsDialog::saveSequence()
+{
     QFETCH(bool, duBefore);
     QFETCH(int, duClicks);
     QFETCH(bool, chooseLibrary);
     QFETCH(bool, reopen);
+    QFETCH(bool, byReturn);
     m_app->pPrefs->SetUseDu(duBefore);
     const bool duAfter = duClicks % 2 ? !duBefore : duBefore;
     const QString chosen = otherLibrary(QStringLiteral("neu.vqd"));
@@ -334,7 +375,10 @@ void TestPrefsDialog::saveSequence() {
         // Outside the program's folder the library keeps its path.
         QCOMPARE(m_dialog->pSentencesDBName, chosen);
     }
-    save();
+    if (byReturn)
+        saveByReturn();
+    else
+        save();
 
     const QString library = chooseLibrary ? chosen : m_library;
     const QMap<QString, QString> first = m_sentence->fileAfterFirstWrite;
@@ -369,13 +413,17 @@ void TestPrefsDialog::saveSequence() {
 
     QStringList calls{"UpdateListFont", "ShowTargetProcessName"};
     if (reopen)
-        calls << "savePendingSentenceEdit" << "getContent 3" << "updateSentence2Number";
+        calls << "savePendingSentenceEdit"
+              << "getContent 3"
+              << "updateSentence2Number";
     QCOMPARE(m_sentence->calls, calls);
     QVERIFY(m_app->pSentenceDB && m_app->pSentenceDB->isConnected());
     QCOMPARE(m_app->pSentenceDB->databaseFile(), library);
     QCOMPARE(m_app->pSentenceDB.get() != before, reopen);
-    if (reopen)
+    if (reopen) {
         QCOMPARE(m_sentence->editSavedInto, m_library);
+        QVERIFY(!m_sentence->settingsShownAtReload);
+    }
     // The old connection is gone once the new one stands.
     QCOMPARE(QSqlDatabase::connectionNames().size(), 1);
     // The warning comes with every tick, never with an untick.
@@ -386,7 +434,8 @@ void TestPrefsDialog::saveSequence() {
     QVERIFY(dialogGone());
 }
 
-void TestPrefsDialog::failedReopenKeepsTheOpenDatabase_data() {
+void TestPrefsDialog::failedReopenKeepsTheOpenDatabase_data()
+{
     QTest::addColumn<QByteArray>("content"); // of the chosen file; "-" removes it before the save
     QTest::addColumn<bool>("duToo");
     QTest::newRow("text file") << QByteArray("Das ist keine Datenbank.\n") << false;
@@ -395,7 +444,8 @@ void TestPrefsDialog::failedReopenKeepsTheOpenDatabase_data() {
     QTest::newRow("text file, Du form switched") << QByteArray("kein SQLite") << true;
 }
 
-void TestPrefsDialog::failedReopenKeepsTheOpenDatabase() {
+void TestPrefsDialog::failedReopenKeepsTheOpenDatabase()
+{
     QFETCH(QByteArray, content);
     QFETCH(bool, duToo);
     const QString chosen = m_dir->filePath(QStringLiteral("kaputt.vqd"));
@@ -427,7 +477,8 @@ void TestPrefsDialog::failedReopenKeepsTheOpenDatabase() {
 }
 
 // The warning of a read-only library comes from the opening itself; "Weiter" goes on with it.
-void TestPrefsDialog::readOnlyDatabaseWarnsAndOpens() {
+void TestPrefsDialog::readOnlyDatabaseWarnsAndOpens()
+{
     const QString chosen = otherLibrary(QStringLiteral("nurlesen.vqd"));
     m_services->readOnlyPaths.insert(chosen);
     m_services->messageAnswers.enqueue(0); // "Weiter"
@@ -441,14 +492,16 @@ void TestPrefsDialog::readOnlyDatabaseWarnsAndOpens() {
     QVERIFY(m_sentence->calls.contains(QStringLiteral("getContent 3")));
 }
 
-void TestPrefsDialog::cancelKeepsOnlyTheChosenTarget_data() {
+void TestPrefsDialog::cancelKeepsOnlyTheChosenTarget_data()
+{
     QTest::addColumn<QString>("way");
     QTest::newRow("Abbrechen") << "button";
     QTest::newRow("Esc") << "escape";
     QTest::newRow("close box") << "close";
 }
 
-void TestPrefsDialog::cancelKeepsOnlyTheChosenTarget() {
+void TestPrefsDialog::cancelKeepsOnlyTheChosenTarget()
+{
     QFETCH(QString, way);
     const QString chosen = otherLibrary(QStringLiteral("neu.vqd"));
     QVERIFY(open());
@@ -482,7 +535,8 @@ void TestPrefsDialog::cancelKeepsOnlyTheChosenTarget() {
     QVERIFY(!QFile::exists(prefsPath()));
 }
 
-void TestPrefsDialog::duWarningOnlyOnTheTeachersClick() {
+void TestPrefsDialog::duWarningOnlyOnTheTeachersClick()
+{
     m_app->pPrefs->SetUseDu(true);
     QVERIFY(open());
     auto* du = control<QCheckBox>("UseDuCheckBox");
@@ -500,7 +554,8 @@ void TestPrefsDialog::duWarningOnlyOnTheTeachersClick() {
                                         "\"Normalform\" zur Verfügung stehen!"));
 }
 
-void TestPrefsDialog::accessorBuildsTheWindowAnew() {
+void TestPrefsDialog::accessorBuildsTheWindowAnew()
+{
     App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
     QVERIFY(m_app->_EditPrefsMenuItem_Action() == false);
     m_dialog = PrefsDialog::instance();
@@ -522,7 +577,8 @@ void TestPrefsDialog::accessorBuildsTheWindowAnew() {
     App::setPrefsDialogAccessor({});
 }
 
-void TestPrefsDialog::sentenceWindowReloadsTheNewLibrary() {
+void TestPrefsDialog::sentenceWindowReloadsTheNewLibrary()
+{
     App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
     m_app->pPrefs->SetLastClass(1);
     SentenceWindow* window = SentenceWindow::instance();
