@@ -1,6 +1,7 @@
 #include "AboutDialog.h"
 #include "App.h"
 #include "Menu.h"
+#include "PrefsDialog.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
 #include "UpdateCheck.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     Menu::instance();
     App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
     App::setUpdateCheck(&UpdateCheck::run);
+    App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
     app.setQuitWhenNoWindowVisible(true);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();

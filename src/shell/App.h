@@ -141,6 +141,12 @@ public:
     static QString applicationFolder();
 
     bool OpenSentenceDBwithName(const QString& name);
+    // Opens the named database on a connection of its own and only then lets the open one go; when
+    // it cannot be opened the open database stays in use and failure (if given) gets the reason.
+    bool reopenSentenceDBwithName(const QString& name, QString* failure = nullptr);
+    // How the settings keep a database file: the bare name in the application's folder (where a
+    // bare name points), else the full path.
+    static QString storedDatabaseName(const QString& path);
     // The chosen file's path, or the empty text when the teacher cancels.
     QString ChooseDB();
     bool CreateDB(const QString& path, bool createNew, bool withSaetze, bool withStandardsaetze,
@@ -196,6 +202,8 @@ public:
     bool chooseTargetProcessNameAndCreator(QString& name, QString& creator);
     void ToggleLinkLock();
     void SetLinkLock(QAbstractButton* button, bool locked);
+    // Shows the lock state on every lock button: the sentence window's and each rating window's.
+    void showLinkLockEverywhere(bool locked);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

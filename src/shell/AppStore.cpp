@@ -80,9 +80,39 @@ bool App::OpenSentenceDBwithName(const QString& name)
     pSentenceDB->setDatabaseFile(path);
     const bool connected = pSentenceDB->Connect();
     if (connected && chosen && pPrefs)
-        pPrefs->SetSentencesDBName(QFileInfo(path).fileName());
+        pPrefs->SetSentencesDBName(storedDatabaseName(path));
     store();
     return connected;
+}
+
+bool App::reopenSentenceDBwithName(const QString& name, QString* failure)
+{
+    // The open database stays connected while the new one is tried, so a failure can hand it back.
+    std::unique_ptr<SentenceDatabase> previous = std::move(pSentenceDB);
+    if (OpenSentenceDBwithName(name)) {
+        if (previous) {
+            previous->Commit();
+            previous->Close();
+        }
+        return true;
+    }
+    if (failure)
+        *failure = pSentenceDB ? pSentenceDB->ErrorMessage() : QString();
+    pSentenceDB = std::move(previous);
+    store();
+    return false;
+}
+
+QString App::storedDatabaseName(const QString& path)
+{
+    // A file chosen elsewhere keeps its folder: by name alone the next start would open another
+    // file of that name in the application's folder (the bundled sample is named like the default).
+    const QFileInfo file(path);
+    const QFileInfo folder(applicationFolder());
+    const QString fileFolder = file.dir().canonicalPath();
+    const bool inApplicationFolder = fileFolder.isEmpty() ? file.absolutePath() == folder.absoluteFilePath()
+                                                          : fileFolder == folder.canonicalFilePath();
+    return inApplicationFolder ? file.fileName() : file.absoluteFilePath();
 }
 
 QString App::ChooseDB()

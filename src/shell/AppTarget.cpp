@@ -69,13 +69,6 @@ bool chooseApplicationFile(TargetApplication& chosen) {
     return true;
 }
 
-// Every lock button shows the same state: the sentence window's and each rating window's.
-void showLinkLockEverywhere(App& app, bool locked) {
-    app.SetLinkLock(sentenceWindowLockButton(app), locked);
-    for (TargetNameView* view : targetNameViews(app))
-        app.SetLinkLock(view->lockButton(), locked);
-}
-
 } // namespace
 
 // Asks the teacher to open the target program, then lets them choose it.
@@ -176,7 +169,7 @@ bool App::SelectTargetApp() {
     pPrefs->SetTargetProcessname(chosen.name);
     pPrefs->SetLinkLocked(true);
     // Every window that shows the target follows the choice, not only the sentence window.
-    showLinkLockEverywhere(*this, true);
+    showLinkLockEverywhere(true);
     if (SentenceWindowLink* link = sentenceWindow())
         link->ShowTargetProcessName();
     for (TargetNameView* view : targetNameViews(*this))
@@ -199,7 +192,7 @@ void App::ToggleLinkLock() {
     if (!pPrefs)
         return;
     pPrefs->SetLinkLocked(!pPrefs->GetLinkLocked());
-    showLinkLockEverywhere(*this, pPrefs->GetLinkLocked());
+    showLinkLockEverywhere(pPrefs->GetLinkLocked());
 }
 
 void App::SetLinkLock(QAbstractButton* button, bool locked) {
@@ -207,4 +200,10 @@ void App::SetLinkLock(QAbstractButton* button, bool locked) {
         return;
     button->setIcon(lockIcon(locked));
     button->repaint();
+}
+
+void App::showLinkLockEverywhere(bool locked) {
+    SetLinkLock(sentenceWindowLockButton(*this), locked);
+    for (TargetNameView* view : targetNameViews(*this))
+        SetLinkLock(view->lockButton(), locked);
 }

@@ -13,4 +13,8 @@ public:
     virtual void ShowTargetProcessName() = 0;
     virtual void ShowBusyGettingTargetName() = 0;
     virtual void UpdateListFont() = 0;
+    // Fetches the number entry's sentence again (after the database or the Du form changed).
+    virtual void updateSentence2Number() = 0;
+    // Completes a cell edit still open in the sentence list; called before the database changes.
+    virtual void savePendingSentenceEdit() = 0;
 };

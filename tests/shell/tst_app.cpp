@@ -32,6 +32,8 @@ class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink {
     void ShowTargetProcessName() override {}
     void ShowBusyGettingTargetName() override {}
     void UpdateListFont() override {}
+    void updateSentence2Number() override {}
+    void savePendingSentenceEdit() override {}
 
   protected:
     void showEvent(QShowEvent* event) override {

@@ -40,6 +40,8 @@ class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink {
     void ShowTargetProcessName() override {}
     void ShowBusyGettingTargetName() override {}
     void UpdateListFont() override {}
+    void updateSentence2Number() override {}
+    void savePendingSentenceEdit() override {}
 };
 
 class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {

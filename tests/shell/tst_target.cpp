@@ -57,6 +57,8 @@ class TestSentenceWindow final : public SentenceWindowLink {
         shown << label->text();
     }
     void UpdateListFont() override {}
+    void updateSentence2Number() override {}
+    void savePendingSentenceEdit() override {}
 
     QWidget window;
     QLabel* label = nullptr;

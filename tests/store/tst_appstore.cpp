@@ -53,7 +53,7 @@ private slots:
     void openByName_data()
     {
         QTest::addColumn<QString>("named");    // "good", "bad" or "" (missing)
-        QTest::addColumn<QString>("chooser");  // "good", "bad" or "" (cancelled)
+        QTest::addColumn<QString>("chooser");  // "good", "bad", "app" (a copy in the program folder) or "" (cancelled)
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<int>("warningAnswer");
         QTest::addColumn<bool>("result");
@@ -62,8 +62,12 @@ private slots:
         const QString kept = QStringLiteral("named.vqd");
         QTest::newRow("exists, connects") << "good" << "" << false << 0 << true << kept << QStringList{};
         QTest::newRow("exists, fails") << "bad" << "" << false << 0 << false << kept << QStringList{};
-        QTest::newRow("missing, chosen, connects") << "" << "good" << false << 0 << true << "chosen.vqd"
+        // Chosen elsewhere, the library keeps its path: by name alone the next start would look for it
+        // in the program's folder. Chosen there, the bare name is enough.
+        QTest::newRow("missing, chosen, connects") << "" << "good" << false << 0 << true << m_good
                                                    << QStringList{"open"};
+        QTest::newRow("missing, chosen in program folder") << "" << "app" << false << 0 << true << "im-programm.vqd"
+                                                           << QStringList{"open"};
         QTest::newRow("missing, chosen, fails") << "" << "bad" << false << 0 << false << kept << QStringList{"open"};
         QTest::newRow("missing, cancelled") << "" << "" << false << 0 << false << kept << QStringList{"open"};
         QTest::newRow("read-only, Weiter") << "good" << "" << true << 0 << true << kept << QStringList{"message"};
@@ -89,7 +93,9 @@ private slots:
         if (readOnly)
             fake.readOnlyPaths.insert(path);
         fake.messageAnswers.enqueue(warningAnswer);
-        if (!chooser.isEmpty())
+        if (chooser == "app")
+            fake.openFileAnswers.enqueue(inAppFolder("im-programm.vqd", m_good));
+        else if (!chooser.isEmpty())
             fake.openFileAnswers.enqueue(chooser == "good" ? m_good : m_bad);
 
         QCOMPARE(app.OpenSentenceDBwithName("named.vqd"), result);
