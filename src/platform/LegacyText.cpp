@@ -72,7 +72,11 @@ int CountFields(const QString& text, const QString& separator)
         return 0;
     if (separator.isEmpty())
         return 1;
-    return text.count(separator) + 1;
+    // Fields are cut where the separator ends, so occurrences that overlap count once (as NthField splits).
+    int count = 1;
+    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, at + separator.size()))
+        ++count;
+    return count;
 }
 
 QString Format(double value, const QString& pattern)

@@ -30,12 +30,28 @@ private slots:
         QCOMPARE(legacy::Val(text), expected);
     }
 
+    // Every field of the text, in order; CountFields and NthField must agree on them.
+    void fields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("criterion") << "a : b" << " : " << QStringList{"a", "b"};
+        QTest::newRow("empty field") << "1,2,,3" << "," << QStringList{"1", "2", "", "3"};
+        QTest::newRow("empty text") << "" << "," << QStringList{};
+        // Found by fuzz_val: a separator that overlaps itself was counted once per overlap.
+        QTest::newRow("separator overlaps itself") << "x---" << "--" << QStringList{"x", "-"};
+        QTest::newRow("separator run") << "aaaa" << "aa" << QStringList{"", "", ""};
+    }
     void fields()
     {
-        QCOMPARE(legacy::NthField("a : b", " : ", 2), QStringLiteral("b"));
-        QCOMPARE(legacy::NthField("a : b", " : ", 3), QString());
-        QCOMPARE(legacy::CountFields("", ","), 0);
-        QCOMPARE(legacy::CountFields("1,2,,3", ","), 4);
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, expected);
+        QCOMPARE(legacy::CountFields(text, separator), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(legacy::NthField(text, separator, i + 1), expected.at(i));
+        QCOMPARE(legacy::NthField(text, separator, int(expected.size()) + 1), QString());
     }
 
     void format_data()
