@@ -1,6 +1,7 @@
 #include "PreferencesFile.h"
 
 #include "PreferencesClass.h"
+#include "SaveLeftovers.h"
 #include "VersionInfo.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
         return result;
 
     const QDir dir(folder);
+    SaveLeftovers::remove(dir.filePath(currentFileName()));
     QString path = dir.filePath(currentFileName());
     if (!QFileInfo::exists(path))
         path = dir.filePath(previousFileName());
@@ -76,6 +78,12 @@ bool PreferencesFile::save(const QString& folder, const PreferencesClass& prefs,
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(reason);
+    }
+    // commit() renames even when the last buffered write failed (a full disk): flush first.
+    if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(reason);

@@ -23,6 +23,7 @@ class PreferencesFile {
     };
     // Reads the current file, else the previous version's; when neither exists this is the first
     // launch and an empty previous-version file marks it as seen. An empty folder gives defaults.
+    // What an interrupted save left beside the current file is removed first.
     static Loaded load(const QString& folder);
 
     // Replaces the current file atomically. False (with the reason in errorText) when it could not

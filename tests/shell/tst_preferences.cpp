@@ -83,6 +83,8 @@ class TestPreferences : public QObject {
     void noFolderGivesDefaultsAndWritesNothing();
     void folderFollowsXdgAndHome();
     void failedSaveKeepsOldFile();
+    void loadClearsLeftoversOfAKilledSave_data();
+    void loadClearsLeftoversOfAKilledSave();
 };
 
 void TestPreferences::defaultsAndExactDefaultFile() {
@@ -310,6 +312,40 @@ void TestPreferences::failedSaveKeepsOldFile() {
     QVERIFY(!PreferencesFile::save(notAFolder, p, version10(), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(fileBytes(path), kDefaultFile);
+}
+
+
+void TestPreferences::loadClearsLeftoversOfAKilledSave_data() {
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    const QString kv10 = PreferencesFile::currentFileName();
+    const QString kv9 = PreferencesFile::previousFileName();
+    // Found by the kill test: QSaveFile's temporary file stays when the save is killed.
+    QTest::newRow("temporary file of a killed save")
+        << true << QStringList{kv10 + ".BSDyzT", kv10 + ".a1b2C3"} << QStringList{kv10};
+    QTest::newRow("killed before the first save") << false << QStringList{kv10 + ".Qx09zz"} << QStringList{kv9};
+    const QStringList foreign{kv10 + ".bak", kv10 + ".BSDyz", kv10 + ".BSDyzT1", kv10 + ".BS-yzT",
+                              kv9 + ".BSDyzT", "other.prf.BSDyzT"};
+    QTest::newRow("other files stay") << true << foreign << (QStringList{kv10} + foreign);
+}
+
+void TestPreferences::loadClearsLeftoversOfAKilledSave() {
+    QFETCH(bool, withFile);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (withFile)
+        writeFile(dir.filePath(PreferencesFile::currentFileName()), "LastClass=4\n");
+    for (const QString& name : before)
+        writeFile(dir.filePath(name), "LastClass=9\n");
+    const PreferencesFile::Loaded loaded = PreferencesFile::load(dir.path());
+    QCOMPARE(loaded.prefs->GetLastClass(), withFile ? 4 : 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    after.sort();
+    QCOMPARE(left, after);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

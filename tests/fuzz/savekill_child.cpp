@@ -1,0 +1,47 @@
+// Saves in a loop until it is killed: the settings as the settings window saves them with a Du
+// change (two writes), then the edited sentence block into the real database; A and B in turn.
+// Usage: kv_savekill_child FOLDER   (the folder holds the preferences file and the database)
+#include "PreferencesFile.h"
+#include "SaveKillScenario.h"
+#include "SentenceDatabase.h"
+#include "SentenceStore.h"
+#include "VersionInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().size() != 2) {
+        std::fprintf(stderr, "usage: kv_savekill_child FOLDER\n");
+        return 2;
+    }
+    const QString folder = app.arguments().at(1);
+    SentenceDatabase db;
+    db.setDatabaseFile(QDir(folder).filePath(savekill::databaseName()));
+    if (!db.Connect()) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(db.ErrorMessage()));
+        return 1;
+    }
+    SentenceStore store(&db);
+    const VersionInfo version;
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    for (unsigned i = 0;; ++i) {
+        const bool b = i % 2 == 0;
+        QString error;
+        if (!PreferencesFile::save(folder, savekill::firstWriteToward(b), version, &error)
+            || !PreferencesFile::save(folder, savekill::settings(b), version, &error)) {
+            std::fprintf(stderr, "settings not saved: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (!store.PutSentences2Category(savekill::superCategory(), savekill::category(), savekill::subCategory(),
+                                         savekill::level(), savekill::kClass, false, savekill::blockText(b))) {
+            std::fprintf(stderr, "block not saved: %s\n", qPrintable(db.ErrorMessage()));
+            return 1;
+        }
+    }
+}
