@@ -26,6 +26,9 @@ Library& library()
                                                [](const QString& e) { qFatal("schema: %s", qPrintable(e)); });
         if (!l->db)
             qFatal("no fuzz database");
+        // A scratch library: no journal file and no waiting for the disk, or the fuzzer crawls.
+        l->db->SQLExecute(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        l->db->SQLExecute(QStringLiteral("PRAGMA synchronous=OFF"));
         return l;
     }();
     return *lib;

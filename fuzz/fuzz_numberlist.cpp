@@ -49,6 +49,9 @@ Library& library()
                                                fail);
         if (!l->db)
             qFatal("no fuzz database");
+        // A scratch library: no journal file and no waiting for the disk, or the fuzzer crawls.
+        l->db->SQLExecute(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        l->db->SQLExecute(QStringLiteral("PRAGMA synchronous=OFF"));
         SentenceImport import(*l->db, fail);
         for (const Block& b : blocks())
             import.InsertDBRec(QStringLiteral("Ober"), QStringLiteral("Kat"), QStringLiteral("Sub"), 1, b.first, b.last,

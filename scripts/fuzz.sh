@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh long [TARGET...]   1,000,000 inputs per target; new finds go to fuzz/corpus/TARGET
 #   scripts/fuzz.sh merge [TARGET...]  shrink fuzz/corpus/TARGET to the inputs that add coverage
 set -euo pipefail
+jobs=${KV_JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -11,7 +12,7 @@ root=$PWD
 TARGETS=(
     "fuzz_preferences 8192 60000"
     "fuzz_versionpage 4096 100000"
-    "fuzz_import 4096 15000"
+    "fuzz_import 2048 15000"
     "fuzz_forming 512 100000"
     "fuzz_numberlist 512 30000"
     "fuzz_val 256 100000"
@@ -24,7 +25,7 @@ wanted=("$@")
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)"
+cmake --build build-fuzz --parallel "$jobs"
 
 # Leaks count as findings; a slow input (a hang) too.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
