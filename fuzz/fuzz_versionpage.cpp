@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       refVersion(refCut(body, QStringLiteral("<vtzupdatefrom>"), QStringLiteral("</vtzupdatefrom>"))));
     fuzz::expectEqual("url", read.downloadURL, refCut(body, QStringLiteral("<url>"), QStringLiteral("</url>")));
 
-    // What the dialog would offer: never anything but an https address with a host.
+    // What the dialog would offer: never anything but an https address (any letter case, as URLs go).
     const QString offered = INetSupport::offeredDownloadURL(read.downloadURL);
-    fuzz::expect("offered address is https", offered.isEmpty() || offered.startsWith(QStringLiteral("https:")));
+    fuzz::expect("offered address is https", offered.isEmpty() || offered.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive));
     if (read.latest && read.updateFrom) {
         const INetSupport::UpdateContent content =
             INetSupport::updateContent(*read.latest, *read.updateFrom, VersionInfo(), read.downloadURL);

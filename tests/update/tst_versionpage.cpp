@@ -195,6 +195,8 @@ void TestVersionPage::offeredDownload_data()
                            << "https://www.ostrelin.de/dl/kv.dmg";
     QTest::newRow("trimmed") << " \n https://cdn.example.org/kv.dmg\t"
                              << "https://cdn.example.org/kv.dmg";
+    // From fuzz_versionpage: a scheme is read without letter case and the address kept as given.
+    QTest::newRow("scheme in mixed case") << "htTps://ps://www.ostrelin.ddmg" << "htTps://ps://www.ostrelin.ddmg";
     QTest::newRow("http") << "http://www.ostrelin.de/dl/kv.dmg"
                           << "";
     QTest::newRow("javascript") << "javascript:alert(1)"
