@@ -1,6 +1,7 @@
 #include "AboutDialog.h"
 #include "App.h"
 #include "Menu.h"
+#include "PrintSentencesWindow.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     App app;
     Menu::instance();
     App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
+    App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
     app.setQuitWhenNoWindowVisible(true);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();

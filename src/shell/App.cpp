@@ -18,6 +18,7 @@ App* App::s_instance = nullptr;
 App::SentenceWindowAccessor App::s_sentenceWindowAccessor;
 App::RatingWindowFactory App::s_ratingWindowFactory;
 App::WindowAccessor App::s_prefsDialogAccessor;
+App::SentenceListPrinterAccessor App::s_sentenceListPrinterAccessor;
 bool App::s_updateCheckAvailable = false;
 
 void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor) {
@@ -74,6 +75,18 @@ void App::setPrefsDialogAccessor(WindowAccessor accessor) {
 
 bool App::hasPrefsDialog() {
     return bool(s_prefsDialogAccessor);
+}
+
+void App::setSentenceListPrinterAccessor(SentenceListPrinterAccessor accessor) {
+    s_sentenceListPrinterAccessor = std::move(accessor);
+}
+
+bool App::hasSentenceListPrinter() {
+    return bool(s_sentenceListPrinterAccessor);
+}
+
+SentenceListPrinterLink* App::sentenceListPrinter() {
+    return s_sentenceListPrinterAccessor ? s_sentenceListPrinterAccessor() : nullptr;
 }
 
 void App::setUpdateCheckAvailable(bool available) {

@@ -15,6 +15,7 @@ class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
 class RatingWindowLink;
+class SentenceListPrinterLink;
 
 // The application object: one instance for the whole run, reached through App::instance().
 // It owns the settings, the open sentence database, the version record, the start-up flags and
@@ -104,6 +105,12 @@ public:
     static bool hasPrefsDialog();
     static void setUpdateCheckAvailable(bool available);
     static bool hasUpdateCheck();
+    // The sentence-list printer: the accessor returns its one window, made when there is none.
+    using SentenceListPrinterAccessor = std::function<SentenceListPrinterLink*()>;
+    static void setSentenceListPrinterAccessor(SentenceListPrinterAccessor accessor);
+    static bool hasSentenceListPrinter();
+    // Null when no printer is registered.
+    static SentenceListPrinterLink* sentenceListPrinter();
 
     // ---- application menu handlers (AppMenus.cpp) ---------------------------------------
     bool _AboutMenuItem_Action();
@@ -216,6 +223,7 @@ private:
     static RatingWindowFactory s_ratingWindowFactory;
     static WindowAccessor s_prefsDialogAccessor;
     static bool s_updateCheckAvailable;
+    static SentenceListPrinterAccessor s_sentenceListPrinterAccessor;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
     void askForTargetApp();
