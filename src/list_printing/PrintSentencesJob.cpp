@@ -89,8 +89,8 @@ void PrintSentencesWindow::PrintSelectedCats()
 
     pPaperMargin = kPaperMargin;
     if (!printPages(printer)) {
-        const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                              : printer.printerName();
+        const QString target =
+            printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
         showMessage(QStringLiteral("Drucken nicht möglich!"),
                     QStringLiteral("Die Satzliste konnte nicht gedruckt werden: „%1“ lässt sich nicht beschreiben.")
                         .arg(target));

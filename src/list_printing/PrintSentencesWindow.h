@@ -27,7 +27,8 @@ public:
 
     // One listed range: a criterion and its class range, kept as the library gives them, so
     // printing never has to take the displayed text apart again.
-    struct PrintRange {
+    struct PrintRange
+    {
         QString startClass; // as the database gives it
         QString endClass;
         QString superCategory;
@@ -35,7 +36,7 @@ public:
         QString subCategory;
     };
 
-    QString pPrintCategories; // the range list as text, one "start\end\super\category : sub" line per range
+    QString pPrintCategories;    // the range list as text, one "start\end\super\category : sub" line per range
     QString pTempPrintContainer; // the print text of the last job
     bool pUseDuSentences = false;
     int pPaperMargin = 0;

@@ -24,8 +24,7 @@ void RangeListBox::setColumnShares(const QList<double>& shares)
         setColumnWidth(column, int(width * shares.at(column)));
 }
 
-QItemSelectionModel::SelectionFlags RangeListBox::selectionCommand(const QModelIndex& index,
-                                                                   const QEvent* event) const
+QItemSelectionModel::SelectionFlags RangeListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
     // Ctrl+click on the only selected row, or a click beside the rows, would leave none selected.

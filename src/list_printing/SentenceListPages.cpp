@@ -24,7 +24,7 @@ SentenceListPages::SentenceListPages(const QString& text, const QFont& bodyFont,
     m_document.setTextWidth(std::max(1, page.width() - 2 * margin));
 
     if (text.isEmpty())
-        return; // nothing to print: no page
+        return;        // nothing to print: no page
     m_document.size(); // lays out the whole text, not just its start
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         QTextLayout* lines = block.layout();

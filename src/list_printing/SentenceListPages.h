@@ -27,7 +27,8 @@ public:
     void drawNextPage(QPainter& painter, int pageNumber);
 
 private:
-    struct Line {
+    struct Line
+    {
         QTextLayout* layout;
         int index;
         double top; // in the document

@@ -233,8 +233,7 @@ void PrintSentencesWindowTest::printTextAndPage()
                                   : QList<int>(),
              QList<int>({1, 5, 6}));
     QVERIFY(bar->isHidden());
-    QVERIFY(printer()->findChild<QPushButton*>(QStringLiteral("PrintButton"))->isVisible() ||
-            !printer()->isVisible());
+    QVERIFY(printer()->findChild<QPushButton*>(QStringLiteral("PrintButton"))->isVisible() || !printer()->isVisible());
 
     // The frame in points from the page's corner: the fake printer's margin plus the page's own.
     const double offset = FakePlatformServices::printMarginPoints;
@@ -267,16 +266,15 @@ void PrintSentencesWindowTest::jobEndings_data()
     QTest::addColumn<QString>("message");
     using Choice = PlatformServices::PrintChoice;
     const QString none;
-    QTest::newRow("page setup cancelled") << false << int(Choice::Print) << "liste.pdf" << QList<int>{0} << false
-                                          << -1 << none;
-    QTest::newRow("print dialog cancelled") << true << int(Choice::Cancelled) << none << QList<int>{0} << true << -1
-                                            << none;
+    QTest::newRow("page setup cancelled")
+        << false << int(Choice::Print) << "liste.pdf" << QList<int>{0} << false << -1 << none;
+    QTest::newRow("print dialog cancelled")
+        << true << int(Choice::Cancelled) << none << QList<int>{0} << true << -1 << none;
     QTest::newRow("printer gone") << true << int(Choice::PrinterMissing) << none << QList<int>{0} << true << -1
                                   << "Drucker nicht gefunden!";
-    QTest::newRow("nothing selected") << true << int(Choice::Print) << "liste.pdf" << QList<int>{} << true << 1
-                                      << none;
-    QTest::newRow("unwritable file") << true << int(Choice::Print) << "fehlt/liste.pdf" << QList<int>{0} << true
-                                     << -1 << "Drucken nicht möglich!";
+    QTest::newRow("nothing selected") << true << int(Choice::Print) << "liste.pdf" << QList<int>{} << true << 1 << none;
+    QTest::newRow("unwritable file") << true << int(Choice::Print) << "fehlt/liste.pdf" << QList<int>{0} << true << -1
+                                     << "Drucken nicht möglich!";
 }
 
 // Every way a job ends leaves the window as it was, with the buttons back and the bar hidden.

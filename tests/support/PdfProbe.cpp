@@ -20,8 +20,8 @@ QString run(const QString& program, const QStringList& arguments)
 QString normalizeLigatures(QString text)
 {
     static const std::pair<char16_t, const char*> ligatures[] = {
-        {u'\uFB00', "ff"}, {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"}, {u'\uFB04', "ffl"},
-        {u'\uFB05', "st"}, {u'\uFB06', "st"}};
+        {u'\uFB00', "ff"},  {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"},
+        {u'\uFB04', "ffl"}, {u'\uFB05', "st"}, {u'\uFB06', "st"}};
     for (const auto& [ligature, letters] : ligatures)
         text.replace(QChar(ligature), QLatin1String(letters));
     return text;
@@ -46,9 +46,8 @@ QString text(const QString& pdfPath, int page)
 
 QList<Word> words(const QString& pdfPath)
 {
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath,
-                              QStringLiteral("-")});
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                                           QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
     static const QRegularExpression pageStart(QStringLiteral("<page "));
     static const QRegularExpression wordPattern(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));

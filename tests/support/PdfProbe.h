@@ -16,7 +16,8 @@ int pageCount(const QString& pdfPath);
 // (pdftotext -raw, ligatures normalised).
 QString text(const QString& pdfPath, int page = 0);
 
-struct Word {
+struct Word
+{
     int page; // 1-based
     QString text;
     QRectF box; // points from the page's top-left corner
