@@ -55,8 +55,6 @@ public:
     void setPrintDate(const QDate& date) { m_printDate = date; }
     // The two lines at the top of every printed page.
     QStringList pageHeader() const;
-    // The ranges as listed, in list order.
-    const QList<PrintRange>& ranges() const { return m_ranges; }
 
 private:
     PrintSentencesWindow();
