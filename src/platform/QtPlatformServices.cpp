@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 
@@ -124,6 +127,18 @@ class QtPlatformServices final : public PlatformServices {
     void hideWaitMessage() override {
         if (const auto& hide = PlatformServices::shellWindows().hideWait)
             hide();
+    }
+
+    bool pageSetupDialog(QPrinter& printer, QWidget* parent) override {
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    PrintChoice printDialog(QPrinter& printer, QWidget* parent) override {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return PrintChoice::Cancelled;
+        return printer.isValid() ? PrintChoice::Print : PrintChoice::PrinterMissing;
     }
 };
 

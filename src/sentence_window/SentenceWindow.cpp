@@ -5,6 +5,7 @@
 #include "FieldText.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
+#include "SentenceListPrinterLink.h"
 #include "ui_SentenceWindow.h"
 
 #include <QAction>
@@ -203,6 +204,8 @@ bool SentenceWindow::handleMenuCommand(const QString& itemName) {
 void SentenceWindow::enableMenuItems() {
     if (QAction* transfer = Menu::instance().item(QStringLiteral("TransferMenuItem")))
         transfer->setEnabled(true);
+    if (QAction* print = Menu::instance().item(QStringLiteral("PrintSentenceListItem")))
+        print->setEnabled(App::hasSentenceListPrinter());
 }
 
 bool SentenceWindow::_TransferMenuItem_Action() {
@@ -211,8 +214,14 @@ bool SentenceWindow::_TransferMenuItem_Action() {
 }
 
 bool SentenceWindow::_PrintSentenceListItem_Action() {
-    // Placeholder: the sentence-list printing window comes with the list printer; it will be
-    // shown here and then given pCurrUseDu.
+    // Shown without waiting: the Du choice is handed over once the window is up.
+    if (SentenceListPrinterLink* printer = App::sentenceListPrinter()) {
+        QWidget* window = printer->widget();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        printer->setUseDuSentences(pCurrUseDu);
+    }
     return false;
 }
 

@@ -15,6 +15,7 @@ class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
 class RatingWindowLink;
+class SentenceListPrinterLink;
 
 // The application object: one instance for the whole run, reached through App::instance().
 // It owns the settings, the open sentence database, the version record, the start-up flags and
@@ -108,6 +109,12 @@ public:
     static bool hasUpdateCheck();
     // True while an update check runs; no second one starts meanwhile.
     bool isUpdateCheckRunning() const { return m_updateCheckRunning; }
+    // The sentence-list printer: the accessor returns its one window, made when there is none.
+    using SentenceListPrinterAccessor = std::function<SentenceListPrinterLink*()>;
+    static void setSentenceListPrinterAccessor(SentenceListPrinterAccessor accessor);
+    static bool hasSentenceListPrinter();
+    // Null when no printer is registered.
+    static SentenceListPrinterLink* sentenceListPrinter();
 
     // ---- application menu handlers (AppMenus.cpp) ---------------------------------------
     bool _AboutMenuItem_Action();
@@ -229,6 +236,8 @@ private:
     static WindowAccessor s_prefsDialogAccessor;
     static UpdateCheck s_updateCheck;
     bool m_updateCheckRunning = false;
+    static bool s_updateCheckAvailable;
+    static SentenceListPrinterAccessor s_sentenceListPrinterAccessor;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
     void askForTargetApp();
