@@ -20,7 +20,6 @@ App::RatingWindowFactory App::s_ratingWindowFactory;
 App::WindowAccessor App::s_prefsDialogAccessor;
 App::UpdateCheck App::s_updateCheck;
 App::SentenceListPrinterAccessor App::s_sentenceListPrinterAccessor;
-bool App::s_updateCheckAvailable = false;
 
 void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor) {
     s_sentenceWindowAccessor = std::move(accessor);
@@ -80,6 +79,8 @@ bool App::hasPrefsDialog() {
 
 void App::setUpdateCheck(UpdateCheck check) {
     s_updateCheck = std::move(check);
+}
+
 void App::setSentenceListPrinterAccessor(SentenceListPrinterAccessor accessor) {
     s_sentenceListPrinterAccessor = std::move(accessor);
 }
@@ -90,10 +91,6 @@ bool App::hasSentenceListPrinter() {
 
 SentenceListPrinterLink* App::sentenceListPrinter() {
     return s_sentenceListPrinterAccessor ? s_sentenceListPrinterAccessor() : nullptr;
-}
-
-void App::setUpdateCheckAvailable(bool available) {
-    s_updateCheckAvailable = available;
 }
 
 bool App::hasUpdateCheck() {

@@ -236,7 +236,6 @@ private:
     static WindowAccessor s_prefsDialogAccessor;
     static UpdateCheck s_updateCheck;
     bool m_updateCheckRunning = false;
-    static bool s_updateCheckAvailable;
     static SentenceListPrinterAccessor s_sentenceListPrinterAccessor;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
