@@ -42,10 +42,10 @@ const QString kSaveFailedNotUnique =
     QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Der Satzbaustein wurde "
                    "in der Datenbank nicht "
                    "genau einmal gefunden. Die Liste zeigt wieder den gespeicherten Stand.");
+// The database's own cause follows, and then kSaveFailedTail.
 const QString kSaveFailedRefused =
-    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Die Datenbank hat das "
-                   "Schreiben abgelehnt "
-                   "(vielleicht ist sie schreibgeschützt). Die Liste zeigt wieder den gespeicherten Stand.");
+    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: ");
+const QString kSaveFailedTail = QStringLiteral(" Die Liste zeigt wieder den gespeicherten Stand.");
 
 QString openDatabaseFile() {
     App* app = App::instance();
@@ -245,7 +245,9 @@ void SentenceWindow::SaveSentences() {
         failure = kSaveFailedNoBlock;
     } else if (!app->PutSentences2Category(block.superCategory, block.category, block.subCategory,
                                            block.level, block.classNo, block.useDu, text)) {
-        failure = app->pSentenceDB->Error() ? kSaveFailedRefused : kSaveFailedNotUnique;
+        failure = app->pSentenceDB->Error()
+                      ? kSaveFailedRefused + app->pSentenceDB->failureText() + kSaveFailedTail
+                      : kSaveFailedNotUnique;
     }
     if (failure.isEmpty())
         return;
@@ -255,11 +257,23 @@ void SentenceWindow::SaveSentences() {
         app->ShowOKSheetDialog(kSaveFailedHeader, failure, QStringLiteral("OK"));
     // The stored state of the block; the refill counts as no edit and saves nothing.
     QString stored;
-    if (app && namesBlock && sameDatabase)
+    if (app && namesBlock && sameDatabase) {
         stored = app->GetSentences2Category(block.superCategory, block.category, block.subCategory,
                                             block.level, block.classNo, block.useDu, false);
+        // Not readable either (the same lock, say): the list must not pose as the stored block, and
+        // it names no block from now on. The rows stay in place: an edit may still be completing.
+        if (app->lastReadFailed()) {
+            m_readFailureNotice = readFailureNotice();
+            m_shownBlock = BlockKey{};
+            showStoredRows(m_ui->SentenceListBox, m_readFailureNotice, IsSentenceListEditable());
+            return;
+        }
+    }
     if (namesBlock && block.useDu && QString(stored).remove(legacy::EndOfLine()).isEmpty())
         stored = kNoDuNotice;
+    // A list that shows why the library could not be read keeps saying it.
+    if (!namesBlock && !m_readFailureNotice.isEmpty())
+        stored = m_readFailureNotice;
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
 }
 

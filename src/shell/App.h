@@ -136,6 +136,11 @@ public:
     // The folder a bare database name refers to: the executable's folder.
     static QString applicationFolder();
 
+    // Whether the store's last read failed (locked, damaged, no database), and why, in German.
+    // A failed read is never an empty result: the lists keep what they show.
+    bool lastReadFailed();
+    QString lastReadFailureText();
+
     bool OpenSentenceDBwithName(const QString& name);
     // The chosen file's path, or the empty text when the teacher cancels.
     QString ChooseDB();
@@ -201,6 +206,9 @@ private:
     void openPendingDocuments();
     void checkVisibleWindows();
     void closeDatabase();
+    // Connects db to path and checks its tables; empty on success, else why not (German).
+    QString connectLibrary(SentenceDatabase& db, const QString& path);
+    void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;

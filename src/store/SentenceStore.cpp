@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -38,24 +39,53 @@ QString column(bool useDu)
     return useDu ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");
 }
 
-// Reads one column of every row into a line list.
-QString lineList(QSqlQuery& query, int col = 0)
+} // namespace
+
+SentenceStore::SentenceStore(SentenceDatabase* db) : m_db(db) {}
+
+// Every read starts here: it clears the failure flag, or sets it when there is no database.
+bool SentenceStore::usable() const
+{
+    m_readFailed = !(m_db && m_db->isConnected());
+    return !m_readFailed;
+}
+
+QSqlQuery SentenceStore::select(const QString& statement, const QVariantList& values) const
+{
+    QSqlQuery q = m_db->SQLSelect(statement, values);
+    if (!q.isActive())
+        m_readFailed = true;
+    return q;
+}
+
+// Reads the first column of every row into a line list; a step that fails marks the read failed.
+QString SentenceStore::lineList(QSqlQuery& query) const
 {
     QStringList items;
     if (!query.isActive())
         return {};
     while (query.next())
-        items.append(SentenceDatabase::textOf(query.value(col)));
+        items.append(SentenceDatabase::textOf(query.value(0)));
+    if (query.lastError().type() != QSqlError::NoError) {
+        m_readFailed = true;
+        return {};
+    }
     return items.join(eol());
 }
 
-} // namespace
-
-SentenceStore::SentenceStore(SentenceDatabase* db) : m_db(db) {}
-
-bool SentenceStore::usable() const
+QString SentenceStore::readFailureText() const
 {
-    return m_db && m_db->isConnected();
+    if (!m_readFailed)
+        return {};
+    if (!m_db || !m_db->isConnected())
+        return QStringLiteral("Es ist keine Datenbank geöffnet.");
+    return m_db->failureText();
+}
+
+QString SentenceStore::readFailureNotice(const QString& item)
+{
+    return QStringLiteral(" ***") + item + QStringLiteral(": ")
+        + QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden!") + QStringLiteral("*** ");
 }
 
 QString SentenceStore::fromStored(const QString& stored)
@@ -90,7 +120,7 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return lists;
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
+    QSqlQuery q = select(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
                                                  "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {*cls, *cls});
     if (!q.isActive())
@@ -102,6 +132,10 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
                         + SentenceDatabase::textOf(q.value(2)));
         supers.append(SentenceDatabase::textOf(q.value(0)));
     }
+    if (q.lastError().type() != QSqlError::NoError) {
+        m_readFailed = true;
+        return lists;
+    }
     lists.criteria = criteria.join(eol());
     lists.superCategories = supers.join(eol());
     return lists;
@@ -112,7 +146,7 @@ QString SentenceStore::GetSuperCategories(const QString& classText) const
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Oberkategorie FROM Saetze WHERE Note < 2 and "
+    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Oberkategorie FROM Saetze WHERE Note < 2 and "
                                                  "Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {*cls, *cls});
     return lineList(q);
@@ -123,7 +157,7 @@ QString SentenceStore::GetMainCats(const QString& classText, const QString& supe
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Saetze WHERE Oberkategorie = ? and "
+    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Kategorie FROM Saetze WHERE Oberkategorie = ? and "
                                                  "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {superCategory, *cls, *cls});
     return lineList(q);
@@ -135,7 +169,7 @@ QString SentenceStore::GetSubCats(const QString& classText, const QString& super
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = m_db->SQLSelect(
+    QSqlQuery q = select(
         QStringLiteral("SELECT DISTINCT Subkategorie FROM Saetze WHERE Oberkategorie = ? and Kategorie = ? and "
                        "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
         {superCategory, category, *cls, *cls});
@@ -148,7 +182,7 @@ QString SentenceStore::GetSubCatSections(const QString& classText, const QString
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = m_db->SQLSelect(
+    QSqlQuery q = select(
         QStringLiteral("SELECT DISTINCT Note FROM Saetze WHERE Oberkategorie = ? and Kategorie = ? and "
                        "Subkategorie = ? and Startklasse <= ? AND Endklasse >= ? ORDER BY Note"),
         {superCategory, category, subCategory, *cls, *cls});
@@ -168,9 +202,14 @@ const QString kWhereOldBlock =
 
 QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
 {
-    QSqlQuery q = m_db->SQLSelect(statement, values);
-    if (!q.isActive() || !q.next())
+    QSqlQuery q = select(statement, values);
+    if (!q.isActive())
         return {};
+    if (!q.next()) {
+        if (q.lastError().type() != QSqlError::NoError)
+            m_readFailed = true;
+        return {};
+    }
     const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
     if (!numbered)
         return text;
@@ -300,6 +339,7 @@ QString SentenceStore::numberNotice(const QString& item, bool duFormSet)
 QString SentenceStore::getSentences2NumList(const QString& numList, const QString& classText, bool duFormSet) const
 {
     QString result;
+    bool anyFailed = false;
     const QStringList items = numList.split(QLatin1Char(','));
     for (const QString& raw : items) {
         const QString item = raw.trimmed();
@@ -309,10 +349,16 @@ QString SentenceStore::getSentences2NumList(const QString& numList, const QStrin
         const int block = legacy::Val(parts.at(0).trimmed());
         const int variant = legacy::Val(parts.at(1).trimmed());
         QString text = getSentence2Number(block, variant, classText, duFormSet);
-        if (text.isEmpty())
+        // A block that could not be read is not said to be missing.
+        if (m_readFailed) {
+            anyFailed = true;
+            text = readFailureNotice(item);
+        } else if (text.isEmpty()) {
             text = numberNotice(item, duFormSet);
+        }
         result += QLatin1Char(' ') + text;
     }
+    m_readFailed = anyFailed;
     return result;
 }
 
@@ -341,12 +387,16 @@ QString SentenceStore::GetStdCategories() const
 {
     if (!usable())
         return {};
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
+    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
     if (!q.isActive())
         return {};
     QStringList items;
     while (q.next())
         items.append(SentenceDatabase::textOf(q.value(0)));
+    if (q.lastError().type() != QSqlError::NoError) {
+        m_readFailed = true;
+        return {};
+    }
     // Umlauts sort as a German reader expects, not by their code points.
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     std::stable_sort(items.begin(), items.end(),
@@ -358,7 +408,7 @@ QString SentenceStore::GetSentences2CategoryStd(const QString& category) const
 {
     if (!usable())
         return {};
-    QSqlQuery q = m_db->SQLSelect(
+    QSqlQuery q = select(
         QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Appendixnr = 0"), {category});
     return lineList(q);
 }
@@ -367,7 +417,7 @@ QString SentenceStore::GetAppendices2StdSentences(const QString& category, int s
 {
     if (!usable())
         return {};
-    QSqlQuery q = m_db->SQLSelect(
+    QSqlQuery q = select(
         QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Satznr = ? and Appendixnr > 0"),
         {category, sentenceNo});
     return lineList(q);
@@ -379,7 +429,7 @@ QString SentenceStore::GetKopfnotenMainCats() const
 {
     if (!usable())
         return {};
-    QSqlQuery q = m_db->SQLSelect(
+    QSqlQuery q = select(
         QStringLiteral("SELECT DISTINCT Kategorie FROM Kopfnotensaetze WHERE  Satznr = 0  ORDER BY Satzgruppennr"));
     return lineList(q);
 }
@@ -388,7 +438,7 @@ QString SentenceStore::GetKopfnotenSubCats(const QString& mainCategory) const
 {
     if (!usable())
         return {};
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Unterkategorie FROM Kopfnotensaetze WHERE "
+    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Unterkategorie FROM Kopfnotensaetze WHERE "
                                                  "Kategorie = ? and Satznr = 0 ORDER BY Satzgruppennr"),
                                   {mainCategory});
     return lineList(q);
@@ -401,11 +451,16 @@ QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int ra
         return {};
     const int n = rating >= 1 ? 6 - rating : 0;
     // The group number travels as text; the integer column compares it by value.
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
+    QSqlQuery q = select(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
                                                  "WHERE Satzgruppennr = ? and Satznr = ? ORDER BY Satzgruppennr"),
                                   {sentenceGroup, n});
-    if (!q.isActive() || !q.next())
+    if (!q.isActive())
         return {};
+    if (!q.next()) {
+        if (q.lastError().type() != QSqlError::NoError)
+            m_readFailed = true;
+        return {};
+    }
     return SentenceDatabase::textOf(q.value(useDu ? 3 : 2));
 }
 

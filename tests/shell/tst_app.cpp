@@ -7,6 +7,7 @@
 #include "PreferencesClass.h"
 #include "RatingWindowLink.h"
 #include "SentenceDatabase.h"
+#include "SentenceSchema.h"
 #include "SentenceWindowLink.h"
 #include "SingleInstance.h"
 
@@ -161,11 +162,9 @@ void TestApp::cleanup() {
 
 QString TestApp::makeDatabase() {
     const QString path = m_work->filePath(QStringLiteral("Formulierungshilfen.vqd"));
-    SentenceDatabase db;
-    db.setDatabaseFile(path);
-    if (!db.CreateDatabaseFile())
+    // An empty sentence library: the three tables, no rows.
+    if (!SentenceSchema::createDatabase(path, true, true, true, true, [](const QString&) {}))
         return QString();
-    db.Close();
     return path;
 }
 

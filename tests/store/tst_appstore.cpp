@@ -61,10 +61,14 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         const QString kept = QStringLiteral("named.vqd");
         QTest::newRow("exists, connects") << "good" << "" << false << 0 << true << kept << QStringList{};
-        QTest::newRow("exists, fails") << "bad" << "" << false << 0 << false << kept << QStringList{};
+        // A file that is there but cannot be opened is said, then chosen anew.
+        QTest::newRow("exists, fails") << "bad" << "" << false << 0 << false << kept << QStringList{"ok", "open"};
+        QTest::newRow("exists, fails, chosen") << "bad" << "good" << false << 0 << true << "chosen.vqd"
+                                               << QStringList{"ok", "open"};
         QTest::newRow("missing, chosen, connects") << "" << "good" << false << 0 << true << "chosen.vqd"
                                                    << QStringList{"open"};
-        QTest::newRow("missing, chosen, fails") << "" << "bad" << false << 0 << false << kept << QStringList{"open"};
+        QTest::newRow("missing, chosen, fails") << "" << "bad" << false << 0 << false << kept
+                                                << QStringList{"open", "ok"};
         QTest::newRow("missing, cancelled") << "" << "" << false << 0 << false << kept << QStringList{"open"};
         QTest::newRow("read-only, Weiter") << "good" << "" << true << 0 << true << kept << QStringList{"message"};
         QTest::newRow("read-only, Beenden") << "good" << "" << true << 1 << true << kept << QStringList{"message"};
@@ -111,8 +115,14 @@ private slots:
                                     "Formulierungshilfen-Datenbank die notwendigen Schreib-/Leserechte geben können?"));
             QCOMPARE(warning.captions, (QStringList{"Beenden", "Weiter", ""}));
         }
-        if (!chooser.isEmpty() || named.isEmpty())
+        if (named.isEmpty())
             QCOMPARE(fake.shown.first().header, QStringLiteral("Datenbank auswählen..."));
+        for (const auto& s : fake.shown) {
+            if (s.kind == "ok") {
+                QCOMPARE(s.header, QStringLiteral("Datenbank kann nicht geöffnet werden!"));
+                QVERIFY2(s.text.contains(QStringLiteral("beschädigt oder keine Datenbank")), qPrintable(s.text));
+            }
+        }
         if (result) {
             app.GetCategories("1");
             app.GetSuperCategories("1");
