@@ -3,11 +3,13 @@
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
+#include "ForeignLock.h"
 #include "StoreFixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private:
     QString m_good;   // a fixture library outside the application folder
     QString m_bad;    // a text file named like a library
     QStringList m_created;
+    QStringList m_createdFolders;
 
     // A file of that name in the application folder, where a bare name points.
     QString inAppFolder(const QString& name, const QString& copyOf)
@@ -48,6 +51,8 @@ private slots:
     {
         for (const QString& path : m_created)
             QFile::remove(path);
+        for (const QString& path : m_createdFolders)
+            QDir(path).removeRecursively();
     }
 
     void openByName_data()
@@ -132,6 +137,89 @@ private slots:
         // "Beenden" asks to quit once the event loop runs; the method itself goes on.
         QCoreApplication::processEvents();
         QCOMPARE(exits > 0, readOnly && warningAnswer == 1);
+    }
+
+    // A named library that is there but cannot be used says why, then offers the chooser, which
+    // stores the chosen name. An empty name or a folder counts as missing: straight to the chooser.
+    void unusableNamedLibraryOffersChooser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("content"); // how the named entry is made
+        QTest::addColumn<QString>("cause");   // part of the message; empty: no message
+        QTest::newRow("text file") << "named.vqd" << "text" << "beschädigt oder keine Datenbank";
+        QTest::newRow("zero bytes") << "named.vqd" << "empty" << "beschädigt oder keine Datenbank";
+        QTest::newRow("locked") << "named.vqd" << "locked" << "anderes Programm";
+        QTest::newRow("foreign columns") << "named.vqd" << "foreign"
+                                         << "In der Tabelle „Saetze“ fehlen die Spalten Endklasse, id, Note, Nr";
+        QTest::newRow("no tables") << "named.vqd" << "bare" << "Die Tabelle „Saetze“ fehlt";
+        QTest::newRow("folder") << "ordner.vqd" << "folder" << "";
+        QTest::newRow("empty name") << "" << "" << "";
+        QTest::newRow("blank name") << "  " << "" << "";
+    }
+    void unusableNamedLibraryOffersChooser()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, content);
+        QFETCH(QString, cause);
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        app.pPrefs->SetSentencesDBName(name);
+        const QString path = QDir(App::applicationFolder()).filePath(name);
+        std::unique_ptr<ForeignLock> lock;
+        if (content == "folder") {
+            QVERIFY(QDir().mkpath(path));
+            m_createdFolders << path;
+        } else if (content == "text") {
+            inAppFolder(name, m_bad);
+        } else if (content == "empty") {
+            inAppFolder(name, QString());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (content == "locked") {
+            inAppFolder(name, m_good);
+            lock = std::make_unique<ForeignLock>(path);
+            QVERIFY(lock->isLocked());
+        } else if (content == "foreign") {
+            inAppFolder(name, QStringLiteral(KV_FIXTURES_DIR "/foreign_columns.vqd"));
+        } else if (content == "bare") {
+            inAppFolder(name, QString());
+            SentenceDatabase bare;
+            bare.setDatabaseFile(path);
+            QVERIFY(bare.CreateDatabaseFile());
+        }
+        fake.openFileAnswers.enqueue(m_good);
+
+        QVERIFY(app.OpenSentenceDBwithName(name));
+        QVERIFY(app.pSentenceDB->isConnected());
+        QCOMPARE(app.pSentenceDB->databaseFile(), m_good);
+        QCOMPARE(app.pPrefs->pSentencesDBName, QStringLiteral("chosen.vqd"));
+        QStringList kinds;
+        for (const auto& shown : fake.shown)
+            kinds << shown.kind;
+        if (cause.isEmpty()) {
+            QCOMPARE(kinds, QStringList{"open"});
+        } else {
+            QCOMPARE(kinds, (QStringList{"ok", "open"}));
+            QCOMPARE(fake.shown[0].header, QStringLiteral("Datenbank kann nicht geöffnet werden!"));
+            QVERIFY2(fake.shown[0].text.contains(cause), qPrintable(fake.shown[0].text));
+            QVERIFY(fake.shown[0].text.contains(QDir::toNativeSeparators(path)));
+        }
+    }
+
+    // SQLite writes its journal beside the library: a write-protected folder is warned about too.
+    void readOnlyFolderWarns()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.setExitFunction([](int) {});
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        inAppFolder("named.vqd", m_good);
+        fake.readOnlyPaths.insert(QFileInfo(App::applicationFolder()).absoluteFilePath());
+        fake.messageAnswers.enqueue(0);
+        QVERIFY(app.OpenSentenceDBwithName("named.vqd"));
+        QCOMPARE(fake.shown.size(), 1);
+        QCOMPARE(fake.shown[0].header, QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"));
     }
 
     void fieldsEmptiedOnEmptyClass()
