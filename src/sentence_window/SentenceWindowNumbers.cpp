@@ -130,7 +130,13 @@ void SentenceWindow::updateSentence2Number() {
         const bool du = app->pPrefs && app->pPrefs->GetUseDu();
         const QString classText = getClass();
         sentence = app->getSentence2Number(block, variant, classText, du);
-        if (sentence.isEmpty()) {
+        if (app->lastReadFailed()) {
+            // A library that cannot be read is no proof that the number is wrong.
+            app->ShowOKSheetDialog(QStringLiteral("Datenbank nicht lesbar!"),
+                                   QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen "
+                                                  "werden. ") + app->lastReadFailureText(),
+                                   QStringLiteral("OK"));
+        } else if (sentence.isEmpty()) {
             const QString other = app->getSentence2Number(block, variant, classText, !du);
             QString message;
             if (other.isEmpty()) {
