@@ -113,9 +113,8 @@ QString App::connectLibrary(SentenceDatabase& db, const QString& path)
 
 void App::showCannotOpen(const QString& path, const QString& why, bool chooserFollows)
 {
-    QString text = QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden. ")
-                       .arg(QDir::toNativeSeparators(path))
-        + why;
+    QString text =
+        QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden. ").arg(QDir::toNativeSeparators(path)) + why;
     if (chooserFollows)
         text += QStringLiteral(" Bitte wählen Sie die Datenbank mit den Formulierungshilfen aus.");
     ShowOKDialog(QStringLiteral("Datenbank kann nicht geöffnet werden!"), text, QString());

@@ -14,7 +14,9 @@ constexpr int kBusyTimeoutMs = 1000;
 
 bool fileIdentity(const QString& path, quint64* device, quint64* inode)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     *device = quint64(st.st_dev);
@@ -69,9 +71,9 @@ bool SentenceDatabase::Connect(bool readOnly)
         QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
         uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
         db.setDatabaseName(uri);
-        db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
-                                       : QStringLiteral("QSQLITE_OPEN_URI"))
-                             + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(
+            (readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY") : QStringLiteral("QSQLITE_OPEN_URI")) +
+            QStringLiteral(";QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             m_error = db.lastError();
             db = QSqlDatabase();
@@ -207,8 +209,8 @@ bool SentenceDatabase::fileMoved() const
         return false;
     quint64 device = 0;
     quint64 inode = 0;
-    return !fileIdentity(QFileInfo(m_path).absoluteFilePath(), &device, &inode) || device != m_fileDevice
-        || inode != m_fileInode;
+    return !fileIdentity(QFileInfo(m_path).absoluteFilePath(), &device, &inode) || device != m_fileDevice ||
+           inode != m_fileInode;
 }
 
 SentenceDatabase::Failure SentenceDatabase::failure() const

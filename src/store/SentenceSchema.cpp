@@ -13,18 +13,24 @@ QStringList typedColumns(const QString& table)
 {
     if (table == QLatin1String("Saetze"))
         return {
-            QStringLiteral("Oberkategorie VarChar"), QStringLiteral("Endklasse Integer"),
-            QStringLiteral("id Integer"),           QStringLiteral("Kategorie VarChar"),
-            QStringLiteral("Note Integer"),         QStringLiteral("Nr Integer"),
-            QStringLiteral("Sentences Binary"),     QStringLiteral("Startklasse Integer"),
-            QStringLiteral("Subkategorie VarChar"), QStringLiteral("DuSentences Binary"),
+            QStringLiteral("Oberkategorie VarChar"),
+            QStringLiteral("Endklasse Integer"),
+            QStringLiteral("id Integer"),
+            QStringLiteral("Kategorie VarChar"),
+            QStringLiteral("Note Integer"),
+            QStringLiteral("Nr Integer"),
+            QStringLiteral("Sentences Binary"),
+            QStringLiteral("Startklasse Integer"),
+            QStringLiteral("Subkategorie VarChar"),
+            QStringLiteral("DuSentences Binary"),
         };
     if (table == QLatin1String("Standardsaetze"))
         return {QStringLiteral("Kategorie varchar"), QStringLiteral("Katnr integer"), QStringLiteral("Satznr integer"),
                 QStringLiteral("Appendixnr integer"), QStringLiteral("Sentence varchar")};
-    return {QStringLiteral("Kategorie varchar"), QStringLiteral("Unterkategorie varchar"),
-            QStringLiteral("Satzgruppennr integer"), QStringLiteral("Satznr integer"), QStringLiteral("Satz varchar"),
-            QStringLiteral("DuSatz varchar"), QStringLiteral("Gewicht float"), QStringLiteral("Aenderbar integer")};
+    return {QStringLiteral("Kategorie varchar"),     QStringLiteral("Unterkategorie varchar"),
+            QStringLiteral("Satzgruppennr integer"), QStringLiteral("Satznr integer"),
+            QStringLiteral("Satz varchar"),          QStringLiteral("DuSatz varchar"),
+            QStringLiteral("Gewicht float"),         QStringLiteral("Aenderbar integer")};
 }
 
 QStringList columnNames(const QString& table)
@@ -97,7 +103,8 @@ QString SentenceSchema::mismatch(SentenceDatabase& db)
             if (!present.contains(column.toLower()))
                 missing << column;
         if (!missing.isEmpty())
-            return QStringLiteral("Die Datei enthält keine Formulierungshilfen: In der Tabelle „%1“ fehlen die Spalten %2.")
+            return QStringLiteral(
+                       "Die Datei enthält keine Formulierungshilfen: In der Tabelle „%1“ fehlen die Spalten %2.")
                 .arg(table, missing.join(QStringLiteral(", ")));
     }
     return {};

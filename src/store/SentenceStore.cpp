@@ -50,26 +50,23 @@ bool SentenceStore::usable() const
     return !m_readFailed;
 }
 
-QSqlQuery SentenceStore::select(const QString& statement, const QVariantList& values) const
+bool SentenceStore::failed(const QSqlQuery& query) const
 {
-    QSqlQuery q = m_db->SQLSelect(statement, values);
-    if (!q.isActive())
+    if (!query.isActive() || query.lastError().type() != QSqlError::NoError)
         m_readFailed = true;
-    return q;
+    return m_readFailed;
 }
 
-// Reads the first column of every row into a line list; a step that fails marks the read failed.
-QString SentenceStore::lineList(QSqlQuery& query) const
+// Reads one column of every row into a line list; a step that fails gives no list.
+QString SentenceStore::lineList(QSqlQuery& query, int col) const
 {
     QStringList items;
-    if (!query.isActive())
+    if (failed(query))
         return {};
     while (query.next())
-        items.append(SentenceDatabase::textOf(query.value(0)));
-    if (query.lastError().type() != QSqlError::NoError) {
-        m_readFailed = true;
+        items.append(SentenceDatabase::textOf(query.value(col)));
+    if (failed(query))
         return {};
-    }
     return items.join(eol());
 }
 
@@ -84,8 +81,9 @@ QString SentenceStore::readFailureText() const
 
 QString SentenceStore::readFailureNotice(const QString& item)
 {
-    return QStringLiteral(" ***") + item + QStringLiteral(": ")
-        + QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden!") + QStringLiteral("*** ");
+    return QStringLiteral(" ***") + item + QStringLiteral(": ") +
+           QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden!") +
+           QStringLiteral("*** ");
 }
 
 QString SentenceStore::fromStored(const QString& stored)
@@ -120,10 +118,10 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return lists;
-    QSqlQuery q = select(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
                                                  "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {*cls, *cls});
-    if (!q.isActive())
+    if (failed(q))
         return lists;
     QStringList criteria;
     QStringList supers;
@@ -132,10 +130,8 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
                         + SentenceDatabase::textOf(q.value(2)));
         supers.append(SentenceDatabase::textOf(q.value(0)));
     }
-    if (q.lastError().type() != QSqlError::NoError) {
-        m_readFailed = true;
+    if (failed(q))
         return lists;
-    }
     lists.criteria = criteria.join(eol());
     lists.superCategories = supers.join(eol());
     return lists;
@@ -146,7 +142,7 @@ QString SentenceStore::GetSuperCategories(const QString& classText) const
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Oberkategorie FROM Saetze WHERE Note < 2 and "
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Oberkategorie FROM Saetze WHERE Note < 2 and "
                                                  "Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {*cls, *cls});
     return lineList(q);
@@ -157,7 +153,7 @@ QString SentenceStore::GetMainCats(const QString& classText, const QString& supe
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Kategorie FROM Saetze WHERE Oberkategorie = ? and "
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Saetze WHERE Oberkategorie = ? and "
                                                  "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {superCategory, *cls, *cls});
     return lineList(q);
@@ -169,7 +165,7 @@ QString SentenceStore::GetSubCats(const QString& classText, const QString& super
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = select(
+    QSqlQuery q = m_db->SQLSelect(
         QStringLiteral("SELECT DISTINCT Subkategorie FROM Saetze WHERE Oberkategorie = ? and Kategorie = ? and "
                        "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
         {superCategory, category, *cls, *cls});
@@ -182,7 +178,7 @@ QString SentenceStore::GetSubCatSections(const QString& classText, const QString
     const auto cls = classNumber(classText);
     if (!usable() || !cls)
         return {};
-    QSqlQuery q = select(
+    QSqlQuery q = m_db->SQLSelect(
         QStringLiteral("SELECT DISTINCT Note FROM Saetze WHERE Oberkategorie = ? and Kategorie = ? and "
                        "Subkategorie = ? and Startklasse <= ? AND Endklasse >= ? ORDER BY Note"),
         {superCategory, category, subCategory, *cls, *cls});
@@ -202,12 +198,9 @@ const QString kWhereOldBlock =
 
 QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
 {
-    QSqlQuery q = select(statement, values);
-    if (!q.isActive())
-        return {};
-    if (!q.next()) {
-        if (q.lastError().type() != QSqlError::NoError)
-            m_readFailed = true;
+    QSqlQuery q = m_db->SQLSelect(statement, values);
+    if (failed(q) || !q.next()) {
+        failed(q); // a step that failed is no missing block
         return {};
     }
     const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
@@ -387,16 +380,14 @@ QString SentenceStore::GetStdCategories() const
 {
     if (!usable())
         return {};
-    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
-    if (!q.isActive())
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
+    if (failed(q))
         return {};
     QStringList items;
     while (q.next())
         items.append(SentenceDatabase::textOf(q.value(0)));
-    if (q.lastError().type() != QSqlError::NoError) {
-        m_readFailed = true;
+    if (failed(q))
         return {};
-    }
     // Umlauts sort as a German reader expects, not by their code points.
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     std::stable_sort(items.begin(), items.end(),
@@ -408,7 +399,7 @@ QString SentenceStore::GetSentences2CategoryStd(const QString& category) const
 {
     if (!usable())
         return {};
-    QSqlQuery q = select(
+    QSqlQuery q = m_db->SQLSelect(
         QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Appendixnr = 0"), {category});
     return lineList(q);
 }
@@ -417,7 +408,7 @@ QString SentenceStore::GetAppendices2StdSentences(const QString& category, int s
 {
     if (!usable())
         return {};
-    QSqlQuery q = select(
+    QSqlQuery q = m_db->SQLSelect(
         QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Satznr = ? and Appendixnr > 0"),
         {category, sentenceNo});
     return lineList(q);
@@ -429,7 +420,7 @@ QString SentenceStore::GetKopfnotenMainCats() const
 {
     if (!usable())
         return {};
-    QSqlQuery q = select(
+    QSqlQuery q = m_db->SQLSelect(
         QStringLiteral("SELECT DISTINCT Kategorie FROM Kopfnotensaetze WHERE  Satznr = 0  ORDER BY Satzgruppennr"));
     return lineList(q);
 }
@@ -438,7 +429,7 @@ QString SentenceStore::GetKopfnotenSubCats(const QString& mainCategory) const
 {
     if (!usable())
         return {};
-    QSqlQuery q = select(QStringLiteral("SELECT DISTINCT Unterkategorie FROM Kopfnotensaetze WHERE "
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Unterkategorie FROM Kopfnotensaetze WHERE "
                                                  "Kategorie = ? and Satznr = 0 ORDER BY Satzgruppennr"),
                                   {mainCategory});
     return lineList(q);
@@ -451,14 +442,11 @@ QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int ra
         return {};
     const int n = rating >= 1 ? 6 - rating : 0;
     // The group number travels as text; the integer column compares it by value.
-    QSqlQuery q = select(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
                                                  "WHERE Satzgruppennr = ? and Satznr = ? ORDER BY Satzgruppennr"),
                                   {sentenceGroup, n});
-    if (!q.isActive())
-        return {};
-    if (!q.next()) {
-        if (q.lastError().type() != QSqlError::NoError)
-            m_readFailed = true;
+    if (failed(q) || !q.next()) {
+        failed(q);
         return {};
     }
     return SentenceDatabase::textOf(q.value(useDu ? 3 : 2));

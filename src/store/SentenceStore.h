@@ -88,8 +88,9 @@ public:
 
 private:
     bool usable() const;
-    QSqlQuery select(const QString& statement, const QVariantList& values = {}) const;
-    QString lineList(QSqlQuery& query) const;
+    // Marks the read failed when the query was refused or a step failed; returns the flag.
+    bool failed(const QSqlQuery& query) const;
+    QString lineList(QSqlQuery& query, int col = 0) const;
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
     bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
 

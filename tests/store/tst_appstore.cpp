@@ -1,9 +1,9 @@
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
-#include "ForeignLock.h"
 #include "StoreFixture.h"
 
 #include <QApplication>
@@ -67,13 +67,15 @@ private slots:
         const QString kept = QStringLiteral("named.vqd");
         QTest::newRow("exists, connects") << "good" << "" << false << 0 << true << kept << QStringList{};
         // A file that is there but cannot be opened is said, then chosen anew.
-        QTest::newRow("exists, fails") << "bad" << "" << false << 0 << false << kept << QStringList{"ok", "open"};
-        QTest::newRow("exists, fails, chosen") << "bad" << "good" << false << 0 << true << "chosen.vqd"
-                                               << QStringList{"ok", "open"};
+        QTest::newRow("exists, fails") << "bad"
+                                       << "" << false << 0 << false << kept << QStringList{"ok", "open"};
+        QTest::newRow("exists, fails, chosen")
+            << "bad"
+            << "good" << false << 0 << true << "chosen.vqd" << QStringList{"ok", "open"};
         QTest::newRow("missing, chosen, connects") << "" << "good" << false << 0 << true << "chosen.vqd"
                                                    << QStringList{"open"};
-        QTest::newRow("missing, chosen, fails") << "" << "bad" << false << 0 << false << kept
-                                                << QStringList{"open", "ok"};
+        QTest::newRow("missing, chosen, fails") << ""
+                                                << "bad" << false << 0 << false << kept << QStringList{"open", "ok"};
         QTest::newRow("missing, cancelled") << "" << "" << false << 0 << false << kept << QStringList{"open"};
         QTest::newRow("read-only, Weiter") << "good" << "" << true << 0 << true << kept << QStringList{"message"};
         QTest::newRow("read-only, Beenden") << "good" << "" << true << 1 << true << kept << QStringList{"message"};
@@ -146,15 +148,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("content"); // how the named entry is made
         QTest::addColumn<QString>("cause");   // part of the message; empty: no message
-        QTest::newRow("text file") << "named.vqd" << "text" << "beschädigt oder keine Datenbank";
-        QTest::newRow("zero bytes") << "named.vqd" << "empty" << "beschädigt oder keine Datenbank";
-        QTest::newRow("locked") << "named.vqd" << "locked" << "anderes Programm";
-        QTest::newRow("foreign columns") << "named.vqd" << "foreign"
+        QTest::newRow("text file") << "named.vqd"
+                                   << "text"
+                                   << "beschädigt oder keine Datenbank";
+        QTest::newRow("zero bytes") << "named.vqd"
+                                    << "empty"
+                                    << "beschädigt oder keine Datenbank";
+        QTest::newRow("locked") << "named.vqd"
+                                << "locked"
+                                << "anderes Programm";
+        QTest::newRow("foreign columns") << "named.vqd"
+                                         << "foreign"
                                          << "In der Tabelle „Saetze“ fehlen die Spalten Endklasse, id, Note, Nr";
-        QTest::newRow("no tables") << "named.vqd" << "bare" << "Die Tabelle „Saetze“ fehlt";
-        QTest::newRow("folder") << "ordner.vqd" << "folder" << "";
-        QTest::newRow("empty name") << "" << "" << "";
-        QTest::newRow("blank name") << "  " << "" << "";
+        QTest::newRow("no tables") << "named.vqd"
+                                   << "bare"
+                                   << "Die Tabelle „Saetze“ fehlt";
+        QTest::newRow("folder") << "ordner.vqd"
+                                << "folder"
+                                << "";
+        QTest::newRow("empty name") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("blank name") << "  "
+                                    << ""
+                                    << "";
     }
     void unusableNamedLibraryOffersChooser()
     {

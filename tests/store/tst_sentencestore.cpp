@@ -1,6 +1,6 @@
+#include "ForeignLock.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
-#include "ForeignLock.h"
 #include "SmallDisk.h"
 #include "StoreFixture.h"
 
