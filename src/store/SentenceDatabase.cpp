@@ -8,15 +8,12 @@
 #include <sys/stat.h>
 
 namespace {
-// How long a statement waits for another program's lock before it gives up (the driver's default
-// of 5 s freezes the window for each query).
+// How long a statement waits for another program's lock before it gives up.
 constexpr int kBusyTimeoutMs = 1000;
 
 bool fileIdentity(const QString& path, quint64* device, quint64* inode)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     *device = quint64(st.st_dev);
@@ -71,15 +68,17 @@ bool SentenceDatabase::Connect(bool readOnly)
         QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
         uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
         db.setDatabaseName(uri);
-        db.setConnectOptions(
-            (readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY") : QStringLiteral("QSQLITE_OPEN_URI")) +
-            QStringLiteral(";QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open()) {
             m_error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             return false;
         }
+        // A lock of another program is waited for briefly, then reported (the driver's default of 5 s
+        // froze the window for each query).
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
         // The driver accepts any file until its first statement: prove it is an intact database now.
         QSqlQuery probe(db);
         const bool ok = probe.exec(QStringLiteral("PRAGMA quick_check(1)")) && probe.next()
