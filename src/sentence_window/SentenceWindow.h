@@ -222,6 +222,11 @@ private:
     // Empties the lists below a category list that has no selection, and the sentence list.
     void clearBelow(int level);
     void clearSentenceList();
+    // A read of the library failed: the lists above keep what they show, the sentence list says so
+    // and names no block, so nothing can be saved from it.
+    void showReadFailure();
+    static QString readFailureNotice();
+    QString m_readFailureNotice; // the notice on show in the sentence list, empty otherwise
 
     Ui::SentenceWindow* m_ui;
     QTimer* m_clipReadyTimer = nullptr;

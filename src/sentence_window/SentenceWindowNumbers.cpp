@@ -20,6 +20,9 @@
 namespace {
 const QString kNumberInvalid = QStringLiteral("Nummer ungültig!");
 const QString kNoSuchNumber = QStringLiteral("Eine Formulierung mit dieser Nummer ist nicht vorhanden.");
+const QString kUnreadable = QStringLiteral("Datenbank nicht lesbar!");
+const QString kUnreadableText =
+    QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden. ");
 const QString kNormalUsedForDu = QStringLiteral("Eine „Du“-Formulierungen mit dieser Nummer ist nicht "
                                                 "vorhanden. Die korrespondierende normale Formulierung "
                                                 "wird verwendet.");
@@ -130,7 +133,10 @@ void SentenceWindow::updateSentence2Number() {
         const bool du = app->pPrefs && app->pPrefs->GetUseDu();
         const QString classText = getClass();
         sentence = app->getSentence2Number(block, variant, classText, du);
-        if (sentence.isEmpty()) {
+        if (app->lastReadFailed()) {
+            // A library that cannot be read is no proof that the number is wrong.
+            app->ShowOKSheetDialog(kUnreadable, kUnreadableText + app->lastReadFailureText(), QStringLiteral("OK"));
+        } else if (sentence.isEmpty()) {
             const QString other = app->getSentence2Number(block, variant, classText, !du);
             QString message;
             if (other.isEmpty()) {

@@ -147,6 +147,11 @@ public:
     // The folder a bare database name refers to: the executable's folder.
     static QString applicationFolder();
 
+    // Whether the store's last read failed (locked, damaged, no database), and why, in German.
+    // A failed read is never an empty result: the lists keep what they show.
+    bool lastReadFailed();
+    QString lastReadFailureText();
+
     bool OpenSentenceDBwithName(const QString& name);
     // Opens the named database on a connection of its own and only then lets the open one go; when
     // it cannot be opened the open database stays in use and failure (if given) gets the reason.
@@ -220,6 +225,9 @@ private:
     void openPendingDocuments();
     void checkVisibleWindows();
     void closeDatabase();
+    // Connects db to path and checks its tables; empty on success, else why not (German).
+    QString connectLibrary(SentenceDatabase& db, const QString& path);
+    void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;

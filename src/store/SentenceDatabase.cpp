@@ -1,10 +1,26 @@
 #include "SentenceDatabase.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace {
+// How long a statement waits for another program's lock before it gives up.
+constexpr int kBusyTimeoutMs = 1000;
+
+bool fileIdentity(const QString& path, quint64* device, quint64* inode)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
 QString nextConnectionName()
 {
     static QAtomicInt counter;
@@ -34,10 +50,16 @@ bool SentenceDatabase::Connect(bool readOnly)
     Close();
     m_error = QSqlError();
     const QFileInfo info(m_path);
-    // SQLite takes a zero-byte file for an empty database; for us it is no sentence library.
-    if (m_path.isEmpty() || !info.isFile() || info.size() == 0) {
+    m_fileDevice = m_fileInode = 0;
+    if (m_path.isEmpty() || !info.isFile()) {
         m_error = QSqlError(QString(), QStringLiteral("unable to open database file"), QSqlError::ConnectionError,
                             QStringLiteral("14"));
+        return false;
+    }
+    // SQLite takes a zero-byte file for an empty database; for us it is no sentence library.
+    if (info.size() == 0) {
+        m_error = QSqlError(QString(), QStringLiteral("file is not a database"), QSqlError::ConnectionError,
+                            QStringLiteral("26"));
         return false;
     }
     {
@@ -54,6 +76,9 @@ bool SentenceDatabase::Connect(bool readOnly)
             QSqlDatabase::removeDatabase(m_connectionName);
             return false;
         }
+        // A lock of another program is waited for briefly, then reported (the driver's default of 5 s
+        // froze the window for each query).
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
         // The driver accepts any file until its first statement: prove it is an intact database now.
         QSqlQuery probe(db);
         const bool ok = probe.exec(QStringLiteral("PRAGMA quick_check(1)")) && probe.next()
@@ -70,6 +95,8 @@ bool SentenceDatabase::Connect(bool readOnly)
             return false;
         }
     }
+    if (!fileIdentity(info.absoluteFilePath(), &m_fileDevice, &m_fileInode))
+        m_fileDevice = m_fileInode = 0;
     return true;
 }
 
@@ -173,6 +200,74 @@ QString SentenceDatabase::ErrorMessage() const
     const QString driverText = m_error.driverText();
     const QString dbText = m_error.databaseText();
     return dbText.isEmpty() ? driverText : dbText;
+}
+
+bool SentenceDatabase::fileMoved() const
+{
+    if (m_fileInode == 0 && m_fileDevice == 0)
+        return false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    return !fileIdentity(QFileInfo(m_path).absoluteFilePath(), &device, &inode) || device != m_fileDevice ||
+           inode != m_fileInode;
+}
+
+SentenceDatabase::Failure SentenceDatabase::failure() const
+{
+    if (!Error())
+        return Failure::None;
+    // SQLite keeps working on a deleted file and calls a moved one read-only: look at the disk first.
+    if (isConnected() && fileMoved())
+        return Failure::Gone;
+    bool ok = false;
+    const int code = m_error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return Failure::Other;
+    switch (code) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return Failure::Busy;
+    case 13: // SQLITE_FULL
+        return Failure::Full;
+    case 8: // SQLITE_READONLY
+        return Failure::ReadOnly;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return Failure::Damaged;
+    case 14: // SQLITE_CANTOPEN
+        return QFileInfo::exists(m_path) ? Failure::CannotOpen : Failure::Gone;
+    default:
+        return Failure::Other;
+    }
+}
+
+QString SentenceDatabase::failureText() const
+{
+    return failureText(failure(), ErrorMessage() + QStringLiteral(" (%1)").arg(ErrorCode()));
+}
+
+QString SentenceDatabase::failureText(Failure failure, const QString& engineMessage)
+{
+    switch (failure) {
+    case Failure::None:
+        return {};
+    case Failure::Busy:
+        return QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade. Bitte versuchen Sie es in einem "
+                              "Moment noch einmal.");
+    case Failure::Full:
+        return QStringLiteral("Der Datenträger ist voll.");
+    case Failure::ReadOnly:
+        return QStringLiteral("Die Datenbank ist schreibgeschützt.");
+    case Failure::Gone:
+        return QStringLiteral("Die Datenbankdatei wurde gelöscht, verschoben oder ersetzt.");
+    case Failure::Damaged:
+        return QStringLiteral("Die Datei ist beschädigt oder keine Datenbank.");
+    case Failure::CannotOpen:
+        return QStringLiteral("Die Datei lässt sich nicht öffnen.");
+    case Failure::Other:
+        break;
+    }
+    return QStringLiteral("Die Datenbank meldet einen Fehler: ") + engineMessage;
 }
 
 QString SentenceDatabase::textOf(const QVariant& value)

@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -38,24 +39,51 @@ QString column(bool useDu)
     return useDu ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");
 }
 
-// Reads one column of every row into a line list.
-QString lineList(QSqlQuery& query, int col = 0)
-{
-    QStringList items;
-    if (!query.isActive())
-        return {};
-    while (query.next())
-        items.append(SentenceDatabase::textOf(query.value(col)));
-    return items.join(eol());
-}
-
 } // namespace
 
 SentenceStore::SentenceStore(SentenceDatabase* db) : m_db(db) {}
 
+// Every read starts here: it clears the failure flag, or sets it when there is no database.
 bool SentenceStore::usable() const
 {
-    return m_db && m_db->isConnected();
+    m_readFailed = !(m_db && m_db->isConnected());
+    return !m_readFailed;
+}
+
+bool SentenceStore::failed(const QSqlQuery& query) const
+{
+    if (!query.isActive() || query.lastError().type() != QSqlError::NoError)
+        m_readFailed = true;
+    return m_readFailed;
+}
+
+// Reads one column of every row into a line list; a step that fails gives no list.
+QString SentenceStore::lineList(QSqlQuery& query, int col) const
+{
+    QStringList items;
+    if (failed(query))
+        return {};
+    while (query.next())
+        items.append(SentenceDatabase::textOf(query.value(col)));
+    if (failed(query))
+        return {};
+    return items.join(eol());
+}
+
+QString SentenceStore::readFailureText() const
+{
+    if (!m_readFailed)
+        return {};
+    if (!m_db || !m_db->isConnected())
+        return QStringLiteral("Es ist keine Datenbank geöffnet.");
+    return m_db->failureText();
+}
+
+QString SentenceStore::readFailureNotice(const QString& item)
+{
+    return QStringLiteral(" ***") + item + QStringLiteral(": ") +
+           QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden!") +
+           QStringLiteral("*** ");
 }
 
 QString SentenceStore::fromStored(const QString& stored)
@@ -93,7 +121,7 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
                                                  "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {*cls, *cls});
-    if (!q.isActive())
+    if (failed(q))
         return lists;
     QStringList criteria;
     QStringList supers;
@@ -102,6 +130,8 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
                         + SentenceDatabase::textOf(q.value(2)));
         supers.append(SentenceDatabase::textOf(q.value(0)));
     }
+    if (failed(q))
+        return lists;
     lists.criteria = criteria.join(eol());
     lists.superCategories = supers.join(eol());
     return lists;
@@ -169,8 +199,10 @@ const QString kWhereOldBlock =
 QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
 {
     QSqlQuery q = m_db->SQLSelect(statement, values);
-    if (!q.isActive() || !q.next())
+    if (failed(q) || !q.next()) {
+        failed(q); // a step that failed is no missing block
         return {};
+    }
     const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
     if (!numbered)
         return text;
@@ -300,6 +332,7 @@ QString SentenceStore::numberNotice(const QString& item, bool duFormSet)
 QString SentenceStore::getSentences2NumList(const QString& numList, const QString& classText, bool duFormSet) const
 {
     QString result;
+    bool anyFailed = false;
     const QStringList items = numList.split(QLatin1Char(','));
     for (const QString& raw : items) {
         const QString item = raw.trimmed();
@@ -309,10 +342,16 @@ QString SentenceStore::getSentences2NumList(const QString& numList, const QStrin
         const int block = legacy::Val(parts.at(0).trimmed());
         const int variant = legacy::Val(parts.at(1).trimmed());
         QString text = getSentence2Number(block, variant, classText, duFormSet);
-        if (text.isEmpty())
+        // A block that could not be read is not said to be missing.
+        if (m_readFailed) {
+            anyFailed = true;
+            text = readFailureNotice(item);
+        } else if (text.isEmpty()) {
             text = numberNotice(item, duFormSet);
+        }
         result += QLatin1Char(' ') + text;
     }
+    m_readFailed = anyFailed;
     return result;
 }
 
@@ -342,11 +381,13 @@ QString SentenceStore::GetStdCategories() const
     if (!usable())
         return {};
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
-    if (!q.isActive())
+    if (failed(q))
         return {};
     QStringList items;
     while (q.next())
         items.append(SentenceDatabase::textOf(q.value(0)));
+    if (failed(q))
+        return {};
     // Umlauts sort as a German reader expects, not by their code points.
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     std::stable_sort(items.begin(), items.end(),
@@ -404,8 +445,10 @@ QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int ra
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
                                                  "WHERE Satzgruppennr = ? and Satznr = ? ORDER BY Satzgruppennr"),
                                   {sentenceGroup, n});
-    if (!q.isActive() || !q.next())
+    if (failed(q) || !q.next()) {
+        failed(q);
         return {};
+    }
     return SentenceDatabase::textOf(q.value(useDu ? 3 : 2));
 }
 

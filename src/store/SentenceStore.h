@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -8,7 +9,8 @@ class SentenceDatabase;
 // Every query and update on the sentence database, under the names the windows call through App.
 // Lists come back as line lists: items joined by the program's line end, none after the last.
 // All values reach SQL as bound parameters; a store without an open database answers every
-// query with the empty text.
+// query with the empty text. After every read, readFailed() tells a failed read (no database,
+// locked, damaged) from an empty result: a failed read is never to be shown or saved as empty.
 class SentenceStore
 {
 public:
@@ -16,6 +18,10 @@ public:
     virtual ~SentenceStore() = default;
 
     void setDatabase(SentenceDatabase* db) { m_db = db; }
+
+    // Whether the last read failed; its cause for the teacher (German) when it did.
+    bool readFailed() const { return m_readFailed; }
+    QString readFailureText() const;
     SentenceDatabase* database() const { return m_db; }
 
     // ---- category lists of one class ----
@@ -77,11 +83,18 @@ public:
     // The bytes written to a sentence column: UTF-8, and an empty text as an empty value, not NULL.
     static QByteArray storedBytes(const QString& text);
 
+    // What a number-list item shows when its read failed.
+    static QString readFailureNotice(const QString& item);
+
 private:
     bool usable() const;
+    // Marks the read failed when the query was refused or a step failed; returns the flag.
+    bool failed(const QSqlQuery& query) const;
+    QString lineList(QSqlQuery& query, int col = 0) const;
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
     bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
 
     SentenceDatabase* m_db = nullptr;
     RandomSource m_random;
+    mutable bool m_readFailed = false;
 };

@@ -2,8 +2,10 @@
 // real sentence database file.
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "LittleArrows.h"
 #include "PreferencesClass.h"
+#include "SentenceDatabase.h"
 #include "SentenceWindow.h"
 #include "SentenceWindowTestSupport.h"
 
@@ -58,6 +60,7 @@ class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     void returnAndFocus();
     void numberListIsResolvedOnlyAtTransfer_data();
     void numberListIsResolvedOnlyAtTransfer();
+    void lockedLibraryIsNotAWrongNumber();
 
   private:
     SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Active); }
@@ -181,6 +184,18 @@ void SentenceWindowNumbersTest::numberEntry() {
     subNo()->setText(variant);
     QCOMPARE(sentence(), expected);
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+// Another program holds the library: the number is not called wrong, the lock is named.
+void SentenceWindowNumbersTest::lockedLibraryIsNotAWrongNumber() {
+    ForeignLock lock(m_app->pSentenceDB->databaseFile());
+    QVERIFY(lock.isLocked());
+    subNo()->setText(QStringLiteral("1"));
+    catNo()->setText(QStringLiteral("1"));
+    QCOMPARE(sentence(), QString());
+    QCOMPARE(m_services->shown.size(), 1);
+    QCOMPARE(m_services->shown[0].header, QStringLiteral("Datenbank nicht lesbar!"));
+    QVERIFY(m_services->shown[0].text.contains(QStringLiteral("anderes Programm")));
 }
 
 void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {

@@ -1,6 +1,10 @@
+#include "ForeignLock.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
+#include "SmallDisk.h"
 #include "StoreFixture.h"
+
+#include <QElapsedTimer>
 
 #include <QFile>
 #include <QSqlQuery>
@@ -419,7 +423,9 @@ private slots:
             QCOMPARE(s.GetSentences2Category("Schreiben : Rechtschreibung 1", 5, false, false), QString());
             QVERIFY(!s.PutSentences2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, "x"));
             QCOMPARE(s.getSentence2Number(12, 1, "5", false), QString());
-            QVERIFY(s.getSentences2NumList("12-1", "5", false).contains("Kein Formulierungsbaustein"));
+            // A library without its tables cannot be read: that is said, never taken for no block.
+            QVERIFY(s.getSentences2NumList("12-1", "5", false).contains("konnte nicht gelesen werden"));
+            QVERIFY(s.readFailed());
             QCOMPARE(s.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false), QString());
             QCOMPARE(s.GetStdCategories(), QString());
             QCOMPARE(s.GetSentences2CategoryStd("Zeugnis"), QString());
@@ -430,6 +436,82 @@ private slots:
             QVERIFY(!s.PutGewicht2SGN("A", "B", "1", 2).isEmpty());
             QVERIFY(!s.PutSatz2SGN("A", "B", "1", "x").isEmpty());
         }
+    }
+
+    // Another program holds the library: every read says it failed (never an empty block), no
+    // read waits much more than a second, and a save names the lock as its cause.
+    void lockedLibrary()
+    {
+        ForeignLock lock(m_db->databaseFile());
+        QVERIFY(lock.isLocked());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 QString());
+        QVERIFY(m_store.readFailed());
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_store.readFailureText().contains(QStringLiteral("anderes Programm")));
+        m_store.GetSuperCategories("1");
+        QVERIFY(m_store.readFailed());
+        m_store.GetStdCategories();
+        QVERIFY(m_store.readFailed());
+        QVERIFY(m_store.getSentences2NumList("1-1", "2", false).contains("konnte nicht gelesen werden"));
+        QVERIFY(m_store.readFailed());
+
+        QVERIFY(!m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, "x"));
+        QCOMPARE(m_db->failure(), SentenceDatabase::Failure::Busy);
+
+        lock.release();
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 QStringLiteral("a\nb\nc"));
+        QVERIFY(!m_store.readFailed());
+        // A block that is not there is no failure.
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "5", 2, false, false),
+                 QString());
+        QVERIFY(!m_store.readFailed());
+    }
+
+    // A save names its real cause: the file deleted or replaced behind the program's back, a
+    // read-only connection, a full disk.
+    void saveFailureCause_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("deleted") << "deleted" << int(SentenceDatabase::Failure::Gone) << "gelöscht";
+        QTest::newRow("replaced") << "replaced" << int(SentenceDatabase::Failure::Gone) << "ersetzt";
+        QTest::newRow("read-only") << "read-only" << int(SentenceDatabase::Failure::ReadOnly) << "schreibgeschützt";
+        QTest::newRow("full disk") << "full" << int(SentenceDatabase::Failure::Full) << "voll";
+    }
+    void saveFailureCause()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, failure);
+        QFETCH(QString, text);
+        const QString path = m_db->databaseFile();
+        std::unique_ptr<SmallDisk> disk;
+        if (fault == "deleted") {
+            QVERIFY(QFile::remove(path));
+        } else if (fault == "replaced") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("template.vqd")), path));
+        } else if (fault == "read-only") {
+            QVERIFY(m_db->Connect(true));
+        } else if (fault == "full") {
+            disk = std::make_unique<SmallDisk>();
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->refusal()));
+            const QString onDisk = disk->filePath(QStringLiteral("voll.vqd"));
+            QVERIFY(QFile::copy(path, onDisk));
+            m_db->setDatabaseFile(onDisk);
+            QVERIFY(m_db->Connect());
+            QVERIFY(disk->fill());
+        }
+        const QString big = QString(20000, QLatin1Char('x'));
+        QVERIFY(!m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, big));
+        QCOMPARE(int(m_db->failure()), failure);
+        QVERIFY2(m_db->failureText().contains(text), qPrintable(m_db->failureText()));
+        m_db->Close();
     }
 
     void hugeText()
