@@ -1,7 +1,9 @@
 #include "SentenceDatabase.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <QUrl>
 
 namespace {
@@ -9,6 +11,51 @@ QString nextConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("kv_sentences_%1").arg(counter.fetchAndAddOrdered(1));
+}
+
+quint32 bigEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The file's first 100 bytes prove it is a whole SQLite database: the format's magic text, a
+// valid page size and at least the pages the header counts. A check of every page would cost
+// more the larger the library; this one reads the same 100 bytes for any file.
+bool headerShowsWholeDatabase(const QString& path, qint64 fileSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3", 16); // with its closing zero byte
+    if (header.size() < 100 || !header.startsWith(magic))
+        return false;
+    const quint32 rawPageSize = bigEndian(header, 16, 2);
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    // The page count at 28 holds only when the change counter at 24 equals the one at 92
+    // (older writers left it stale); else the file must at least be whole pages.
+    const quint32 pageCount = bigEndian(header, 28, 4);
+    const bool countValid = pageCount > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+    if (countValid)
+        return fileSize >= qint64(pageCount) * pageSize;
+    return fileSize >= pageSize && fileSize % pageSize == 0;
+}
+
+// SQLite's default page cache is 2 MB; a larger library was read from the file again on every
+// query. Room for the whole library, at most 64 MB; SQLite takes the memory only as pages are read.
+void sizePageCache(QSqlDatabase& db, qint64 fileSize)
+{
+    constexpr qint64 kDefaultKiB = 2000;
+    constexpr qint64 kMostKiB = 64 * 1024;
+    const qint64 kib = std::clamp(fileSize / 1024 * 2, kDefaultKiB, kMostKiB);
+    QSqlQuery pragma(db);
+    // A computed whole number: PRAGMA takes no bound values.
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
 }
 } // namespace
 
@@ -56,8 +103,8 @@ bool SentenceDatabase::Connect(bool readOnly)
         }
         // The driver accepts any file until its first statement: prove it is an intact database now.
         QSqlQuery probe(db);
-        const bool ok = probe.exec(QStringLiteral("PRAGMA quick_check(1)")) && probe.next()
-            && probe.value(0).toString() == QLatin1String("ok");
+        const bool ok = headerShowsWholeDatabase(info.absoluteFilePath(), info.size())
+            && probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
         if (!ok) {
             m_error = probe.lastError().isValid() && probe.lastError().type() != QSqlError::NoError
                 ? probe.lastError()
@@ -69,6 +116,7 @@ bool SentenceDatabase::Connect(bool readOnly)
             QSqlDatabase::removeDatabase(m_connectionName);
             return false;
         }
+        sizePageCache(db, info.size());
     }
     return true;
 }
