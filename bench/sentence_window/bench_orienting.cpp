@@ -84,18 +84,12 @@ int main(int argc, char* argv[])
         }
         all.push_back(measure(app));
     }
-    auto row = [&](const char* label, auto get, const char* unit) {
-        std::vector<double> v;
-        for (const Figures& f : all)
-            v.push_back(get(f));
-        bench::printRow(label, v, unit);
-    };
     bench::printHeader("orienting draft, class 3 (median ms)");
-    row("table rows", [](const Figures& f) { return double(f.rows); }, "");
-    row("table build", [](const Figures& f) { return f.buildMs; }, "ms");
-    row("longest stretch without events in a build", [](const Figures& f) { return f.longestPauseMs; }, "ms");
-    row("draft, every row rated", [](const Figures& f) { return f.draftMs; }, "ms");
-    row("draft length", [](const Figures& f) { return double(f.draftChars); }, "chars");
+    bench::printFigure(all, "table rows", [](const Figures& f) { return double(f.rows); }, "");
+    bench::printFigure(all, "table build", [](const Figures& f) { return f.buildMs; }, "ms");
+    bench::printFigure(all, "longest stretch without events in a build", [](const Figures& f) { return f.longestPauseMs; }, "ms");
+    bench::printFigure(all, "draft, every row rated", [](const Figures& f) { return f.draftMs; }, "ms");
+    bench::printFigure(all, "draft length", [](const Figures& f) { return double(f.draftChars); }, "chars");
     delete SentenceWindow::instance();
     return 0;
 }

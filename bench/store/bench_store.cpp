@@ -112,17 +112,11 @@ int main(int argc, char* argv[])
             qFatal("cannot build the library");
         all.push_back(measure(path));
     }
-    auto row = [&](const char* label, auto get, const char* unit) {
-        std::vector<double> v;
-        for (const Figures& f : all)
-            v.push_back(get(f));
-        bench::printRow(label, v, unit);
-    };
     bench::printHeader("store, class 3 (median ms)");
-    row("file size", [](const Figures& f) { return f.bytes / 1e6; }, "MB");
-    row("sentence blocks", [](const Figures& f) { return double(f.blocks); }, "");
-    row("criteria in the class", [](const Figures& f) { return double(f.criteria); }, "");
+    bench::printFigure(all, "file size", [](const Figures& f) { return f.bytes / 1e6; }, "MB");
+    bench::printFigure(all, "sentence blocks", [](const Figures& f) { return double(f.blocks); }, "");
+    bench::printFigure(all, "criteria in the class", [](const Figures& f) { return double(f.criteria); }, "");
     for (const auto& [label, ms] : all.front().ms)
-        row(label.c_str(), [&label](const Figures& f) { return f.ms.at(label); }, "ms");
+        bench::printFigure(all, label.c_str(), [&label](const Figures& f) { return f.ms.at(label); }, "ms");
     return 0;
 }

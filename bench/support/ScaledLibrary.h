@@ -75,6 +75,16 @@ inline void printRow(const char* label, const std::vector<double>& figures, cons
     qInfo("%s  %s", qPrintable(line), unit);
 }
 
+// One line of figures taken by `get` from each scale's measurements.
+template <typename Figures, typename Get>
+void printFigure(const std::vector<Figures>& all, const char* label, Get get, const char* unit = "ms")
+{
+    std::vector<double> v;
+    for (const Figures& f : all)
+        v.push_back(double(get(f)));
+    printRow(label, v, unit);
+}
+
 inline void printHeader(const char* title)
 {
     QString line = QStringLiteral("%1").arg(QString::fromUtf8(title), -44);
