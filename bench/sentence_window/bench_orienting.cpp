@@ -24,7 +24,8 @@ QTableWidget* table()
     return SentenceWindow::instance()->findChild<QTableWidget*>(QStringLiteral("OrientingListBox"));
 }
 
-struct Figures {
+struct Figures
+{
     int rows = 0;
     double buildMs = 0;
     double longestPauseMs = 0;
@@ -51,7 +52,8 @@ Figures measure(App& app)
     // Every row rated with its lowest level.
     for (int row = 0; row < table()->rowCount(); ++row)
         table()->item(row, 2)->setText(table()->item(row, 3)->text());
-    f.draftMs = bench::medianMs(5, [&] { f.draftChars = SentenceWindow::instance()->doOrientingListSentences().size(); });
+    f.draftMs =
+        bench::medianMs(5, [&] { f.draftChars = SentenceWindow::instance()->doOrientingListSentences().size(); });
     return f;
 }
 } // namespace
@@ -85,11 +87,16 @@ int main(int argc, char* argv[])
         all.push_back(measure(app));
     }
     bench::printHeader("orienting draft, class 3 (median ms)");
-    bench::printFigure(all, "table rows", [](const Figures& f) { return double(f.rows); }, "");
-    bench::printFigure(all, "table build", [](const Figures& f) { return f.buildMs; }, "ms");
-    bench::printFigure(all, "longest stretch without events in a build", [](const Figures& f) { return f.longestPauseMs; }, "ms");
-    bench::printFigure(all, "draft, every row rated", [](const Figures& f) { return f.draftMs; }, "ms");
-    bench::printFigure(all, "draft length", [](const Figures& f) { return double(f.draftChars); }, "chars");
+    bench::printFigure(
+        all, "table rows", [](const Figures& f) { return double(f.rows); }, "");
+    bench::printFigure(
+        all, "table build", [](const Figures& f) { return f.buildMs; }, "ms");
+    bench::printFigure(
+        all, "longest stretch without events in a build", [](const Figures& f) { return f.longestPauseMs; }, "ms");
+    bench::printFigure(
+        all, "draft, every row rated", [](const Figures& f) { return f.draftMs; }, "ms");
+    bench::printFigure(
+        all, "draft length", [](const Figures& f) { return double(f.draftChars); }, "chars");
     delete SentenceWindow::instance();
     return 0;
 }

@@ -17,8 +17,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window()->inherits(m_windowClass.constData())) {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window()->inherits(m_windowClass.constData())) {
             m_done = true;
             // Once the painting has reached the screen; the teardown is no part of the start.
             QTimer::singleShot(0, [] {

@@ -54,7 +54,8 @@ int main(int argc, char* argv[])
     const QString bare = bin + QStringLiteral("/bench_bare_label");
     const QString program = bin + QStringLiteral("/bench_startup_program");
 
-    struct Mode {
+    struct Mode
+    {
         const char* name;
         QString platform;
     };
@@ -103,9 +104,8 @@ int main(int argc, char* argv[])
             programMs.push_back(median(p));
             ratio.push_back(programMs.back() / bareMs.back());
         }
-        bench::printHeader(qPrintable(QStringLiteral("start-up as a process, %1 (median of %2)")
-                                          .arg(QString::fromLatin1(mode.name))
-                                          .arg(kRuns)));
+        bench::printHeader(qPrintable(
+            QStringLiteral("start-up as a process, %1 (median of %2)").arg(QString::fromLatin1(mode.name)).arg(kRuns)));
         bench::printRow("bare Qt program, one label", bareMs, "ms");
         bench::printRow("KV Satzpult, first painted sentence window", programMs, "ms");
         bench::printRow("ratio", ratio, "");

@@ -20,7 +20,8 @@ QString firstLine(const QString& list)
     return list.section(legacy::EndOfLine(), 0, 0);
 }
 
-struct Figures {
+struct Figures
+{
     std::map<std::string, double> ms;
     qint64 bytes = 0;
     int blocks = 0;
@@ -69,8 +70,8 @@ Figures measure(const QString& path)
     f.ms["category click"] = bench::medianMs(kRuns, [&] { store.GetSubCats(kClass, super, category); });
     f.ms["sub-category click (levels)"] =
         bench::medianMs(kRuns, [&] { store.GetSubCatSections(kClass, super, category, sub); });
-    f.ms["sentence list"] = bench::medianMs(
-        kRuns, [&] { store.GetSentences2Category(super, category, sub, level, 3, false, true); });
+    f.ms["sentence list"] =
+        bench::medianMs(kRuns, [&] { store.GetSentences2Category(super, category, sub, level, 3, false, true); });
     f.ms["number lookup"] =
         bench::medianMs(kRuns, [&] { store.getSentence2Number(numbers.value(0).toInt(), 1, kClass, false); });
     f.ms["number list (5 numbers)"] =
@@ -88,8 +89,7 @@ Figures measure(const QString& path)
     // The former way, one query per row, once.
     f.ms["orienting levels, a query per row (former)"] = bench::medianMs(1, [&] {
         for (const auto& r : rated)
-            store.GetSubCatSections(kClass, r.criterion.superCategory, r.criterion.category,
-                                    r.criterion.subCategory);
+            store.GetSubCatSections(kClass, r.criterion.superCategory, r.criterion.category, r.criterion.subCategory);
     });
     f.ms["orienting draft, a query per row (former)"] = bench::medianMs(1, [&] {
         for (const auto& r : rated)
@@ -113,10 +113,14 @@ int main(int argc, char* argv[])
         all.push_back(measure(path));
     }
     bench::printHeader("store, class 3 (median ms)");
-    bench::printFigure(all, "file size", [](const Figures& f) { return f.bytes / 1e6; }, "MB");
-    bench::printFigure(all, "sentence blocks", [](const Figures& f) { return double(f.blocks); }, "");
-    bench::printFigure(all, "criteria in the class", [](const Figures& f) { return double(f.criteria); }, "");
+    bench::printFigure(
+        all, "file size", [](const Figures& f) { return f.bytes / 1e6; }, "MB");
+    bench::printFigure(
+        all, "sentence blocks", [](const Figures& f) { return double(f.blocks); }, "");
+    bench::printFigure(
+        all, "criteria in the class", [](const Figures& f) { return double(f.criteria); }, "");
     for (const auto& [label, ms] : all.front().ms)
-        bench::printFigure(all, label.c_str(), [&label](const Figures& f) { return f.ms.at(label); }, "ms");
+        bench::printFigure(
+            all, label.c_str(), [&label](const Figures& f) { return f.ms.at(label); }, "ms");
     return 0;
 }

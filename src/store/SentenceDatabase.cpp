@@ -3,8 +3,8 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 QString nextConnectionName()
@@ -103,8 +103,8 @@ bool SentenceDatabase::Connect(bool readOnly)
         }
         // The driver accepts any file until its first statement: prove it is an intact database now.
         QSqlQuery probe(db);
-        const bool ok = headerShowsWholeDatabase(info.absoluteFilePath(), info.size())
-            && probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+        const bool ok = headerShowsWholeDatabase(info.absoluteFilePath(), info.size()) &&
+                        probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
         if (!ok) {
             m_error = probe.lastError().isValid() && probe.lastError().type() != QSqlError::NoError
                 ? probe.lastError()

@@ -350,8 +350,8 @@ const QString kTextCriterion = QStringLiteral("typeof(Oberkategorie) = 'text' an
                                               "typeof(Subkategorie) = 'text' and ");
 } // namespace
 
-std::optional<QHash<SentenceStore::CriterionKey, QString>> SentenceStore::GetClassSections(
-    const QString& classText) const
+std::optional<QHash<SentenceStore::CriterionKey, QString>>
+SentenceStore::GetClassSections(const QString& classText) const
 {
     if (!usable())
         return std::nullopt;
@@ -362,11 +362,11 @@ std::optional<QHash<SentenceStore::CriterionKey, QString>> SentenceStore::GetCla
     // Grouping by the criterion and then the level gives each criterion's DISTINCT levels in
     // the order of "ORDER BY Note", as the per-criterion query does.
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Note FROM Saetze "
-                                                 "WHERE ")
-                                      + kTextCriterion
-                                      + QStringLiteral("Startklasse <= ? AND Endklasse >= ? GROUP BY Oberkategorie, "
-                                                       "Kategorie, Subkategorie, Note ORDER BY Oberkategorie, "
-                                                       "Kategorie, Subkategorie, Note"),
+                                                 "WHERE ") +
+                                      kTextCriterion +
+                                      QStringLiteral("Startklasse <= ? AND Endklasse >= ? GROUP BY Oberkategorie, "
+                                                     "Kategorie, Subkategorie, Note ORDER BY Oberkategorie, "
+                                                     "Kategorie, Subkategorie, Note"),
                                   {*cls, *cls});
     if (!q.isActive())
         return std::nullopt;
@@ -383,18 +383,20 @@ std::optional<QHash<SentenceStore::CriterionKey, QString>> SentenceStore::GetCla
     return sections;
 }
 
-std::optional<QStringList> SentenceStore::GetRandSentences2Criteria(const QList<RatedCriterion>& rated,
-                                                                   int classNo, bool useDu) const
+std::optional<QStringList> SentenceStore::GetRandSentences2Criteria(const QList<RatedCriterion>& rated, int classNo,
+                                                                    bool useDu) const
 {
     if (!usable())
         return std::nullopt;
     // A block is found by its criterion and its level as a whole number.
-    struct BlockKey {
+    struct BlockKey
+    {
         CriterionKey criterion;
         qint64 level;
         bool operator==(const BlockKey&) const = default;
     };
-    struct BlockKeyHash {
+    struct BlockKeyHash
+    {
         size_t operator()(const BlockKey& key, size_t seed = 0) const
         {
             return qHashMulti(seed, key.criterion, key.level);
@@ -402,11 +404,11 @@ std::optional<QStringList> SentenceStore::GetRandSentences2Criteria(const QList<
     };
     std::unordered_map<BlockKey, QString, BlockKeyHash> blocks;
     // Table order: a per-criterion query without an index takes the first match in that order.
-    QSqlQuery q = m_db->SQLSelect(QStringLiteral("select Oberkategorie, Kategorie, Subkategorie, Note, ") + column(useDu)
-                                      + QStringLiteral(" from Saetze where ") + kTextCriterion
-                                      + QStringLiteral("typeof(Note) in ('integer', 'real') and Note = "
-                                                       "cast(Note as integer) and Startklasse <= ? and Endklasse >= ? "
-                                                       "order by rowid"),
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("select Oberkategorie, Kategorie, Subkategorie, Note, ") +
+                                      column(useDu) + QStringLiteral(" from Saetze where ") + kTextCriterion +
+                                      QStringLiteral("typeof(Note) in ('integer', 'real') and Note = "
+                                                     "cast(Note as integer) and Startklasse <= ? and Endklasse >= ? "
+                                                     "order by rowid"),
                                   {classNo, classNo});
     if (!q.isActive())
         return std::nullopt;

@@ -57,7 +57,8 @@ public:
     void setRandomSource(RandomSource source);
 
     // ---- one read for a whole class (the orienting draft) ----
-    struct CriterionKey {
+    struct CriterionKey
+    {
         QString superCategory;
         QString category;
         QString subCategory;
@@ -71,7 +72,8 @@ public:
     // for it, from one pass over the table; a criterion missing here has no levels. nullopt when
     // the database can't be read.
     std::optional<QHash<CriterionKey, QString>> GetClassSections(const QString& classText) const;
-    struct RatedCriterion {
+    struct RatedCriterion
+    {
         CriterionKey criterion;
         QString level;
     };
