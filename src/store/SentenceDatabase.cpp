@@ -41,6 +41,11 @@ bool headerShowsWholeDatabase(const QString& path, qint64 fileSize)
     // (older writers left it stale); else the file must at least be whole pages.
     const quint32 pageCount = bigEndian(header, 28, 4);
     const bool countValid = pageCount > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+    // With a write-ahead log not yet copied back, the file may lag its header until SQLite
+    // recovers it from the log: only whole pages are asked for then.
+    const bool pendingLog = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    if (pendingLog)
+        return fileSize >= pageSize;
     if (countValid)
         return fileSize >= qint64(pageCount) * pageSize;
     return fileSize >= pageSize && fileSize % pageSize == 0;
@@ -103,8 +108,10 @@ bool SentenceDatabase::Connect(bool readOnly)
         }
         // The driver accepts any file until its first statement: prove it is an intact database now.
         QSqlQuery probe(db);
-        const bool ok = headerShowsWholeDatabase(info.absoluteFilePath(), info.size()) &&
-                        probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+        // The statement first: it lets SQLite roll back an interrupted write before the header
+        // is read.
+        const bool ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next() &&
+                        headerShowsWholeDatabase(info.absoluteFilePath(), QFileInfo(info.absoluteFilePath()).size());
         if (!ok) {
             m_error = probe.lastError().isValid() && probe.lastError().type() != QSqlError::NoError
                 ? probe.lastError()
