@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("zero bytes") << QByteArray() << false;
         QTest::newRow("header only") << db.left(100) << false;
         QTest::newRow("truncated") << db.left(db.size() / 2) << false;
+        // Whole pages, the schema intact: only the header's page count shows what is missing.
+        const qsizetype pageSize = db.size() > 18 ? (quint8(db.at(16)) << 8 | quint8(db.at(17))) : 1;
+        QTest::newRow("truncated at a page boundary") << db.left(db.size() / 2 / pageSize * pageSize) << false;
         QTest::newRow("folder") << QByteArray() << true;
     }
     void openRefusesNonDatabases()
