@@ -21,9 +21,10 @@ quint32 bigEndian(const QByteArray& bytes, int at, int size)
     return value;
 }
 
-// The file's first 100 bytes prove it is a whole SQLite database: the format's magic text, a
-// valid page size and at least the pages the header counts. A check of every page would cost
-// more the larger the library; this one reads the same 100 bytes for any file.
+// The file's first 100 bytes against its size: the format's magic text, a valid page size, and
+// at least the pages the header counts, or whole pages where an older writer left that count
+// stale (SQLite then trusts the size). A check of every page would cost more the larger the
+// library; this one reads the same 100 bytes for any file.
 bool headerShowsWholeDatabase(const QString& path, qint64 fileSize)
 {
     QFile file(path);
@@ -125,7 +126,7 @@ bool SentenceDatabase::Connect(bool readOnly)
         }
         sizePageCache(db, info.size());
     }
-    return true;
+    return fileSize >= pageSize && fileSize % pageSize == 0;
 }
 
 bool SentenceDatabase::CreateDatabaseFile()
