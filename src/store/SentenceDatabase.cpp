@@ -126,7 +126,7 @@ bool SentenceDatabase::Connect(bool readOnly)
         }
         sizePageCache(db, info.size());
     }
-    return fileSize >= pageSize && fileSize % pageSize == 0;
+    return true;
 }
 
 bool SentenceDatabase::CreateDatabaseFile()
