@@ -83,9 +83,9 @@ Figures measure(const QString& path)
         rated.append({{supers.value(i), legacy::NthField(criteria.at(i), QStringLiteral(" : "), 1),
                        legacy::NthField(criteria.at(i), QStringLiteral(" : "), 2)},
                       QStringLiteral("1")});
-    f.ms["orienting levels, one grouped read"] = bench::medianMs(kRuns, [&] { store.GetClassSections(kClass); });
+    f.ms["orienting levels, one grouped read"] = bench::medianMs(kRuns, [&] { store.classSections(kClass); });
     f.ms["orienting draft, one read"] =
-        bench::medianMs(kRuns, [&] { store.GetRandSentences2Criteria(rated, 3, false); });
+        bench::medianMs(kRuns, [&] { store.randomVariants(rated, 3, false); });
     // The former way, one query per row, once.
     f.ms["orienting levels, a query per row (former)"] = bench::medianMs(1, [&] {
         for (const auto& r : rated)

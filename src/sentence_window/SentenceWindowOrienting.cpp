@@ -125,7 +125,7 @@ bool SentenceWindow::buildOrientingListBox()
     const QStringList criterionLines = criteria.isEmpty() ? QStringList() : criteria.split(eol);
     const QStringList superCategoryLines = superCategories.split(eol);
     // Every criterion's levels from one pass over the library, not one pass per row.
-    const auto sections = app ? app->store().GetClassSections(classText) : std::nullopt;
+    const auto sections = app ? app->store().classSections(classText) : std::nullopt;
 
     for (int i = 1; i <= criterionLines.size(); ++i) {
         // Input and painting get their turn about once a frame: painting the growing table more
@@ -192,7 +192,7 @@ QString SentenceWindow::doOrientingListSentences()
                       level});
     }
     const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
-    const auto variants = app ? app->store().GetRandSentences2Criteria(rated, classNo, useDu) : std::nullopt;
+    const auto variants = app ? app->store().randomVariants(rated, classNo, useDu) : std::nullopt;
     for (qsizetype i = 0; i < rated.size(); ++i) {
         result += QLatin1Char(' ');
         if (variants)

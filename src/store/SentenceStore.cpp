@@ -351,7 +351,7 @@ const QString kTextCriterion = QStringLiteral("typeof(Oberkategorie) = 'text' an
 } // namespace
 
 std::optional<QHash<SentenceStore::CriterionKey, QString>>
-SentenceStore::GetClassSections(const QString& classText) const
+SentenceStore::classSections(const QString& classText) const
 {
     if (!usable())
         return std::nullopt;
@@ -383,7 +383,7 @@ SentenceStore::GetClassSections(const QString& classText) const
     return sections;
 }
 
-std::optional<QStringList> SentenceStore::GetRandSentences2Criteria(const QList<RatedCriterion>& rated, int classNo,
+std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriterion>& rated, int classNo,
                                                                     bool useDu) const
 {
     if (!usable())

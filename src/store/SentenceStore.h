@@ -71,7 +71,7 @@ public:
     // The level list of every criterion of the class, each equal to what GetSubCatSections gives
     // for it, from one pass over the table; a criterion missing here has no levels. nullopt when
     // the database can't be read.
-    std::optional<QHash<CriterionKey, QString>> GetClassSections(const QString& classText) const;
+    std::optional<QHash<CriterionKey, QString>> classSections(const QString& classText) const;
     struct RatedCriterion
     {
         CriterionKey criterion;
@@ -80,7 +80,7 @@ public:
     // For each rated criterion in turn what GetRandSentence2Category gives for it (the same blocks
     // and the same draws from the random source), from one pass over the class's blocks. nullopt
     // when the database can't be read.
-    std::optional<QStringList> GetRandSentences2Criteria(const QList<RatedCriterion>& rated, int classNo,
+    std::optional<QStringList> randomVariants(const QList<RatedCriterion>& rated, int classNo,
                                                          bool useDu) const;
 
     // ---- standard sentences ----

@@ -363,7 +363,7 @@ private slots:
     {
         QFETCH(QString, cls);
         addOddRows();
-        const auto sections = m_store.GetClassSections(cls);
+        const auto sections = m_store.classSections(cls);
         QVERIFY(sections);
         const QList<SentenceStore::CriterionKey> criteria = allCriteria();
         int withLevels = 0;
@@ -378,14 +378,14 @@ private slots:
     void classSectionsOddLevels()
     {
         addOddRows();
-        const auto sections = m_store.GetClassSections("3");
+        const auto sections = m_store.classSections("3");
         QVERIFY(sections);
         QCOMPARE(sections->value({"Ohne", "Stufe", "Null"}), QString());
         QVERIFY(sections->contains({"Ohne", "Stufe", "Null"}));
         QCOMPARE(sections->value({"Ohne", "Stufe", "Leer"}), QStringLiteral("2\n"));
         QCOMPARE(sections->value({"Ohne", "Stufe", "Text"}), QStringLiteral("gut"));
         QCOMPARE(sections->value({"Arbeitsverhalten", "Mitarbeit", "Beteiligung"}), QStringLiteral("0\n1\n3"));
-        QVERIFY(!SentenceStore(nullptr).GetClassSections("3"));
+        QVERIFY(!SentenceStore(nullptr).classSections("3"));
     }
 
     // The draft from one read draws the same variants as row-by-row calls, given the same source.
@@ -425,7 +425,7 @@ private slots:
 
         draws.clear();
         generator.seed(seed);
-        const auto oneRead = m_store.GetRandSentences2Criteria(rated, cls, useDu);
+        const auto oneRead = m_store.randomVariants(rated, cls, useDu);
         QVERIFY(oneRead);
         QCOMPARE(*oneRead, perCriterion);
         QCOMPARE(draws, perCriterionDraws);
@@ -436,9 +436,9 @@ private slots:
         addOddRows();
         m_store.setRandomSource([](int) { return 1; });
         const QList<SentenceStore::RatedCriterion> rated{{{"Deutsch", "Schreiben", "Doppelt"}, "2"}};
-        QCOMPARE(m_store.GetRandSentences2Criteria(rated, 6, false), QStringList{"first"});
-        QCOMPARE(m_store.GetRandSentences2Criteria(rated, 10, false), QStringList{"second"});
-        QVERIFY(!SentenceStore(nullptr).GetRandSentences2Criteria(rated, 6, false));
+        QCOMPARE(m_store.randomVariants(rated, 6, false), QStringList{"first"});
+        QCOMPARE(m_store.randomVariants(rated, 10, false), QStringList{"second"});
+        QVERIFY(!SentenceStore(nullptr).randomVariants(rated, 6, false));
     }
 
     // Opening sizes the page cache for the library: twice the file, at least SQLite's 2 MB.
