@@ -80,8 +80,7 @@ public:
     // For each rated criterion in turn what GetRandSentence2Category gives for it (the same blocks
     // and the same draws from the random source), from one pass over the class's blocks. nullopt
     // when the database can't be read.
-    std::optional<QStringList> randomVariants(const QList<RatedCriterion>& rated, int classNo,
-                                                         bool useDu) const;
+    std::optional<QStringList> randomVariants(const QList<RatedCriterion>& rated, int classNo, bool useDu) const;
 
     // ---- standard sentences ----
     QString GetStdCategories() const;
