@@ -384,7 +384,7 @@ SentenceStore::classSections(const QString& classText) const
 }
 
 std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriterion>& rated, int classNo,
-                                                        bool useDu) const
+                                                         bool useDu) const
 {
     if (!usable())
         return std::nullopt;
