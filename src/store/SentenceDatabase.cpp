@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -25,6 +26,57 @@ QString nextConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("kv_sentences_%1").arg(counter.fetchAndAddOrdered(1));
+}
+
+quint32 bigEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The file's first 100 bytes against its size: the format's magic text, a valid page size, and
+// at least the pages the header counts, or whole pages where an older writer left that count
+// stale (SQLite then trusts the size). A check of every page would cost more the larger the
+// library; this one reads the same 100 bytes for any file.
+bool headerShowsWholeDatabase(const QString& path, qint64 fileSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3", 16); // with its closing zero byte
+    if (header.size() < 100 || !header.startsWith(magic))
+        return false;
+    const quint32 rawPageSize = bigEndian(header, 16, 2);
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    // The page count at 28 holds only when the change counter at 24 equals the one at 92
+    // (older writers left it stale); else the file must at least be whole pages.
+    const quint32 pageCount = bigEndian(header, 28, 4);
+    const bool countValid = pageCount > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+    // With a write-ahead log not yet copied back, the file may lag its header until SQLite
+    // recovers it from the log: only whole pages are asked for then.
+    const bool pendingLog = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    if (pendingLog)
+        return fileSize >= pageSize;
+    if (countValid)
+        return fileSize >= qint64(pageCount) * pageSize;
+    return fileSize >= pageSize && fileSize % pageSize == 0;
+}
+
+// SQLite's default page cache is 2 MB; a larger library was read from the file again on every
+// query. Room for the whole library, at most 64 MB; SQLite takes the memory only as pages are read.
+void sizePageCache(QSqlDatabase& db, qint64 fileSize)
+{
+    constexpr qint64 kDefaultKiB = 2000;
+    constexpr qint64 kMostKiB = 64 * 1024;
+    const qint64 kib = std::clamp(fileSize / 1024 * 2, kDefaultKiB, kMostKiB);
+    QSqlQuery pragma(db);
+    // A computed whole number: PRAGMA takes no bound values.
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
 }
 } // namespace
 
@@ -81,8 +133,10 @@ bool SentenceDatabase::Connect(bool readOnly)
         QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
         // The driver accepts any file until its first statement: prove it is an intact database now.
         QSqlQuery probe(db);
-        const bool ok = probe.exec(QStringLiteral("PRAGMA quick_check(1)")) && probe.next()
-            && probe.value(0).toString() == QLatin1String("ok");
+        // The statement first: it lets SQLite roll back an interrupted write before the header
+        // is read.
+        const bool ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next() &&
+                        headerShowsWholeDatabase(info.absoluteFilePath(), QFileInfo(info.absoluteFilePath()).size());
         if (!ok) {
             m_error = probe.lastError().isValid() && probe.lastError().type() != QSqlError::NoError
                 ? probe.lastError()
@@ -94,6 +148,7 @@ bool SentenceDatabase::Connect(bool readOnly)
             QSqlDatabase::removeDatabase(m_connectionName);
             return false;
         }
+        sizePageCache(db, info.size());
     }
     if (!fileIdentity(info.absoluteFilePath(), &m_fileDevice, &m_fileInode))
         m_fileDevice = m_fileInode = 0;

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -364,7 +365,12 @@ QString SentenceStore::GetRandSentence2Category(const QString& superCategory, co
                                                 const QString& subCategory, const QString& level, int classNo,
                                                 bool useDu) const
 {
-    const QString text = GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false);
+    return pickVariant(GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false));
+}
+
+// One line of a block, drawn at random; the empty text for an empty block.
+QString SentenceStore::pickVariant(const QString& text) const
+{
     if (text.isEmpty())
         return {};
     const QStringList lines = text.split(eol());
@@ -372,6 +378,93 @@ QString SentenceStore::GetRandSentence2Category(const QString& superCategory, co
     int pick = m_random ? m_random(n) : int(QRandomGenerator::global()->bounded(n)) + 1;
     pick = std::clamp(pick, 1, n);
     return lines.at(pick - 1);
+}
+
+// ---- one read for a whole class --------------------------------------------------------------
+
+namespace {
+// The per-criterion queries bind the criterion as text, so they never match a row whose
+// criterion is NULL or a BLOB: the whole-class reads leave those rows out as well.
+const QString kTextCriterion = QStringLiteral("typeof(Oberkategorie) = 'text' and typeof(Kategorie) = 'text' and "
+                                              "typeof(Subkategorie) = 'text' and ");
+} // namespace
+
+std::optional<QHash<SentenceStore::CriterionKey, QString>>
+SentenceStore::classSections(const QString& classText) const
+{
+    if (!usable())
+        return std::nullopt;
+    QHash<CriterionKey, QString> sections;
+    const auto cls = classNumber(classText);
+    if (!cls)
+        return sections;
+    // Grouping by the criterion and then the level gives each criterion's DISTINCT levels in
+    // the order of "ORDER BY Note", as the per-criterion query does.
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Note FROM Saetze "
+                                                 "WHERE ") +
+                                      kTextCriterion +
+                                      QStringLiteral("Startklasse <= ? AND Endklasse >= ? GROUP BY Oberkategorie, "
+                                                     "Kategorie, Subkategorie, Note ORDER BY Oberkategorie, "
+                                                     "Kategorie, Subkategorie, Note"),
+                                  {*cls, *cls});
+    if (!q.isActive())
+        return std::nullopt;
+    while (q.next()) {
+        const CriterionKey key{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
+                               SentenceDatabase::textOf(q.value(2))};
+        const QString level = SentenceDatabase::textOf(q.value(3));
+        const auto known = sections.find(key);
+        if (known == sections.end())
+            sections.insert(key, level);
+        else
+            *known += eol() + level;
+    }
+    return sections;
+}
+
+std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriterion>& rated, int classNo,
+                                                         bool useDu) const
+{
+    if (!usable())
+        return std::nullopt;
+    // A block is found by its criterion and its level as a whole number.
+    struct BlockKey
+    {
+        CriterionKey criterion;
+        qint64 level;
+        bool operator==(const BlockKey&) const = default;
+    };
+    struct BlockKeyHash
+    {
+        size_t operator()(const BlockKey& key, size_t seed = 0) const
+        {
+            return qHashMulti(seed, key.criterion, key.level);
+        }
+    };
+    std::unordered_map<BlockKey, QString, BlockKeyHash> blocks;
+    // Table order: a per-criterion query without an index takes the first match in that order.
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("select Oberkategorie, Kategorie, Subkategorie, Note, ") +
+                                      column(useDu) + QStringLiteral(" from Saetze where ") + kTextCriterion +
+                                      QStringLiteral("typeof(Note) in ('integer', 'real') and Note = "
+                                                     "cast(Note as integer) and Startklasse <= ? and Endklasse >= ? "
+                                                     "order by rowid"),
+                                  {classNo, classNo});
+    if (!q.isActive())
+        return std::nullopt;
+    while (q.next()) {
+        BlockKey key{{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
+                      SentenceDatabase::textOf(q.value(2))},
+                     q.value(3).toLongLong()};
+        blocks.try_emplace(std::move(key), SentenceDatabase::textOf(q.value(4)));
+    }
+    QStringList variants;
+    variants.reserve(rated.size());
+    for (const RatedCriterion& row : rated) {
+        const auto level = levelNumber(row.level);
+        const auto block = level ? blocks.find(BlockKey{row.criterion, *level}) : blocks.end();
+        variants.append(block == blocks.end() ? QString() : pickVariant(fromStored(block->second)));
+    }
+    return variants;
 }
 
 // ---- standard sentences ---------------------------------------------------------------------

@@ -1,8 +1,11 @@
 #pragma once
 #include <QSqlQuery>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class SentenceDatabase;
 
@@ -59,6 +62,32 @@ public:
     using RandomSource = std::function<int(int n)>;
     void setRandomSource(RandomSource source);
 
+    // ---- one read for a whole class (the orienting draft) ----
+    struct CriterionKey
+    {
+        QString superCategory;
+        QString category;
+        QString subCategory;
+        friend bool operator==(const CriterionKey&, const CriterionKey&) = default;
+        friend size_t qHash(const CriterionKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.superCategory, key.category, key.subCategory);
+        }
+    };
+    // The level list of every criterion of the class, each equal to what GetSubCatSections gives
+    // for it, from one pass over the table; a criterion missing here has no levels. nullopt when
+    // the database can't be read.
+    std::optional<QHash<CriterionKey, QString>> classSections(const QString& classText) const;
+    struct RatedCriterion
+    {
+        CriterionKey criterion;
+        QString level;
+    };
+    // For each rated criterion in turn what GetRandSentence2Category gives for it (the same blocks
+    // and the same draws from the random source), from one pass over the class's blocks. nullopt
+    // when the database can't be read.
+    std::optional<QStringList> randomVariants(const QList<RatedCriterion>& rated, int classNo, bool useDu) const;
+
     // ---- standard sentences ----
     QString GetStdCategories() const;
     QString GetSentences2CategoryStd(const QString& category) const;
@@ -92,6 +121,7 @@ private:
     bool failed(const QSqlQuery& query) const;
     QString lineList(QSqlQuery& query, int col = 0) const;
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
+    QString pickVariant(const QString& blockText) const;
     bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
 
     SentenceDatabase* m_db = nullptr;

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -317,6 +319,145 @@ private slots:
             QVERIFY(QStringList({"r1", "r2", "r3"})
                         .contains(m_store.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "1",
                                                                    5, false)));
+    }
+
+    // Rows the per-criterion queries treat unlike the rest: levels NULL and empty, a text
+    // level, a level stored as 2.0, a criterion stored as bytes, one without a super category.
+    void addOddRows()
+    {
+        const QString insert = QStringLiteral("INSERT INTO Saetze (Oberkategorie, Kategorie, Subkategorie, Note, "
+                                              "Startklasse, Endklasse, Nr, Sentences, DuSentences) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QByteArray bytes("Schreiben");
+        const QList<QVariantList> rows{
+            {"Ohne", "Stufe", "Null", QVariant(), 2, 6, 60, QByteArray("n"), QByteArray("du n")},
+            {"Ohne", "Stufe", "Leer", "", 2, 6, 61, QByteArray("l"), QByteArray()},
+            {"Ohne", "Stufe", "Leer", 2, 2, 6, 62, QByteArray("l2\nx"), QByteArray()},
+            {"Ohne", "Stufe", "Text", "gut", 2, 6, 63, QByteArray("t"), QByteArray()},
+            {"Deutsch", "Schreiben", "Doppelt", 2.0, 6, 6, 64, QByteArray("third"), QByteArray()},
+            {"Deutsch", bytes, "Rechtschreibung", 1, 5, 10, 65, QByteArray("bytes"), QByteArray()},
+        };
+        for (const QVariantList& row : rows)
+            QVERIFY(m_db->SQLExecute(insert, row));
+    }
+
+    QList<SentenceStore::CriterionKey> allCriteria()
+    {
+        QList<SentenceStore::CriterionKey> keys;
+        QSqlQuery q = m_db->SQLSelect(
+            QStringLiteral("SELECT DISTINCT Oberkategorie, Kategorie, Subkategorie FROM Saetze ORDER BY Nr"));
+        while (q.next()) {
+            const SentenceStore::CriterionKey key{SentenceDatabase::textOf(q.value(0)),
+                                                  SentenceDatabase::textOf(q.value(1)),
+                                                  SentenceDatabase::textOf(q.value(2))};
+            if (!keys.contains(key)) // the criterion stored as bytes reads like its text twin
+                keys.append(key);
+        }
+        return keys;
+    }
+
+    // The one grouped read gives every criterion the level list of the per-criterion query.
+    void classSectionsEqualPerCriterion_data()
+    {
+        QTest::addColumn<QString>("cls");
+        for (const char* cls : {"0", "1", "2", "3", "4", "5", "6", "7", "10", "11", " 5 ", "x", ""})
+            QTest::newRow(qPrintable(QStringLiteral("class '%1'").arg(cls))) << QString::fromLatin1(cls);
+    }
+    void classSectionsEqualPerCriterion()
+    {
+        QFETCH(QString, cls);
+        addOddRows();
+        const auto sections = m_store.classSections(cls);
+        QVERIFY(sections);
+        const QList<SentenceStore::CriterionKey> criteria = allCriteria();
+        int withLevels = 0;
+        for (const SentenceStore::CriterionKey& c : criteria) {
+            const QString perCriterion = m_store.GetSubCatSections(cls, c.superCategory, c.category, c.subCategory);
+            QCOMPARE(sections->value(c), perCriterion);
+            withLevels += sections->contains(c);
+        }
+        QCOMPARE(sections->size(), withLevels); // nothing beyond the library's criteria
+    }
+
+    void classSectionsOddLevels()
+    {
+        addOddRows();
+        const auto sections = m_store.classSections("3");
+        QVERIFY(sections);
+        QCOMPARE(sections->value({"Ohne", "Stufe", "Null"}), QString());
+        QVERIFY(sections->contains({"Ohne", "Stufe", "Null"}));
+        QCOMPARE(sections->value({"Ohne", "Stufe", "Leer"}), QStringLiteral("2\n"));
+        QCOMPARE(sections->value({"Ohne", "Stufe", "Text"}), QStringLiteral("gut"));
+        QCOMPARE(sections->value({"Arbeitsverhalten", "Mitarbeit", "Beteiligung"}), QStringLiteral("0\n1\n3"));
+        QVERIFY(!SentenceStore(nullptr).classSections("3"));
+    }
+
+    // The draft from one read draws the same variants as row-by-row calls, given the same source.
+    void randomDraftEqualsPerCriterion_data()
+    {
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<bool>("useDu");
+        QTest::addColumn<quint32>("seed");
+        for (int cls : {1, 3, 5, 6})
+            for (bool du : {false, true})
+                for (quint32 seed : {1u, 7u})
+                    QTest::addRow("class %d, %s, seed %u", cls, du ? "du" : "sie", seed) << cls << du << seed;
+    }
+    void randomDraftEqualsPerCriterion()
+    {
+        QFETCH(int, cls);
+        QFETCH(bool, useDu);
+        QFETCH(quint32, seed);
+        addOddRows();
+        QList<SentenceStore::RatedCriterion> rated;
+        for (const SentenceStore::CriterionKey& c : allCriteria())
+            for (const char* level : {"0", "1", "2", " 3", "4", "9", "x", "", "-"})
+                rated.append({c, QString::fromLatin1(level)});
+
+        QList<int> draws;
+        QRandomGenerator generator(seed);
+        m_store.setRandomSource([&](int n) {
+            draws << n;
+            return int(generator.bounded(n)) + 1;
+        });
+        QStringList perCriterion;
+        for (const SentenceStore::RatedCriterion& r : rated)
+            perCriterion << m_store.GetRandSentence2Category(r.criterion.superCategory, r.criterion.category,
+                                                             r.criterion.subCategory, r.level, cls, useDu);
+        const QList<int> perCriterionDraws = draws;
+        QVERIFY(!perCriterionDraws.isEmpty());
+
+        draws.clear();
+        generator.seed(seed);
+        const auto oneRead = m_store.randomVariants(rated, cls, useDu);
+        QVERIFY(oneRead);
+        QCOMPARE(*oneRead, perCriterion);
+        QCOMPARE(draws, perCriterionDraws);
+    }
+
+    void randomDraftPicksFirstBlockInTableOrder()
+    {
+        addOddRows();
+        m_store.setRandomSource([](int) { return 1; });
+        const QList<SentenceStore::RatedCriterion> rated{{{"Deutsch", "Schreiben", "Doppelt"}, "2"}};
+        QCOMPARE(m_store.randomVariants(rated, 6, false), QStringList{"first"});
+        QCOMPARE(m_store.randomVariants(rated, 10, false), QStringList{"second"});
+        QVERIFY(!SentenceStore(nullptr).randomVariants(rated, 6, false));
+    }
+
+    // Opening sizes the page cache for the library: twice the file, at least SQLite's 2 MB.
+    void pageCacheHoldsTheLibrary()
+    {
+        auto cacheKiB = [this] {
+            QSqlQuery q = m_db->SQLSelect(QStringLiteral("PRAGMA cache_size"));
+            return q.next() ? q.value(0).toLongLong() : 0;
+        };
+        QCOMPARE(cacheKiB(), -2000);
+        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, QString(3000000, u'x')));
+        QVERIFY(m_db->Connect());
+        const qint64 size = QFileInfo(m_db->databaseFile()).size();
+        QVERIFY(size > 3000000);
+        QCOMPARE(cacheKiB(), -(size / 1024 * 2));
     }
 
     void standardSentences()
