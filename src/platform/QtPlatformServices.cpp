@@ -1,5 +1,7 @@
 #include "PlatformServices.h"
 
+#include "KeyModifiers.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -108,8 +110,7 @@ class QtPlatformServices final : public PlatformServices {
     }
 
     bool optionKeyDown() override {
-        const auto mods = QGuiApplication::queryKeyboardModifiers();
-        return mods & (Qt::AltModifier | Qt::ShiftModifier);
+        return isOptionModifier(QGuiApplication::queryKeyboardModifiers());
     }
 
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
