@@ -1,5 +1,7 @@
 #include "KVListBox.h"
 
+#include "EdgeFrame.h"
+
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -18,6 +20,9 @@ KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setDragEnabled(false);
     setItemDelegate(new RowDelegate(this));
+    // Its frame survives fractional scaling.
+    EdgeFrame::install(this);
+    setViewportMargins(1, 1, 1, 1);
 }
 
 void KVListBox::setDragTextProvider(DragTextProvider provider) {
