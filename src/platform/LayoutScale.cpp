@@ -13,17 +13,20 @@ constexpr double kPointsPerInch = 72.0;
 constexpr double kOldSystemFontPixels = 12.0;
 } // namespace
 
-double factor(double logicalDpi, double defaultFontPixels) {
+double factor(double logicalDpi, double defaultFontPixels)
+{
     return std::max({1.0, logicalDpi / kPointsPerInch, defaultFontPixels / kOldSystemFontPixels});
 }
 
-double factorFor(const QWidget* widget) {
+double factorFor(const QWidget* widget)
+{
     const QFontInfo info(QApplication::font());
     const double pixels = info.pixelSize() > 0 ? info.pixelSize() : kOldSystemFontPixels;
     return factor(widget ? widget->logicalDpiY() : 96.0, pixels);
 }
 
-int scaled(int points, double factor) {
+int scaled(int points, double factor)
+{
     return int(std::lround(points * factor));
 }
 

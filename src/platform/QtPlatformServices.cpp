@@ -109,9 +109,7 @@ class QtPlatformServices final : public PlatformServices {
         return dialog.selectedFiles().constFirst();
     }
 
-    bool optionKeyDown() override {
-        return isOptionModifier(QGuiApplication::queryKeyboardModifiers());
-    }
+    bool optionKeyDown() override { return isOptionModifier(QGuiApplication::queryKeyboardModifiers()); }
 
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
 

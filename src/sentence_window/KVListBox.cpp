@@ -7,7 +7,8 @@
 #include <QScopeGuard>
 
 // Rows a little taller than the bare text, so underscores and descenders are never cut off.
-QSize KVListBox::RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize KVListBox::RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), KVListBox::rowHeight(option.fontMetrics)));
     return size;
@@ -32,19 +33,22 @@ void KVListBox::setDragTextProvider(DragTextProvider provider) {
     setDefaultDropAction(Qt::CopyAction);
 }
 
-int KVListBox::rowHeight(const QFontMetrics& metrics) {
+int KVListBox::rowHeight(const QFontMetrics& metrics)
+{
     return metrics.lineSpacing() + 3;
 }
 
 // A click selects on press, or on release when it lands on a row already selected; either way the
 // selection's change handler runs inside and can ask which modifiers that click carried.
-void KVListBox::mousePressEvent(QMouseEvent* event) {
+void KVListBox::mousePressEvent(QMouseEvent* event)
+{
     m_clickModifiers = event->modifiers();
     const auto reset = qScopeGuard([this] { m_clickModifiers.reset(); });
     QListWidget::mousePressEvent(event);
 }
 
-void KVListBox::mouseReleaseEvent(QMouseEvent* event) {
+void KVListBox::mouseReleaseEvent(QMouseEvent* event)
+{
     m_clickModifiers = event->modifiers();
     const auto reset = qScopeGuard([this] { m_clickModifiers.reset(); });
     QListWidget::mouseReleaseEvent(event);

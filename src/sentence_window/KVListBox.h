@@ -31,8 +31,9 @@ class KVListBox final : public QListWidget {
     static int rowHeight(const QFontMetrics& metrics);
 
     // The rows' delegate: at least rowHeight() high. A delegate set in its place derives from it.
-    class RowDelegate : public QStyledItemDelegate {
-      public:
+    class RowDelegate : public QStyledItemDelegate
+    {
+    public:
         using QStyledItemDelegate::QStyledItemDelegate;
         QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     };
@@ -41,11 +42,11 @@ class KVListBox final : public QListWidget {
     void setRowColours(const QColor& even, const QColor& odd);
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event = nullptr) const override;
+      void mousePressEvent(QMouseEvent* event) override;
+      void mouseReleaseEvent(QMouseEvent* event) override;
+      QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+      QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                           const QEvent* event = nullptr) const override;
 
   private:
     DragTextProvider m_dragText;

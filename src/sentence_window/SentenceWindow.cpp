@@ -104,7 +104,8 @@ void SentenceWindow::applyFormFonts() {
 
 // "System" and "Smallsystem" are the desktop's default font (the latter at 85 %); any other name
 // is a font family. A size is in points of the old layout; 0 is the default size.
-QFont SentenceWindow::formFont(const QString& name, int size) const {
+QFont SentenceWindow::formFont(const QString& name, int size) const
+{
     QFont font = QApplication::font();
     const bool small = name.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
     if (!name.isEmpty() && !small && name.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
@@ -118,7 +119,8 @@ QFont SentenceWindow::formFont(const QString& name, int size) const {
 
 // Lays the window out at its designed physical size. Each edge is scaled on its own, so controls
 // that meet in the design still meet.
-void SentenceWindow::scaleToScreen() {
+void SentenceWindow::scaleToScreen()
+{
     auto scaled = [this](const QRect& r) {
         const int left = layoutscale::scaled(r.x(), m_scale);
         const int top = layoutscale::scaled(r.y(), m_scale);
@@ -143,7 +145,8 @@ void SentenceWindow::scaleToScreen() {
 
 // The orienting table gets the list boxes' rows, sized by its font, instead of the style's tall
 // default, so a class's criteria fit on the page.
-void SentenceWindow::fitRowsToFonts() {
+void SentenceWindow::fitRowsToFonts()
+{
     QHeaderView* rows = m_ui->OrientingListBox->verticalHeader();
     const int height = KVListBox::rowHeight(m_ui->OrientingListBox->fontMetrics());
     rows->setMinimumSectionSize(height);

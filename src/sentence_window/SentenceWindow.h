@@ -245,14 +245,16 @@ private:
     bool m_orientingBuildRunning = false;
     bool m_orientingBuildPending = false;
     // The number whose sheet was shown: re-forming for the pupil does not show it again.
-    struct NumberKey {
+    struct NumberKey
+    {
         int block = 0;
         int variant = 0;
         QString classText;
         bool useDu = false;
         bool operator==(const NumberKey&) const = default;
     };
-    struct PendingNumberSheet {
+    struct PendingNumberSheet
+    {
         NumberKey key;
         QString message;
     };

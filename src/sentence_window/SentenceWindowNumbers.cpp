@@ -95,19 +95,20 @@ class FieldEventFilter final : public QObject {
 };
 
 // Tells when the teacher leaves a number field: the focus goes elsewhere (Return, Tab, a click).
-class FieldLeftFilter final : public QObject {
-  public:
+class FieldLeftFilter final : public QObject
+{
+public:
     FieldLeftFilter(QObject* parent, std::function<void()> left) : QObject(parent), m_left(std::move(left)) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         // The field's own context menu is no leaving.
-        if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             m_left();
         return QObject::eventFilter(watched, event);
     }
 
-  private:
+private:
     std::function<void()> m_left;
 };
 
@@ -156,7 +157,8 @@ void SentenceWindow::updateSentence2Number() {
 // formed for the pupil. Either number below 1 empties the field without a message. Every change
 // looks up at once; while the teacher types, the sheet waits, so "270" is not cut off after the
 // "2", and a number's sheet is shown once, not again for every letter of the first name.
-void SentenceWindow::lookUpNumber(NumberSheet when) {
+void SentenceWindow::lookUpNumber(NumberSheet when)
+{
     App* app = App::instance();
     const int block = getCatNo();
     const int variant = getSubNo();
@@ -191,7 +193,8 @@ void SentenceWindow::lookUpNumber(NumberSheet when) {
     fieldtext::set(m_ui->SentenceEditField, formForPupil(sentence));
 }
 
-void SentenceWindow::showPendingNumberSheet() {
+void SentenceWindow::showPendingNumberSheet()
+{
     m_numberSheetTimer->stop();
     if (!m_pendingNumberSheet)
         return;
@@ -202,7 +205,8 @@ void SentenceWindow::showPendingNumberSheet() {
 }
 
 // Leaving a number field ends the typing; the sheet follows once the focus change is done.
-void SentenceWindow::numberFieldLeft() {
+void SentenceWindow::numberFieldLeft()
+{
     if (m_pendingNumberSheet)
         m_numberSheetTimer->start(0);
 }

@@ -4,6 +4,7 @@
 #include "FakePlatformServices.h"
 #include "FakeTargetBridge.h"
 #include "KVListBox.h"
+#include "LayoutScale.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "SentenceWindow.h"
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +79,7 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     void duFormShowsNoticeForBlockWithoutDuVariants();
     void closeHidesOrQuits();
     void sampleLibraryEveryClassLoads();
+    void laidOutAtTheScreensSize();
     void resizingFollowsTheLocks();
     void screenshot();
 
@@ -273,8 +276,8 @@ void SentenceWindowCascadeTest::clickFormsIntoTransferField_data() {
     QTest::newRow("shift click appends") << "alt" << QList<int>{0} << shift << "alt Anna arbeitet gut mit.";
     QTest::newRow("two alt clicks from empty")
         << "" << QList<int>{0, 1} << alt << " Anna arbeitet gut mit. Sie meldet sich oft.";
-    QTest::newRow("control click is no option click") << "alt" << QList<int>{1} << int(Qt::ControlModifier)
-                                                      << "Sie meldet sich oft.";
+    QTest::newRow("control click is no option click")
+        << "alt" << QList<int>{1} << int(Qt::ControlModifier) << "Sie meldet sich oft.";
     QTest::newRow("empty row empties") << "alt" << QList<int>{5} << none << "";
     QTest::newRow("alt on empty row adds a blank") << "alt" << QList<int>{5} << alt << "alt ";
 }
@@ -301,7 +304,8 @@ void SentenceWindowCascadeTest::clickFormsIntoTransferField() {
 
 // Re-forming for the first name or the sex replaces the transfer text in place, whatever keys
 // are down meanwhile: a capital typed last must not collect the sentence a second time.
-void SentenceWindowCascadeTest::reformingNeverCollects_data() {
+void SentenceWindowCascadeTest::reformingNeverCollects_data()
+{
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("expected");
     QTest::newRow("typing a capital") << "name"
@@ -310,7 +314,8 @@ void SentenceWindowCascadeTest::reformingNeverCollects_data() {
                                 << "Ann arbeitet gut mit.";
 }
 
-void SentenceWindowCascadeTest::reformingNeverCollects() {
+void SentenceWindowCascadeTest::reformingNeverCollects()
+{
     QFETCH(QString, change);
     QFETCH(QString, expected);
     QVERIFY(openWindow());
@@ -561,6 +566,28 @@ void SentenceWindowCascadeTest::sampleLibraryEveryClassLoads()
     }
     QVERIFY(blocksSeen > 0);
     QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+// The window has its designed size in points at the screen's DPI, its lists' rows fit their
+// font, and the orienting table uses rows like theirs, not the style's tall default.
+void SentenceWindowCascadeTest::laidOutAtTheScreensSize()
+{
+    QVERIFY(openWindow());
+    const double factor = layoutscale::factorFor(m_window);
+    QVERIFY(factor >= m_window->logicalDpiY() / 72.0);
+    QCOMPARE(m_window->centralWidget()->size(),
+             QSize(layoutscale::scaled(543, factor), layoutscale::scaled(327, factor)));
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    QCOMPARE(sentences->font().pointSizeF(), 10.0 * factor * 72.0 / m_window->logicalDpiY());
+    QVERIFY(sentences->visualItemRect(sentences->item(0)).height() > sentences->fontMetrics().lineSpacing());
+
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(3);
+    auto* orienting = control<QTableWidget>("OrientingListBox");
+    QTRY_VERIFY(orienting->rowCount() > 0);
+    const int rowHeight = orienting->rowHeight(0);
+    QVERIFY(rowHeight > orienting->fontMetrics().height());
+    QVERIFY2(rowHeight <= sentences->visualItemRect(sentences->item(0)).height(),
+             qPrintable(QString::number(rowHeight)));
 }
 
 void SentenceWindowCascadeTest::resizingFollowsTheLocks() {

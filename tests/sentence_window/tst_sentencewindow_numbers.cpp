@@ -209,7 +209,8 @@ void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {
 }
 
 // Typing "100" passes block 10, which the class lacks: no sheet cuts the typing off.
-void SentenceWindowNumbersTest::typedNumberIsNotCutOff() {
+void SentenceWindowNumbersTest::typedNumberIsNotCutOff()
+{
     subNo()->setText(QStringLiteral("1"));
     catNo()->setFocus();
     QTest::keyClicks(catNo(), "100");
@@ -221,7 +222,8 @@ void SentenceWindowNumbersTest::typedNumberIsNotCutOff() {
 
 // A typed number the class lacks shows its sheet once the teacher leaves the field (Return,
 // Tab, a click elsewhere) or pauses; the arrows and the program show it at once.
-void SentenceWindowNumbersTest::sheetWhenTypingEnds_data() {
+void SentenceWindowNumbersTest::sheetWhenTypingEnds_data()
+{
     QTest::addColumn<QString>("end");
     QTest::newRow("return") << "return";
     QTest::newRow("tab") << "tab";
@@ -229,7 +231,8 @@ void SentenceWindowNumbersTest::sheetWhenTypingEnds_data() {
     QTest::newRow("pause") << "pause";
 }
 
-void SentenceWindowNumbersTest::sheetWhenTypingEnds() {
+void SentenceWindowNumbersTest::sheetWhenTypingEnds()
+{
     QFETCH(QString, end);
     subNo()->setText(QStringLiteral("1"));
     catNo()->setFocus();
@@ -256,7 +259,8 @@ void SentenceWindowNumbersTest::sheetWhenTypingEnds() {
 
 // While the numbers stay the same their sheet is shown once: typing a first name or changing the
 // sex re-forms the sentence without it. Another number brings it back.
-void SentenceWindowNumbersTest::sheetOncePerNumber() {
+void SentenceWindowNumbersTest::sheetOncePerNumber()
+{
     catNo()->setText(QStringLiteral("7"));
     subNo()->setText(QStringLiteral("1"));
     QCOMPARE(messages(), QStringList({kNoSuch}));

@@ -80,7 +80,8 @@ void TestShellWidgets::aboutLinkHoverAndClick() {
 }
 
 // The lettering "KV Satzpult" ends above the credit line that the form sets into its canvas.
-void TestShellWidgets::aboutTitleClearsTheLineBelow() {
+void TestShellWidgets::aboutTitleClearsTheLineBelow()
+{
     AboutDialog* about = AboutDialog::instance();
     about->show();
     auto* canvas = about->findChild<QLabel*>(QStringLiteral("Canvas1"));
