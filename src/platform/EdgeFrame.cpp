@@ -30,6 +30,8 @@ bool EdgeFrame::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == parentWidget() && (type == QEvent::Resize || type == QEvent::Show))
         setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && (type == QEvent::FocusIn || type == QEvent::FocusOut))
+        update();
     if ((watched == parentWidget() && (type == QEvent::Resize || type == QEvent::Show)) ||
         (watched != parentWidget() && type == QEvent::ZOrderChange))
         QMetaObject::invokeMethod(this, &EdgeFrame::follow, Qt::QueuedConnection);
@@ -46,7 +48,10 @@ void EdgeFrame::follow()
 void EdgeFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Mid);
+    // The focused field shows it in its frame, as the style's frame would.
+    const bool focused = parentWidget() && parentWidget()->hasFocus();
+    const QColor colour = focused ? palette().color(QPalette::Active, QPalette::Highlight)
+                                  : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Mid);
     const qreal w = width();
     const qreal h = height();
     painter.fillRect(QRectF(0, 0, w, 1), colour);
