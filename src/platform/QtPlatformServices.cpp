@@ -1,5 +1,7 @@
 #include "PlatformServices.h"
 
+#include "KeyModifiers.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -110,10 +112,7 @@ class QtPlatformServices final : public PlatformServices {
         return dialog.selectedFiles().constFirst();
     }
 
-    bool optionKeyDown() override {
-        const auto mods = QGuiApplication::queryKeyboardModifiers();
-        return mods & (Qt::AltModifier | Qt::ShiftModifier);
-    }
+    bool optionKeyDown() override { return isOptionModifier(QGuiApplication::queryKeyboardModifiers()); }
 
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
 

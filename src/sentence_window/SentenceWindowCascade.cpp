@@ -3,8 +3,8 @@
 
 #include "App.h"
 #include "FieldText.h"
+#include "KeyModifiers.h"
 #include "LegacyText.h"
-#include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "ui_SentenceWindow.h"
 
@@ -277,12 +277,15 @@ QString SentenceWindow::formForPupil(const QString& text) const {
     return app ? app->KV_formSentence(text, getSex() == QLatin1String("m"), getName()) : text;
 }
 
+// Only a click with the Option key collects: the name, the sex and every refill re-form the
+// selected row in place, whatever keys are down while the teacher types (a capital's Shift).
 void SentenceWindow::updateSentenceFromList() {
     const int row = m_ui->SentenceListBox->selectedRow();
     if (row < 0)
         return;
     const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
-    if (PlatformServices::current().optionKeyDown())
+    const auto click = m_ui->SentenceListBox->clickModifiers();
+    if (click && isOptionModifier(*click))
         fieldtext::set(m_ui->SentenceFromListField,
                        fieldtext::get(m_ui->SentenceFromListField) + QLatin1Char(' ') + formed);
     else

@@ -60,11 +60,11 @@ QString openDatabaseFile() {
 // Edits one sentence-list cell in a one-line field and reports the cell events to the window:
 // editing starts (the cell gets the focus), the teacher changes the text, the edit is completed.
 // The view completes an edit on Return/Enter and when the field loses the focus; Escape cancels.
-class SentenceCellDelegate final : public QStyledItemDelegate {
+class SentenceCellDelegate final : public KVListBox::RowDelegate {
   public:
     using CellEvent = std::function<void(int row)>;
     SentenceCellDelegate(QObject* parent, CellEvent gotFocus, CellEvent textChange, CellEvent action)
-        : QStyledItemDelegate(parent), m_gotFocus(std::move(gotFocus)), m_textChange(std::move(textChange)),
+        : KVListBox::RowDelegate(parent), m_gotFocus(std::move(gotFocus)), m_textChange(std::move(textChange)),
           m_action(std::move(action)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
