@@ -16,6 +16,7 @@ TARGETS=(
     "fuzz_forming 512 100000"
     "fuzz_numberlist 512 30000"
     "fuzz_val 256 100000"
+    "fuzz_pupildocument 4096 30000"
 )
 
 mode=${1:-ci}

@@ -2,6 +2,7 @@
 #include "App.h"
 #include "Menu.h"
 #include "PrefsDialog.h"
+#include "PrintSentencesWindow.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
 #include "UpdateCheck.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
     App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
     App::setUpdateCheck(&UpdateCheck::run);
     App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
+    App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
     app.setQuitWhenNoWindowVisible(true);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();

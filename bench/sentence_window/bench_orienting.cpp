@@ -1,16 +1,15 @@
-// Building the orienting table for a class with 500 criteria on a generated library: rows per
-// second, and the longest stretch in which the build lets no events run (input waits that long).
-// Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_orienting
+// The orienting table and its draft on libraries 1, 5, 20 and 50 times the sample, side by side:
+// the time to build the table for class 3, the longest stretch in which the build lets no events
+// run (input waits that long), and the time for the draft with every row rated.
+// Run offscreen: QT_QPA_PLATFORM=offscreen ./bench/bench_orienting
 #include "App.h"
 #include "FakePlatformServices.h"
 #include "PreferencesClass.h"
-#include "SentenceDatabase.h"
-#include "SentenceImport.h"
-#include "SentenceSchema.h"
+#include "ScaledLibrary.h"
 #include "SentenceWindow.h"
 
 #include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -18,103 +17,86 @@
 #include <QTest>
 
 namespace {
-constexpr int kCriteria = 500;
-constexpr int kClass = 5;
-} // namespace
+constexpr int kClass = 3;
 
-class BenchOrienting : public QObject
+QTableWidget* table()
 {
-    Q_OBJECT
+    return SentenceWindow::instance()->findChild<QTableWidget*>(QStringLiteral("OrientingListBox"));
+}
 
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void buildTable();
-    void rowsPerSecondAndLongestPause();
-
-private:
-    QTableWidget* table() const
-    {
-        return SentenceWindow::instance()->findChild<QTableWidget*>(QStringLiteral("OrientingListBox"));
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<App> m_app;
+struct Figures
+{
+    int rows = 0;
+    double buildMs = 0;
+    double longestPauseMs = 0;
+    double draftMs = 0;
+    qsizetype draftChars = 0;
 };
 
-void BenchOrienting::initTestCase()
+Figures measure(App& app)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    m_services = std::make_unique<FakePlatformServices>();
-    m_app = std::make_unique<App>();
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
-    m_app->pPrefs->SetLastClass(kClass);
-    m_app->pSentenceDB = SentenceSchema::createDatabase(m_dir.filePath(QStringLiteral("bench.vqd")), true, true, true,
-                                                        true, [](const QString& e) { QFAIL(qPrintable(e)); });
-    QVERIFY(m_app->pSentenceDB);
-
-    // Every criterion has the levels 1 to 3 (three blocks of three variants) for classes 3 to 6,
-    // and another block for classes 7 to 10 that the class leaves out.
-    QVERIFY(m_app->pSentenceDB->SQLExecute(QStringLiteral("BEGIN")));
-    SentenceImport in(*m_app->pSentenceDB, [](const QString& e) { qWarning("%s", qPrintable(e)); });
-    int nr = 0;
-    for (int c = 1; c <= kCriteria; ++c) {
-        const QString super = QStringLiteral("Oberkategorie %1").arg(c % 7);
-        const QString category = QStringLiteral("Kategorie %1").arg(c / 10);
-        const QString sub = QStringLiteral("Unterkategorie %1").arg(c);
-        for (int level = 1; level <= 3; ++level)
-            QVERIFY(in.InsertDBRec(super, category, sub, level, 3, 6, ++nr,
-                                   QStringLiteral("Satz %1-%2 a\nSatz %1-%2 b\nSatz %1-%2 c").arg(c).arg(level),
-                                   QString()));
-        QVERIFY(in.InsertDBRec(super, category, sub, 1, 7, 10, ++nr, QStringLiteral("später"), QString()));
-    }
-    QVERIFY(m_app->pSentenceDB->SQLExecute(QStringLiteral("COMMIT")));
-
-    SentenceWindow::instance()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(SentenceWindow::instance()));
-    SentenceWindow::instance()->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))->setCurrentIndex(3);
-    QCOMPARE(table()->rowCount(), kCriteria);
-}
-
-void BenchOrienting::cleanupTestCase()
-{
-    delete SentenceWindow::instance();
-    m_app.reset();
-    m_services.reset();
-}
-
-void BenchOrienting::buildTable()
-{
-    QBENCHMARK {
-        SentenceWindow::instance()->InitOrientingListBox();
-    }
-    QCOMPARE(table()->rowCount(), kCriteria);
-}
-
-void BenchOrienting::rowsPerSecondAndLongestPause()
-{
+    Figures f;
+    app.GetCategories(QString::number(kClass));
+    qint64 longest = 0;
     QElapsedTimer sinceEvents;
-    qint64 longestPause = 0;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    const auto connection = connect(dispatcher, &QAbstractEventDispatcher::awake, this, [&] {
-        longestPause = std::max(longestPause, sinceEvents.restart());
-    });
-    constexpr int kBuilds = 5;
-    QElapsedTimer total;
-    total.start();
-    for (int i = 0; i < kBuilds; ++i) {
+    const auto connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                             [&] { longest = std::max(longest, sinceEvents.restart()); });
+    f.buildMs = bench::medianMs(5, [&] {
         sinceEvents.start();
         SentenceWindow::instance()->InitOrientingListBox();
-        longestPause = std::max(longestPause, sinceEvents.elapsed());
-    }
-    const qint64 ms = std::max<qint64>(1, total.elapsed());
-    disconnect(connection);
-    qInfo("orienting table: %d rows x %d builds in %lld ms = %.0f rows/s; longest stretch without events %lld ms",
-          kCriteria, kBuilds, ms, kCriteria * kBuilds * 1000.0 / double(ms), longestPause);
-    QCOMPARE(table()->rowCount(), kCriteria);
+        longest = std::max(longest, sinceEvents.elapsed());
+    });
+    QObject::disconnect(connection);
+    f.longestPauseMs = double(longest);
+    f.rows = table()->rowCount();
+    // Every row rated with its lowest level.
+    for (int row = 0; row < table()->rowCount(); ++row)
+        table()->item(row, 2)->setText(table()->item(row, 3)->text());
+    f.draftMs =
+        bench::medianMs(5, [&] { f.draftChars = SentenceWindow::instance()->doOrientingListSentences().size(); });
+    return f;
 }
+} // namespace
 
-QTEST_MAIN(BenchOrienting)
-#include "bench_orienting.moc"
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    FakePlatformServices services;
+    App app;
+    app.pPrefs = std::make_unique<PreferencesClass>();
+    app.pPrefs->SetLastClass(kClass);
+
+    std::vector<Figures> all;
+    for (int copies : bench::scales()) {
+        const QString path = dir.filePath(QStringLiteral("library_%1.vqd").arg(copies));
+        if (!bench::buildScaledLibrary(path, copies, QStringLiteral(KV_DATA_DIR)))
+            qFatal("cannot build the library");
+        auto db = std::make_unique<SentenceDatabase>();
+        db->setDatabaseFile(path);
+        if (!db->Connect())
+            qFatal("cannot open the library");
+        app.pSentenceDB = std::move(db);
+        if (!SentenceWindow::instance()->isVisible()) {
+            SentenceWindow::instance()->show();
+            if (!QTest::qWaitForWindowExposed(SentenceWindow::instance()))
+                qFatal("the window is not shown");
+            SentenceWindow::instance()->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))->setCurrentIndex(3);
+        }
+        all.push_back(measure(app));
+    }
+    bench::printHeader("orienting draft, class 3 (median ms)");
+    bench::printFigure(
+        all, "table rows", [](const Figures& f) { return double(f.rows); }, "");
+    bench::printFigure(
+        all, "table build", [](const Figures& f) { return f.buildMs; }, "ms");
+    bench::printFigure(
+        all, "longest stretch without events in a build", [](const Figures& f) { return f.longestPauseMs; }, "ms");
+    bench::printFigure(
+        all, "draft, every row rated", [](const Figures& f) { return f.draftMs; }, "ms");
+    bench::printFigure(
+        all, "draft length", [](const Figures& f) { return double(f.draftChars); }, "chars");
+    delete SentenceWindow::instance();
+    return 0;
+}

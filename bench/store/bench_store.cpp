@@ -1,73 +1,126 @@
-// Time the store needs for one class change and one category click, on a library twenty times
-// the size of the sample. Run by hand: ./bench/bench_store
-#include "SentenceDatabase.h"
-#include "SentenceImport.h"
-#include "SentenceSchema.h"
+// Time the store needs for every click of the sentence window, for the orienting draft's reads
+// and for opening the file, on libraries 1, 5, 20 and 50 times the sample, side by side.
+// Run by hand: ./bench/bench_store
+#include "LegacyText.h"
+#include "ScaledLibrary.h"
 #include "SentenceStore.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTest>
+#include <map>
 
-class BenchStore : public QObject
+namespace {
+
+constexpr int kRuns = 21;
+const QString kClass = QStringLiteral("3");
+
+QString firstLine(const QString& list)
 {
-    Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<SentenceDatabase> m_db;
-    SentenceStore m_store;
+    return list.section(legacy::EndOfLine(), 0, 0);
+}
 
-private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        m_db = SentenceSchema::createDatabase(m_dir.filePath("big.vqd"), true, true, true, true, {});
-        QVERIFY(m_db);
-        SentenceImport import(*m_db, [](const QString& e) { qWarning("%s", qPrintable(e)); });
-        const auto blocks = SentenceImport::readLines(QStringLiteral(KV_DATA_DIR "/Formulierungshilfen.txt"));
-        const auto standard = SentenceImport::readLines(QStringLiteral(KV_DATA_DIR "/Standardformulierungen.txt"));
-        const auto grades = SentenceImport::readLines(QStringLiteral(KV_DATA_DIR "/Kopfnotenformulierungen.txt"));
-        QVERIFY(blocks && standard && grades);
-        m_db->connection().transaction();
-        for (int copy = 0; copy < 20; ++copy) {
-            // Each copy gets its own block numbers and categories, so the lists grow too.
-            QStringList lines;
-            for (const QString& line : *blocks) {
-                QStringList f = line.split(u'\t');
-                f[2] = QString::number(f[2].toInt() + copy * 1000);
-                if (copy > 0)
-                    f[4] += QStringLiteral(" %1").arg(copy);
-                lines << f.join(u'\t');
-            }
-            import.importSentenceBlocks(lines);
-            import.importStandardSentences(*standard);
-            import.importKopfnoten(*grades);
-        }
-        m_db->connection().commit();
-        m_store.setDatabase(m_db.get());
-        QSqlQuery count = m_db->SQLSelect("SELECT count(*) FROM Saetze");
-        qInfo("library: %d sentence blocks", count.next() ? count.value(0).toInt() : 0);
-    }
-
-    void classChange()
-    {
-        QBENCHMARK {
-            m_store.GetCategories("3");
-            m_store.GetStdCategories();
-            m_store.GetSuperCategories("3");
-        }
-    }
-
-    void categoryClick()
-    {
-        QBENCHMARK {
-            m_store.GetMainCats("3", "Deutsch");
-            m_store.GetSubCats("3", "Deutsch", "Lesen 7");
-            m_store.GetSubCatSections("3", "Deutsch", "Lesen 7", "Lesefluss");
-            m_store.GetSentences2Category("Deutsch", "Lesen 7", "Lesefluss", "2", 3, false, false);
-        }
-    }
+struct Figures
+{
+    std::map<std::string, double> ms;
+    qint64 bytes = 0;
+    int blocks = 0;
+    int criteria = 0;
 };
 
-QTEST_GUILESS_MAIN(BenchStore)
-#include "bench_store.moc"
+Figures measure(const QString& path)
+{
+    Figures f;
+    f.bytes = QFileInfo(path).size();
+    SentenceDatabase db;
+    db.setDatabaseFile(path);
+    f.ms["open (probe and page cache)"] = bench::medianMs(5, [&] { db.Connect(); });
+    if (!db.Connect())
+        qFatal("cannot open %s", qPrintable(path));
+    f.ms["full check, the former probe"] = bench::medianMs(5, [&] {
+        QSqlQuery q = db.SQLSelect(QStringLiteral("PRAGMA quick_check(1)"));
+        q.next();
+    });
+    SentenceStore store(&db);
+    QSqlQuery count = db.SQLSelect(QStringLiteral("SELECT count(*) FROM Saetze"));
+    f.blocks = count.next() ? count.value(0).toInt() : 0;
+
+    // The values a teacher would click: the first item of every list.
+    const SentenceStore::CategoryLists lists = store.GetCategories(kClass);
+    const QStringList criteria = lists.criteria.split(legacy::EndOfLine());
+    const QStringList supers = lists.superCategories.split(legacy::EndOfLine());
+    f.criteria = int(criteria.size());
+    // The class's last criterion: its rows lie at the end of the table.
+    const QString super = supers.last();
+    const QString category = legacy::NthField(criteria.last(), QStringLiteral(" : "), 1);
+    const QString sub = legacy::NthField(criteria.last(), QStringLiteral(" : "), 2);
+    const QString level = firstLine(store.GetSubCatSections(kClass, super, category, sub));
+    QSqlQuery nr = db.SQLSelect(QStringLiteral("SELECT Nr FROM Saetze WHERE Startklasse <= 3 AND Endklasse >= 3 "
+                                               "ORDER BY Nr DESC LIMIT 5"));
+    QStringList numbers;
+    while (nr.next())
+        numbers << nr.value(0).toString() + QStringLiteral("-1");
+
+    f.ms["class change"] = bench::medianMs(kRuns, [&] {
+        store.GetCategories(kClass);
+        store.GetStdCategories();
+        store.GetSuperCategories(kClass);
+    });
+    f.ms["super-category click"] = bench::medianMs(kRuns, [&] { store.GetMainCats(kClass, super); });
+    f.ms["category click"] = bench::medianMs(kRuns, [&] { store.GetSubCats(kClass, super, category); });
+    f.ms["sub-category click (levels)"] =
+        bench::medianMs(kRuns, [&] { store.GetSubCatSections(kClass, super, category, sub); });
+    f.ms["sentence list"] =
+        bench::medianMs(kRuns, [&] { store.GetSentences2Category(super, category, sub, level, 3, false, true); });
+    f.ms["number lookup"] =
+        bench::medianMs(kRuns, [&] { store.getSentence2Number(numbers.value(0).toInt(), 1, kClass, false); });
+    f.ms["number list (5 numbers)"] =
+        bench::medianMs(kRuns, [&] { store.getSentences2NumList(numbers.join(u','), kClass, false); });
+
+    // The orienting draft: every criterion's levels, and one variant for every criterion.
+    QList<SentenceStore::RatedCriterion> rated;
+    for (int i = 0; i < criteria.size(); ++i)
+        rated.append({{supers.value(i), legacy::NthField(criteria.at(i), QStringLiteral(" : "), 1),
+                       legacy::NthField(criteria.at(i), QStringLiteral(" : "), 2)},
+                      QStringLiteral("1")});
+    f.ms["orienting levels, one grouped read"] = bench::medianMs(kRuns, [&] { store.classSections(kClass); });
+    f.ms["orienting draft, one read"] =
+        bench::medianMs(kRuns, [&] { store.randomVariants(rated, 3, false); });
+    // The former way, one query per row, once.
+    f.ms["orienting levels, a query per row (former)"] = bench::medianMs(1, [&] {
+        for (const auto& r : rated)
+            store.GetSubCatSections(kClass, r.criterion.superCategory, r.criterion.category, r.criterion.subCategory);
+    });
+    f.ms["orienting draft, a query per row (former)"] = bench::medianMs(1, [&] {
+        for (const auto& r : rated)
+            store.GetRandSentence2Category(r.criterion.superCategory, r.criterion.category, r.criterion.subCategory,
+                                           r.level, 3, false);
+    });
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::vector<Figures> all;
+    for (int copies : bench::scales()) {
+        const QString path = dir.filePath(QStringLiteral("library_%1.vqd").arg(copies));
+        if (!bench::buildScaledLibrary(path, copies, QStringLiteral(KV_DATA_DIR)))
+            qFatal("cannot build the library");
+        all.push_back(measure(path));
+    }
+    bench::printHeader("store, class 3 (median ms)");
+    bench::printFigure(
+        all, "file size", [](const Figures& f) { return f.bytes / 1e6; }, "MB");
+    bench::printFigure(
+        all, "sentence blocks", [](const Figures& f) { return double(f.blocks); }, "");
+    bench::printFigure(
+        all, "criteria in the class", [](const Figures& f) { return double(f.criteria); }, "");
+    for (const auto& [label, ms] : all.front().ms)
+        bench::printFigure(
+            all, label.c_str(), [&label](const Figures& f) { return f.ms.at(label); }, "ms");
+    return 0;
+}

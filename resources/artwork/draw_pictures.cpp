@@ -1,6 +1,7 @@
 // Draws the program's eight pictures into the folder given as the first argument.
 // Run it again after changing a drawing; the PNGs it writes are kept in resources/pictures.
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -143,10 +144,14 @@ QImage lettering() {
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(32);
+    font.setPixelSize(28);
     p.setFont(font);
     p.setPen(kBlue);
-    p.drawText(QRectF(0, 0, 371, 46), Qt::AlignCenter, QStringLiteral("KV Satzpult"));
+    // The about box sets its credit line 33 pixels below the picture's top: the lettering stays
+    // in the upper part, its inked top one pixel down and centred across.
+    const QString text = QStringLiteral("KV Satzpult");
+    const QRect ink = QFontMetrics(font).tightBoundingRect(text);
+    p.drawText(QPointF((371 - ink.width()) / 2.0 - ink.left(), 1 - ink.top()), text);
     return image;
 }
 

@@ -98,4 +98,12 @@ QString Format(double value, const QString& pattern)
     return digits;
 }
 
+QString Str(double value)
+{
+    // 'g' drops trailing zeros and never uses the locale's decimal comma.
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
+    return QString::number(value, 'g', 7);
+}
+
 } // namespace legacy

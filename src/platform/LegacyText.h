@@ -23,6 +23,10 @@ int CountFields(const QString& text, const QString& separator);
 // "##" gives "7" for 7, "00" gives "07", "###" gives "" for 0.
 QString Format(double value, const QString& pattern);
 
+// The old number-to-text conversion of a real: "." as decimal point, up to 7 significant digits,
+// no trailing zeros, exponent form only for very large or small numbers. 0.5 gives "0.5", 2.0 "2".
+QString Str(double value);
+
 // The platform line end inside the program.
 inline const QString& EndOfLine()
 {

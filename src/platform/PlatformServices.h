@@ -5,6 +5,7 @@
 
 class QWidget;
 class QUrl;
+class QPrinter;
 
 // Everything the program asks of the desktop that a test must be able to script: dialogs,
 // choosers, the beep, the key state, file writability and the web browser.
@@ -53,6 +54,16 @@ public:
     // The "Bitte warten" sheet over parent (or the active window) with text, until hidden again.
     virtual void showWaitMessage(const QString& text, QWidget* parent) = 0;
     virtual void hideWaitMessage() = 0;
+
+    // Page setup for a printer the caller made for one print (orientation preset by the caller).
+    // Returns whether the teacher confirmed.
+    virtual bool pageSetupDialog(QPrinter& printer, QWidget* parent) = 0;
+
+    // Answer of the print dialog. PrinterMissing: confirmed, but the chosen printer can't be used
+    // (removed meanwhile); the caller says so and prints nothing.
+    enum class PrintChoice { Print, Cancelled, PrinterMissing };
+    // The print dialog for printer; on Print the printer is ready to be painted on.
+    virtual PrintChoice printDialog(QPrinter& printer, QWidget* parent) = 0;
 
     // The program's own message windows live in the shell, above this layer; the shell registers
     // how to show them. Without them the Qt implementation falls back to plain Qt dialogs.

@@ -1,5 +1,7 @@
 #include "PlatformServices.h"
 
+#include "KeyModifiers.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,6 +9,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 
@@ -107,10 +112,7 @@ class QtPlatformServices final : public PlatformServices {
         return dialog.selectedFiles().constFirst();
     }
 
-    bool optionKeyDown() override {
-        const auto mods = QGuiApplication::queryKeyboardModifiers();
-        return mods & (Qt::AltModifier | Qt::ShiftModifier);
-    }
+    bool optionKeyDown() override { return isOptionModifier(QGuiApplication::queryKeyboardModifiers()); }
 
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
 
@@ -124,6 +126,18 @@ class QtPlatformServices final : public PlatformServices {
     void hideWaitMessage() override {
         if (const auto& hide = PlatformServices::shellWindows().hideWait)
             hide();
+    }
+
+    bool pageSetupDialog(QPrinter& printer, QWidget* parent) override {
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    PrintChoice printDialog(QPrinter& printer, QWidget* parent) override {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return PrintChoice::Cancelled;
+        return printer.isValid() ? PrintChoice::Print : PrintChoice::PrinterMissing;
     }
 };
 

@@ -1,20 +1,18 @@
 #include "KVListBox.h"
 
-#include <QMimeData>
-#include <QStyledItemDelegate>
+#include "EdgeFrame.h"
 
-namespace {
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
 // Rows a little taller than the bare text, so underscores and descenders are never cut off.
-class RowDelegate final : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 3));
-        return size;
-    }
-};
-} // namespace
+QSize KVListBox::RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), KVListBox::rowHeight(option.fontMetrics)));
+    return size;
+}
 
 KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -23,6 +21,9 @@ KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setDragEnabled(false);
     setItemDelegate(new RowDelegate(this));
+    // Its frame survives fractional scaling.
+    EdgeFrame::install(this);
+    setViewportMargins(1, 1, 1, 1);
 }
 
 void KVListBox::setDragTextProvider(DragTextProvider provider) {
@@ -30,6 +31,27 @@ void KVListBox::setDragTextProvider(DragTextProvider provider) {
     setDragEnabled(bool(m_dragText));
     setDragDropMode(m_dragText ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
     setDefaultDropAction(Qt::CopyAction);
+}
+
+int KVListBox::rowHeight(const QFontMetrics& metrics)
+{
+    return metrics.lineSpacing() + 3;
+}
+
+// A click selects on press, or on release when it lands on a row already selected; either way the
+// selection's change handler runs inside and can ask which modifiers that click carried.
+void KVListBox::mousePressEvent(QMouseEvent* event)
+{
+    m_clickModifiers = event->modifiers();
+    const auto reset = qScopeGuard([this] { m_clickModifiers.reset(); });
+    QListWidget::mousePressEvent(event);
+}
+
+void KVListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_clickModifiers = event->modifiers();
+    const auto reset = qScopeGuard([this] { m_clickModifiers.reset(); });
+    QListWidget::mouseReleaseEvent(event);
 }
 
 int KVListBox::selectedRow() const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <functional>
+#include <optional>
 
 // A one-column list box of the sentence window. It can keep its selection against the teacher
 // (the category lists) and can hand out a text of our own for a dragged row (the sentence lists
@@ -21,15 +23,33 @@ class KVListBox final : public QListWidget {
     // The selected row, -1 when none.
     int selectedRow() const;
 
+    // The keyboard modifiers of the mouse click that is changing the selection right now; none
+    // when the change comes from the keyboard or the program.
+    std::optional<Qt::KeyboardModifiers> clickModifiers() const { return m_clickModifiers; }
+
+    // Row height for a font: its line height and a little room, so "_" never touches the next row.
+    static int rowHeight(const QFontMetrics& metrics);
+
+    // The rows' delegate: at least rowHeight() high. A delegate set in its place derives from it.
+    class RowDelegate : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    };
+
     // Paints rows alternately in the two row colours of the sentence lists.
     void setRowColours(const QColor& even, const QColor& odd);
 
   protected:
-    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event = nullptr) const override;
+      void mousePressEvent(QMouseEvent* event) override;
+      void mouseReleaseEvent(QMouseEvent* event) override;
+      QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+      QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                           const QEvent* event = nullptr) const override;
 
   private:
     DragTextProvider m_dragText;
     bool m_keepSelection = false;
+    std::optional<Qt::KeyboardModifiers> m_clickModifiers;
 };

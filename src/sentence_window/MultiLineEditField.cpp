@@ -1,10 +1,16 @@
 #include "MultiLineEditField.h"
 
+#include "EdgeFrame.h"
 #include "Menu.h"
 
 #include <QAction>
 
-MultiLineEditField::MultiLineEditField(QWidget* parent) : QPlainTextEdit(parent) {}
+MultiLineEditField::MultiLineEditField(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // Its frame survives fractional scaling.
+    EdgeFrame::install(this);
+    setViewportMargins(1, 1, 1, 1);
+}
 
 void MultiLineEditField::Event_EnableMenuItems()
 {

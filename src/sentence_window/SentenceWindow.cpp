@@ -3,14 +3,18 @@
 #include "Anchoring.h"
 #include "App.h"
 #include "FieldText.h"
+#include "KVListBox.h"
+#include "LayoutScale.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
+#include "SentenceListPrinterLink.h"
 #include "ui_SentenceWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -19,13 +23,11 @@
 namespace {
 QPointer<SentenceWindow> s_window;
 
-// The window as designed, before scaling to the desktop's font.
+// The window as designed, in points of the old layout.
 constexpr QSize kDesignedSize(543, 327);
 constexpr QSize kDesignedMinimum(520, 250);
 // The designed size of the tab pages; the page controls are placed in page coordinates.
 constexpr QSize kDesignedPage(533, 227);
-// The old system font was 12 pixels; the layout grows with a larger desktop font.
-constexpr double kDesignedFontPixels = 12.0;
 } // namespace
 
 SentenceWindow* SentenceWindow::instance() {
@@ -52,18 +54,23 @@ void SentenceWindow::CreateControls() {
     m_ui->setupUi(this);
     Menu::instance().installMenuBar(this);
 
-    const QFontInfo info(QApplication::font());
-    m_defaultPixelSize = info.pixelSize() > 0 ? info.pixelSize() : 12;
-    m_scale = std::max(1.0, m_defaultPixelSize / kDesignedFontPixels);
+    m_scale = layoutscale::factorFor(this);
+    // A font of n points of the old layout gets n points here, grown with the layout when the
+    // desktop's font asks for more than the screen's DPI does.
+    m_fontScale = m_scale * 72.0 / std::max(1, logicalDpiY());
     applyFormFonts();
-    scaleToDefaultFont();
+    scaleToScreen();
     settleTabPages();
+    fitRowsToFonts();
     m_anchoring = Anchoring::install(m_ui->centralwidget);
 
     m_clipReadyTimer = new QTimer(this);
     m_clipReadyTimer->setObjectName(QStringLiteral("ClipReadyTimer"));
     m_clipReadyTimer->setInterval(4000); // never started
     connect(m_clipReadyTimer, &QTimer::timeout, this, &SentenceWindow::ClipReadyTimer_Action);
+    // The open handlers below already look numbers up.
+    m_numberSheetTimer = new QTimer(this);
+    m_numberSheetTimer->setSingleShot(true);
 
     // The form reader drops a text of blanks only.
     m_ui->NumListEditField->setPlainText(QStringLiteral(" "));
@@ -82,7 +89,7 @@ void SentenceWindow::CreateControls() {
     connectTransfer();
 }
 
-// Fonts are given in the form as a name ("System", "Smallsystem") and a pixel size (0: the
+// Fonts are given in the form as a name ("System", "Smallsystem") and a size in points (0: the
 // default size) and follow the desktop's default font.
 void SentenceWindow::applyFormFonts() {
     const auto widgets = findChildren<QWidget*>();
@@ -90,23 +97,36 @@ void SentenceWindow::applyFormFonts() {
         const QVariant name = w->property("kvFont");
         if (!name.isValid())
             continue;
-        const int size = w->property("kvFontSize").toInt();
-        QFont font = QApplication::font();
-        double pixels = size > 0 ? size * m_scale : m_defaultPixelSize;
-        if (name.toString() == QLatin1String("Smallsystem"))
-            pixels *= 0.85;
-        font.setPixelSize(std::max(1, int(std::lround(pixels))));
+        QFont font = formFont(name.toString(), w->property("kvFontSize").toInt());
         font.setBold(w->property("kvBold").toBool());
         w->setFont(font);
     }
 }
 
-// Keeps the designed proportions when the desktop's font is larger than the old system font, so
-// no text is cut off.
-void SentenceWindow::scaleToDefaultFont() {
+// "System" and "Smallsystem" are the desktop's default font (the latter at 85 %); any other name
+// is a font family. A size is in points of the old layout; 0 is the default size.
+QFont SentenceWindow::formFont(const QString& name, int size) const
+{
+    QFont font = QApplication::font();
+    const bool small = name.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
+    if (!name.isEmpty() && !small && name.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
+        font.setFamily(name);
+    double points = size > 0 ? size * m_fontScale : QFontInfo(font).pointSizeF();
+    if (small)
+        points *= 0.85;
+    font.setPointSizeF(std::max(1.0, points));
+    return font;
+}
+
+// Lays the window out at its designed physical size. Each edge is scaled on its own, so controls
+// that meet in the design still meet.
+void SentenceWindow::scaleToScreen()
+{
     auto scaled = [this](const QRect& r) {
-        return QRect(int(std::lround(r.x() * m_scale)), int(std::lround(r.y() * m_scale)),
-                     int(std::lround(r.width() * m_scale)), int(std::lround(r.height() * m_scale)));
+        const int left = layoutscale::scaled(r.x(), m_scale);
+        const int top = layoutscale::scaled(r.y(), m_scale);
+        return QRect(left, top, layoutscale::scaled(r.x() + r.width(), m_scale) - left,
+                     layoutscale::scaled(r.y() + r.height(), m_scale) - top);
     };
     QList<QWidget*> controls = m_ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
@@ -115,20 +135,30 @@ void SentenceWindow::scaleToDefaultFont() {
         w->setGeometry(scaled(w->geometry()));
 
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
-    const QSize central(int(std::lround(kDesignedSize.width() * m_scale)),
-                        int(std::lround(kDesignedSize.height() * m_scale)));
+    const QSize central(layoutscale::scaled(kDesignedSize.width(), m_scale),
+                        layoutscale::scaled(kDesignedSize.height(), m_scale));
     m_ui->centralwidget->resize(central);
     resize(central.width(), central.height() + menuHeight);
-    setMinimumSize(int(std::lround(kDesignedMinimum.width() * m_scale)),
-                   int(std::lround(kDesignedMinimum.height() * m_scale)) + menuHeight);
+    setMinimumSize(layoutscale::scaled(kDesignedMinimum.width(), m_scale),
+                   layoutscale::scaled(kDesignedMinimum.height(), m_scale) + menuHeight);
     setMaximumSize(32000, 32000);
+}
+
+// The orienting table gets the list boxes' rows, sized by its font, instead of the style's tall
+// default, so a class's criteria fit on the page.
+void SentenceWindow::fitRowsToFonts()
+{
+    QHeaderView* rows = m_ui->OrientingListBox->verticalHeader();
+    const int height = KVListBox::rowHeight(m_ui->OrientingListBox->fontMetrics());
+    rows->setMinimumSectionSize(height);
+    rows->setDefaultSectionSize(height);
 }
 
 // The anchoring records each page control against the designed page size; the tab panel gives
 // the pages their real size once shown, and the anchors follow from there.
 void SentenceWindow::settleTabPages() {
-    const QSize page(int(std::lround(kDesignedPage.width() * m_scale)),
-                     int(std::lround(kDesignedPage.height() * m_scale)));
+    const QSize page(layoutscale::scaled(kDesignedPage.width(), m_scale),
+                     layoutscale::scaled(kDesignedPage.height(), m_scale));
     for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
         m_ui->TabPanel1->widget(i)->setGeometry(QRect(QPoint(0, 0), page));
 }
@@ -203,6 +233,8 @@ bool SentenceWindow::handleMenuCommand(const QString& itemName) {
 void SentenceWindow::enableMenuItems() {
     if (QAction* transfer = Menu::instance().item(QStringLiteral("TransferMenuItem")))
         transfer->setEnabled(true);
+    if (QAction* print = Menu::instance().item(QStringLiteral("PrintSentenceListItem")))
+        print->setEnabled(App::hasSentenceListPrinter());
 }
 
 bool SentenceWindow::_TransferMenuItem_Action() {
@@ -211,8 +243,14 @@ bool SentenceWindow::_TransferMenuItem_Action() {
 }
 
 bool SentenceWindow::_PrintSentenceListItem_Action() {
-    // Placeholder: the sentence-list printing window comes with the list printer; it will be
-    // shown here and then given pCurrUseDu.
+    // Shown without waiting: the Du choice is handed over once the window is up.
+    if (SentenceListPrinterLink* printer = App::sentenceListPrinter()) {
+        QWidget* window = printer->widget();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        printer->setUseDuSentences(pCurrUseDu);
+    }
     return false;
 }
 
@@ -250,17 +288,9 @@ void SentenceWindow::UpdateListFont() {
         SetListFont(QStringLiteral("System"), 10);
 }
 
-// "System" and "Smallsystem" are the desktop's default font (the latter at 85 %); any other name
-// is a font family. Sizes are pixel sizes of the designed layout; 0 is the default size.
+// The list font is given like the form's fonts, in points of the old layout.
 void SentenceWindow::SetListFont(const QString& fontName, int fontSize) {
-    QFont font = QApplication::font();
-    const bool small = fontName.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
-    if (!fontName.isEmpty() && !small && fontName.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
-        font.setFamily(fontName);
-    double pixels = fontSize > 0 ? fontSize * m_scale : m_defaultPixelSize;
-    if (small)
-        pixels *= 0.85;
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    const QFont font = formFont(fontName, fontSize);
     const QList<QWidget*> targets{m_ui->SentenceListBox, m_ui->SentenceFromListField,
                                   m_ui->SuperCatListBox, m_ui->MainCatListBox,
                                   m_ui->SubCatListBox,   m_ui->SubCatSectionListBox};

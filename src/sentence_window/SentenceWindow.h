@@ -4,10 +4,12 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 namespace Ui {
 class SentenceWindow;
 }
+class QFont;
 class QListWidgetItem;
 class QPainter;
 class QTimer;
@@ -194,8 +196,10 @@ private:
     // Control creation: form, fonts, scale, anchoring, then the handlers of each concern.
     void CreateControls();
     void applyFormFonts();
-    void scaleToDefaultFont();
+    QFont formFont(const QString& name, int size) const;
+    void scaleToScreen();
     void settleTabPages();
+    void fitRowsToFonts();
     void connectPupilFields();
     void connectCascade();
     void connectLegacyPopups();
@@ -219,18 +223,49 @@ private:
     void CatSectionPopupMenu_Open();
     void LockBevelButton_Open();
 
+    // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program, pupil
+    // fields) or once the teacher has stopped typing in a number field.
+    enum class NumberSheet { Now, AfterTyping };
+    void lookUpNumber(NumberSheet when);
+    void showPendingNumberSheet();
+    void numberFieldLeft();
+
     // Empties the lists below a category list that has no selection, and the sentence list.
     void clearBelow(int level);
     void clearSentenceList();
+    // A read of the library failed: the lists above keep what they show, the sentence list says so
+    // and names no block, so nothing can be saved from it.
+    void showReadFailure();
+    static QString readFailureNotice();
+    QString m_readFailureNotice; // the notice on show in the sentence list, empty otherwise
 
     Ui::SentenceWindow* m_ui;
     QTimer* m_clipReadyTimer = nullptr;
     Anchoring* m_anchoring = nullptr;
     BlockKey m_shownBlock;
-    double m_scale = 1.0;
-    int m_defaultPixelSize = 12;
+    double m_scale = 1.0;     // logical pixels per point of the designed layout
+    double m_fontScale = 1.0; // font points per point of the designed layout
     // The orienting table is being built (the build lets events run); a request that came in
     // meanwhile is kept and run once the build is done.
     bool m_orientingBuildRunning = false;
     bool m_orientingBuildPending = false;
+    // The number whose sheet was shown: re-forming for the pupil does not show it again.
+    struct NumberKey
+    {
+        int block = 0;
+        int variant = 0;
+        QString classText;
+        bool useDu = false;
+        bool operator==(const NumberKey&) const = default;
+    };
+    struct PendingNumberSheet
+    {
+        NumberKey key;
+        QString header;
+        QString message;
+    };
+    std::optional<NumberKey> m_numberSheetShownFor;
+    std::optional<PendingNumberSheet> m_pendingNumberSheet;
+    QTimer* m_numberSheetTimer = nullptr;
+    bool m_numberTyped = false; // the text change now arriving was typed by the teacher
 };

@@ -3,8 +3,8 @@
 
 #include "App.h"
 #include "FieldText.h"
+#include "KeyModifiers.h"
 #include "LegacyText.h"
-#include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "ui_SentenceWindow.h"
 
@@ -79,7 +79,9 @@ bool SentenceWindow::getContent(int classNo) {
     if (app && app->pPrefs)
         app->pPrefs->SetLastClass(classNo);
     const QString classText = legacy::Format(classNo, QStringLiteral("##"));
-    if (app && app->GetCategories(classText) == 0)
+    // A failed read keeps the category lists App holds, so the popups keep what they show.
+    const bool categoriesRead = app && app->GetCategories(classText) == 0;
+    if (categoriesRead)
         app->GetStdCategories();
     if (m_ui->TabPanel1->currentIndex() == 3)
         InitOrientingListBox();
@@ -87,10 +89,12 @@ bool SentenceWindow::getContent(int classNo) {
         pOrientingListBoxNeedsUpdate = true;
     InitCategoriesPopUp();
     InitStdCategoriesPopUp();
-    if (app)
-        app->GetSuperCategories(classText);
+    if (app && app->GetSuperCategories(classText) != 0) {
+        showReadFailure();
+        return false;
+    }
     InitSuperCatList();
-    return true;
+    return categoriesRead;
 }
 
 void SentenceWindow::InitSuperCatList() {
@@ -132,6 +136,26 @@ void SentenceWindow::clearSentenceList() {
     const QSignalBlocker blocker(m_ui->SentenceListBox);
     m_ui->SentenceListBox->clear();
     m_shownBlock = BlockKey{};
+    m_readFailureNotice.clear();
+}
+
+QString SentenceWindow::readFailureNotice() {
+    App* app = App::instance();
+    const QString cause = app ? app->lastReadFailureText() : QString();
+    return QStringLiteral("*** Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden! ") + cause +
+           QStringLiteral(" ***");
+}
+
+void SentenceWindow::showReadFailure() {
+    const QString notice = readFailureNotice();
+    SetSentenceListEditable(false);
+    KVListBox* list = m_ui->SentenceListBox;
+    const QSignalBlocker blocker(list);
+    list->clear();
+    list->addItem(notice);
+    list->setCurrentRow(-1);
+    m_shownBlock = BlockKey{};
+    m_readFailureNotice = notice;
 }
 
 void SentenceWindow::SuperCatListBox_Change() {
@@ -139,8 +163,12 @@ void SentenceWindow::SuperCatListBox_Change() {
         clearBelow(1);
         return;
     }
-    if (App* app = App::instance())
-        app->pKVMainCategories = app->GetMainCats(getClass(), getCurrSuperCategory());
+    if (App* app = App::instance()) {
+        const QString list = app->GetMainCats(getClass(), getCurrSuperCategory());
+        if (app->lastReadFailed())
+            return showReadFailure();
+        app->pKVMainCategories = list;
+    }
     InitMainCatList();
 }
 
@@ -149,8 +177,12 @@ void SentenceWindow::MainCatListBox_Change() {
         clearBelow(2);
         return;
     }
-    if (App* app = App::instance())
-        app->pKVSubCategories = app->GetSubCats(getClass(), getCurrSuperCategory(), getCurrMainCategory());
+    if (App* app = App::instance()) {
+        const QString list = app->GetSubCats(getClass(), getCurrSuperCategory(), getCurrMainCategory());
+        if (app->lastReadFailed())
+            return showReadFailure();
+        app->pKVSubCategories = list;
+    }
     InitSubCatList();
 }
 
@@ -159,9 +191,13 @@ void SentenceWindow::SubCatListBox_Change() {
         clearBelow(3);
         return;
     }
-    if (App* app = App::instance())
-        app->pKVSubCatSections = app->GetSubCatSections(getClass(), getCurrSuperCategory(),
-                                                        getCurrMainCategory(), getCurrSubCategory());
+    if (App* app = App::instance()) {
+        const QString list = app->GetSubCatSections(getClass(), getCurrSuperCategory(), getCurrMainCategory(),
+                                                    getCurrSubCategory());
+        if (app->lastReadFailed())
+            return showReadFailure();
+        app->pKVSubCatSections = list;
+    }
     InitSubCatSectionList();
 }
 
@@ -202,6 +238,9 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
     QString text =
         app ? app->GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false)
             : QString();
+    // A block that could not be read is not an empty block: nothing may be saved over it.
+    if (app && app->lastReadFailed())
+        return showReadFailure();
     pCurrCategory = category + QStringLiteral(" : ") + subCategory;
     pCurrCatSection = level;
     pCurrClass = classNo;
@@ -221,6 +260,7 @@ void SentenceWindow::InitSentenceList(const QString& text) {
     KVListBox* list = m_ui->SentenceListBox;
     const QSignalBlocker blocker(list);
     list->clear();
+    m_readFailureNotice.clear();
     if (!text.isEmpty()) {
         const QStringList lines = text.split(legacy::EndOfLine());
         for (const QString& line : lines)
@@ -237,12 +277,15 @@ QString SentenceWindow::formForPupil(const QString& text) const {
     return app ? app->KV_formSentence(text, getSex() == QLatin1String("m"), getName()) : text;
 }
 
+// Only a click with the Option key collects: the name, the sex and every refill re-form the
+// selected row in place, whatever keys are down while the teacher types (a capital's Shift).
 void SentenceWindow::updateSentenceFromList() {
     const int row = m_ui->SentenceListBox->selectedRow();
     if (row < 0)
         return;
     const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
-    if (PlatformServices::current().optionKeyDown())
+    const auto click = m_ui->SentenceListBox->clickModifiers();
+    if (click && isOptionModifier(*click))
         fieldtext::set(m_ui->SentenceFromListField,
                        fieldtext::get(m_ui->SentenceFromListField) + QLatin1Char(' ') + formed);
     else

@@ -42,10 +42,15 @@ const QString kSaveFailedNotUnique =
     QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Der Satzbaustein wurde "
                    "in der Datenbank nicht "
                    "genau einmal gefunden. Die Liste zeigt wieder den gespeicherten Stand.");
+// The database's own cause follows, and then kSaveFailedTail.
 const QString kSaveFailedRefused =
-    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: Die Datenbank hat das "
-                   "Schreiben abgelehnt "
-                   "(vielleicht ist sie schreibgeschützt). Die Liste zeigt wieder den gespeicherten Stand.");
+    QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: ");
+const QString kSaveFailedTail = QStringLiteral(" Die Liste zeigt wieder den gespeicherten Stand.");
+const QString kSaveFailedUnreadTail =
+    QStringLiteral(" Auch der gespeicherte Stand kann gerade nicht gelesen werden: Bitte wählen Sie die Stufe "
+                   "später erneut aus.");
+const QString kSaveFailedChooseAgainTail =
+    QStringLiteral(" Die Datenbank konnte zuvor nicht gelesen werden: Bitte wählen Sie die Stufe erneut aus.");
 
 QString openDatabaseFile() {
     App* app = App::instance();
@@ -55,11 +60,11 @@ QString openDatabaseFile() {
 // Edits one sentence-list cell in a one-line field and reports the cell events to the window:
 // editing starts (the cell gets the focus), the teacher changes the text, the edit is completed.
 // The view completes an edit on Return/Enter and when the field loses the focus; Escape cancels.
-class SentenceCellDelegate final : public QStyledItemDelegate {
+class SentenceCellDelegate final : public KVListBox::RowDelegate {
   public:
     using CellEvent = std::function<void(int row)>;
     SentenceCellDelegate(QObject* parent, CellEvent gotFocus, CellEvent textChange, CellEvent action)
-        : QStyledItemDelegate(parent), m_gotFocus(std::move(gotFocus)), m_textChange(std::move(textChange)),
+        : KVListBox::RowDelegate(parent), m_gotFocus(std::move(gotFocus)), m_textChange(std::move(textChange)),
           m_action(std::move(action)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -245,22 +250,40 @@ void SentenceWindow::SaveSentences() {
         failure = kSaveFailedNoBlock;
     } else if (!app->PutSentences2Category(block.superCategory, block.category, block.subCategory,
                                            block.level, block.classNo, block.useDu, text)) {
-        failure = app->pSentenceDB->Error() ? kSaveFailedRefused : kSaveFailedNotUnique;
+        failure = app->pSentenceDB->Error()
+                      ? kSaveFailedRefused + app->pSentenceDB->failureText() + kSaveFailedTail
+                      : kSaveFailedNotUnique;
     }
     if (failure.isEmpty())
         return;
 
     pHasDirtyCell = false;
-    if (app)
-        app->ShowOKSheetDialog(kSaveFailedHeader, failure, QStringLiteral("OK"));
-    // The stored state of the block; the refill counts as no edit and saves nothing.
+    // The stored state of the block; the refill counts as no edit and saves nothing. It is on show
+    // before the message, so the dialog never sits over rows that look saved.
     QString stored;
-    if (app && namesBlock && sameDatabase)
+    bool storedRead = true;
+    if (app && namesBlock && sameDatabase) {
         stored = app->GetSentences2Category(block.superCategory, block.category, block.subCategory,
                                             block.level, block.classNo, block.useDu, false);
-    if (namesBlock && block.useDu && QString(stored).remove(legacy::EndOfLine()).isEmpty())
+        storedRead = !app->lastReadFailed();
+    }
+    if (!storedRead) {
+        // Not readable either (the same lock, say): the list must not pose as the stored block, and
+        // it names no block from now on. The rows stay in place: an edit may still be completing.
+        m_readFailureNotice = readFailureNotice();
+        m_shownBlock = BlockKey{};
+        stored = m_readFailureNotice;
+        failure.replace(kSaveFailedTail, kSaveFailedUnreadTail);
+    } else if (namesBlock && block.useDu && QString(stored).remove(legacy::EndOfLine()).isEmpty()) {
         stored = kNoDuNotice;
+    } else if (!namesBlock && !m_readFailureNotice.isEmpty()) {
+        // A list that shows why the library could not be read keeps saying it.
+        stored = m_readFailureNotice;
+        failure.replace(kSaveFailedTail, kSaveFailedChooseAgainTail);
+    }
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
+    if (app)
+        app->ShowOKSheetDialog(kSaveFailedHeader, failure, QStringLiteral("OK"));
 }
 
 QString SentenceWindow::GetSentenceListBoxText() const {

@@ -11,15 +11,20 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 const QString kNumberInvalid = QStringLiteral("Nummer ungültig!");
 const QString kNoSuchNumber = QStringLiteral("Eine Formulierung mit dieser Nummer ist nicht vorhanden.");
+const QString kUnreadable = QStringLiteral("Datenbank nicht lesbar!");
+const QString kUnreadableText =
+    QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden. ");
 const QString kNormalUsedForDu = QStringLiteral("Eine „Du“-Formulierungen mit dieser Nummer ist nicht "
                                                 "vorhanden. Die korrespondierende normale Formulierung "
                                                 "wird verwendet.");
@@ -92,6 +97,27 @@ class FieldEventFilter final : public QObject {
     LostFocus m_lostFocus;
 };
 
+// Tells when the teacher leaves a number field: the focus goes elsewhere (Return, Tab, a click).
+class FieldLeftFilter final : public QObject
+{
+public:
+    FieldLeftFilter(QObject* parent, std::function<void()> left) : QObject(parent), m_left(std::move(left)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The field's own context menu is no leaving.
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            m_left();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_left;
+};
+
+// A pause this long in typing a number ends the typing.
+constexpr int kTypingPauseMs = 1000;
+
 // The numeric value of a field's text stepped by one and rounded, kept within 32 bits.
 int steppedNumber(const QString& text, int step) {
     const double value = std::round(legacy::valDouble(text) + step);
@@ -117,32 +143,80 @@ void SentenceWindow::connectNumbers() {
         [this] { SubNoEditField_LostFocus(); }));
     m_ui->NumListEditField->installEventFilter(new FieldEventFilter(
         m_ui->NumListEditField, [this](const QString& key) { return NumListEditField_KeyDown(key); }));
+
+    // textEdited comes just before textChanged, and only for the teacher's own edits.
+    connect(catNo, &QLineEdit::textEdited, this, [this] { m_numberTyped = true; });
+    connect(subNo, &QLineEdit::textEdited, this, [this] { m_numberTyped = true; });
+    for (QLineEdit* field : {catNo, subNo})
+        field->installEventFilter(new FieldLeftFilter(field, [this] { numberFieldLeft(); }));
+    connect(m_numberSheetTimer, &QTimer::timeout, this, &SentenceWindow::showPendingNumberSheet);
 }
 
-// Looks the typed number up, in the form the settings ask for and else in the other one, and
-// shows it formed for the pupil. Either number below 1 empties the field without a message.
 void SentenceWindow::updateSentence2Number() {
+    lookUpNumber(NumberSheet::Now);
+}
+
+// Looks the number up, in the form the settings ask for and else in the other one, and shows it
+// formed for the pupil. Either number below 1 empties the field without a message. Every change
+// looks up at once; while the teacher types, the sheet waits, so "270" is not cut off after the
+// "2", and a number's sheet is shown once, not again for every letter of the first name.
+void SentenceWindow::lookUpNumber(NumberSheet when)
+{
     App* app = App::instance();
     const int block = getCatNo();
     const int variant = getSubNo();
+    m_pendingNumberSheet.reset();
+    m_numberSheetTimer->stop();
+    std::optional<NumberKey> key;
     QString sentence;
+    QString header = kNumberInvalid;
+    QString message;
     if (app && block >= 1 && variant >= 1) {
         const bool du = app->pPrefs && app->pPrefs->GetUseDu();
-        const QString classText = getClass();
-        sentence = app->getSentence2Number(block, variant, classText, du);
-        if (sentence.isEmpty()) {
-            const QString other = app->getSentence2Number(block, variant, classText, !du);
-            QString message;
+        key = NumberKey{block, variant, getClass(), du};
+        sentence = app->getSentence2Number(block, variant, key->classText, du);
+        if (app->lastReadFailed()) {
+            // A library that cannot be read is no proof that the number is wrong.
+            header = kUnreadable;
+            message = kUnreadableText + app->lastReadFailureText();
+        } else if (sentence.isEmpty()) {
+            const QString other = app->getSentence2Number(block, variant, key->classText, !du);
             if (other.isEmpty()) {
                 message = kNoSuchNumber;
             } else {
                 message = du ? kNormalUsedForDu : kDuUsedForNormal;
                 sentence = other;
             }
-            app->ShowOKSheetDialog(kNumberInvalid, message, QStringLiteral("OK"));
         }
     }
+    if (m_numberSheetShownFor != key)
+        m_numberSheetShownFor.reset();
+    if (!message.isEmpty() && !m_numberSheetShownFor) {
+        m_pendingNumberSheet = PendingNumberSheet{*key, header, message};
+        if (when == NumberSheet::Now)
+            showPendingNumberSheet(); // the field is filled once the teacher has confirmed
+        else
+            m_numberSheetTimer->start(kTypingPauseMs);
+    }
     fieldtext::set(m_ui->SentenceEditField, formForPupil(sentence));
+}
+
+void SentenceWindow::showPendingNumberSheet()
+{
+    m_numberSheetTimer->stop();
+    if (!m_pendingNumberSheet)
+        return;
+    const PendingNumberSheet pending = *std::exchange(m_pendingNumberSheet, std::nullopt);
+    m_numberSheetShownFor = pending.key;
+    if (App* app = App::instance())
+        app->ShowOKSheetDialog(pending.header, pending.message, QStringLiteral("OK"));
+}
+
+// Leaving a number field ends the typing; the sheet follows once the focus change is done.
+void SentenceWindow::numberFieldLeft()
+{
+    if (m_pendingNumberSheet)
+        m_numberSheetTimer->start(0);
 }
 
 int SentenceWindow::getCatNo() const {
@@ -162,7 +236,7 @@ bool SentenceWindow::CatNoEditField_KeyDown(const QString& key) {
 }
 
 void SentenceWindow::CatNoEditField_TextChange() {
-    updateSentence2Number();
+    lookUpNumber(std::exchange(m_numberTyped, false) ? NumberSheet::AfterTyping : NumberSheet::Now);
 }
 
 bool SentenceWindow::SubNoEditField_KeyDown(const QString& key) {
@@ -176,7 +250,7 @@ void SentenceWindow::SubNoEditField_LostFocus() {
 }
 
 void SentenceWindow::SubNoEditField_TextChange() {
-    updateSentence2Number();
+    lookUpNumber(std::exchange(m_numberTyped, false) ? NumberSheet::AfterTyping : NumberSheet::Now);
 }
 
 // The list is read only when its text is transferred; typing looks nothing up.

@@ -7,10 +7,12 @@
 #include "OrientingListBox.h"
 #include "PlatformServices.h"
 #include "PreferencesClass.h"
+#include "SentenceStore.h"
 #include "WaitMessagesWindow.h"
 #include "ui_SentenceWindow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 
@@ -19,6 +21,7 @@ namespace {
 enum Column { SuperCategoryColumn = 0, CriterionColumn = 1, LevelColumn = 2, FromColumn = 3, ToColumn = 4 };
 
 const QString kNoLevel = QStringLiteral("-");
+constexpr qint64 kYieldIntervalMs = 16;
 const QString kCriterionSeparator = QStringLiteral(" : ");
 
 QString cellText(const QTableWidget* table, int row, int column)
@@ -93,8 +96,10 @@ void SentenceWindow::InitOrientingListBox()
 bool SentenceWindow::buildOrientingListBox()
 {
     QPointer<SentenceWindow> alive(this);
-    auto letEventsRun = [&alive] {
+    QElapsedTimer sinceEvents;
+    auto letEventsRun = [&alive, &sinceEvents] {
         QCoreApplication::processEvents();
+        sinceEvents.start();
         return !alive.isNull();
     };
 
@@ -119,17 +124,28 @@ bool SentenceWindow::buildOrientingListBox()
     const QString& eol = legacy::EndOfLine();
     const QStringList criterionLines = criteria.isEmpty() ? QStringList() : criteria.split(eol);
     const QStringList superCategoryLines = superCategories.split(eol);
+    // Every criterion's levels from one pass over the library, not one pass per row.
+    const auto sections = app ? app->store().classSections(classText) : std::nullopt;
 
     for (int i = 1; i <= criterionLines.size(); ++i) {
-        if (i % 5 == 0 && !letEventsRun())
-            return false;
+        // Input and painting get their turn about once a frame: painting the growing table more
+        // often was half the build's time. Calls queued to the window (a class loaded meanwhile)
+        // cost next to nothing and run between rows.
+        if (sinceEvents.elapsed() >= kYieldIntervalMs) {
+            if (!letEventsRun())
+                return false;
+        } else {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (alive.isNull())
+                return false;
+        }
         const QString& line = criterionLines.at(i - 1);
         if (line.isEmpty())
             continue;
         const QString superCategory = i <= superCategoryLines.size() ? superCategoryLines.at(i - 1) : QString();
         const QString category = legacy::NthField(line, kCriterionSeparator, 1);
         const QString subCategory = legacy::NthField(line, kCriterionSeparator, 2);
-        const QString levels = app ? app->GetSubCatSections(classText, superCategory, category, subCategory) : QString();
+        const QString levels = sections ? sections->value({superCategory, category, subCategory}) : QString();
         const QStringList levelLines = levels.split(eol);
 
         const int row = table->rowCount();
@@ -165,18 +181,22 @@ QString SentenceWindow::doOrientingListSentences()
     App* app = App::instance();
     const int classNo = legacy::Val(getClass());
     // Rows in the order the table shows them: the teacher may have dragged them around.
+    QList<SentenceStore::RatedCriterion> rated;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QString level = cellText(table, row, LevelColumn);
         if (level == kNoLevel)
             continue;
         const QString criterion = cellText(table, row, CriterionColumn);
-        const QString category = legacy::NthField(criterion, kCriterionSeparator, 1);
-        const QString subCategory = legacy::NthField(criterion, kCriterionSeparator, 2);
-        const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
+        rated.append({{cellText(table, row, SuperCategoryColumn), legacy::NthField(criterion, kCriterionSeparator, 1),
+                       legacy::NthField(criterion, kCriterionSeparator, 2)},
+                      level});
+    }
+    const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
+    const auto variants = app ? app->store().randomVariants(rated, classNo, useDu) : std::nullopt;
+    for (qsizetype i = 0; i < rated.size(); ++i) {
         result += QLatin1Char(' ');
-        if (app)
-            result += app->GetRandSentence2Category(cellText(table, row, SuperCategoryColumn), category, subCategory,
-                                                    level, classNo, useDu);
+        if (variants)
+            result += variants->at(i);
     }
     return result;
 }

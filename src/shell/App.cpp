@@ -19,6 +19,7 @@ App::SentenceWindowAccessor App::s_sentenceWindowAccessor;
 App::RatingWindowFactory App::s_ratingWindowFactory;
 App::WindowAccessor App::s_prefsDialogAccessor;
 App::UpdateCheck App::s_updateCheck;
+App::SentenceListPrinterAccessor App::s_sentenceListPrinterAccessor;
 
 void App::setSentenceWindowAccessor(SentenceWindowAccessor accessor) {
     s_sentenceWindowAccessor = std::move(accessor);
@@ -78,6 +79,18 @@ bool App::hasPrefsDialog() {
 
 void App::setUpdateCheck(UpdateCheck check) {
     s_updateCheck = std::move(check);
+}
+
+void App::setSentenceListPrinterAccessor(SentenceListPrinterAccessor accessor) {
+    s_sentenceListPrinterAccessor = std::move(accessor);
+}
+
+bool App::hasSentenceListPrinter() {
+    return bool(s_sentenceListPrinterAccessor);
+}
+
+SentenceListPrinterLink* App::sentenceListPrinter() {
+    return s_sentenceListPrinterAccessor ? s_sentenceListPrinterAccessor() : nullptr;
 }
 
 bool App::hasUpdateCheck() {

@@ -15,6 +15,7 @@ class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
 class RatingWindowLink;
+class SentenceListPrinterLink;
 
 // The application object: one instance for the whole run, reached through App::instance().
 // It owns the settings, the open sentence database, the version record, the start-up flags and
@@ -108,6 +109,12 @@ public:
     static bool hasUpdateCheck();
     // True while an update check runs; no second one starts meanwhile.
     bool isUpdateCheckRunning() const { return m_updateCheckRunning; }
+    // The sentence-list printer: the accessor returns its one window, made when there is none.
+    using SentenceListPrinterAccessor = std::function<SentenceListPrinterLink*()>;
+    static void setSentenceListPrinterAccessor(SentenceListPrinterAccessor accessor);
+    static bool hasSentenceListPrinter();
+    // Null when no printer is registered.
+    static SentenceListPrinterLink* sentenceListPrinter();
 
     // ---- application menu handlers (AppMenus.cpp) ---------------------------------------
     bool _AboutMenuItem_Action();
@@ -139,6 +146,11 @@ public:
     SentenceStore& store();
     // The folder a bare database name refers to: the executable's folder.
     static QString applicationFolder();
+
+    // Whether the store's last read failed (locked, damaged, no database), and why, in German.
+    // A failed read is never an empty result: the lists keep what they show.
+    bool lastReadFailed();
+    QString lastReadFailureText();
 
     bool OpenSentenceDBwithName(const QString& name);
     // Opens the named database on a connection of its own and only then lets the open one go; when
@@ -213,6 +225,9 @@ private:
     void openPendingDocuments();
     void checkVisibleWindows();
     void closeDatabase();
+    // Connects db to path and checks its tables; empty on success, else why not (German).
+    QString connectLibrary(SentenceDatabase& db, const QString& path);
+    void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;
@@ -229,6 +244,7 @@ private:
     static WindowAccessor s_prefsDialogAccessor;
     static UpdateCheck s_updateCheck;
     bool m_updateCheckRunning = false;
+    static SentenceListPrinterAccessor s_sentenceListPrinterAccessor;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
     void askForTargetApp();

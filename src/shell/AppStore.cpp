@@ -48,11 +48,16 @@ bool App::OpenSentenceDBwithName(const QString& name)
 {
     // The object held before is let go; a caller that had it open closed it first.
     pSentenceDB = std::make_unique<SentenceDatabase>();
-    QString path = databasePath(name);
+    const QString path = databasePath(name);
     PlatformServices& services = PlatformServices::current();
+    // An empty name means the application's folder itself: like any folder, it names no library,
+    // so it counts as a missing file and the chooser is offered.
+    const QFileInfo info(path);
+    const bool named = !name.trimmed().isEmpty() && info.exists() && !info.isDir();
 
-    // A missing file is not read-only: it is chosen below instead.
-    if (QFileInfo::exists(path) && !services.isWritable(path)) {
+    // A missing file is not read-only: it is chosen below instead. SQLite writes its journal beside
+    // the file, so a write-protected folder makes every save fail too.
+    if (named && (!services.isWritable(path) || !services.isWritable(info.absolutePath()))) {
         services.beep();
         const int answer = ShowMessageDialog(
             QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"),
@@ -69,20 +74,50 @@ bool App::OpenSentenceDBwithName(const QString& name)
         }
     }
 
-    bool chosen = false;
-    if (!QFileInfo::exists(path)) {
-        path = ChooseDB();
-        if (path.isEmpty())
-            return false;
-        chosen = true;
+    if (named) {
+        const QString why = connectLibrary(*pSentenceDB, path);
+        store();
+        if (why.isEmpty())
+            return true;
+        // A file that is there but cannot be used is said, then chosen anew like a missing one.
+        showCannotOpen(path, why, true);
     }
 
-    pSentenceDB->setDatabaseFile(path);
-    const bool connected = pSentenceDB->Connect();
-    if (connected && chosen && pPrefs)
-        pPrefs->SetSentencesDBName(storedDatabaseName(path));
+    const QString chosen = ChooseDB();
+    if (chosen.isEmpty()) {
+        store();
+        return false;
+    }
+    const QString why = connectLibrary(*pSentenceDB, chosen);
     store();
-    return connected;
+    if (!why.isEmpty()) {
+        showCannotOpen(chosen, why, false);
+        return false;
+    }
+    if (pPrefs)
+        pPrefs->SetSentencesDBName(storedDatabaseName(chosen));
+    return true;
+}
+
+QString App::connectLibrary(SentenceDatabase& db, const QString& path)
+{
+    db.setDatabaseFile(path);
+    if (!db.Connect())
+        return db.failureText();
+    // Another program's SQLite file opens fine but holds no sentence library.
+    const QString mismatch = SentenceSchema::mismatch(db);
+    if (!mismatch.isEmpty())
+        db.Close();
+    return mismatch;
+}
+
+void App::showCannotOpen(const QString& path, const QString& why, bool chooserFollows)
+{
+    QString text =
+        QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden. ").arg(QDir::toNativeSeparators(path)) + why;
+    if (chooserFollows)
+        text += QStringLiteral(" Bitte wählen Sie die Datenbank mit den Formulierungshilfen aus.");
+    ShowOKDialog(QStringLiteral("Datenbank kann nicht geöffnet werden!"), text, QString());
 }
 
 bool App::reopenSentenceDBwithName(const QString& name, QString* failure)
@@ -233,9 +268,22 @@ bool App::ImportSentencesFromTabDelimFile()
 
 // ---- queries and updates --------------------------------------------------------------------
 
+bool App::lastReadFailed()
+{
+    return store().readFailed();
+}
+
+QString App::lastReadFailureText()
+{
+    return store().readFailureText();
+}
+
+// The status methods give -1 for a failed read and keep the lists they fill as they were.
 int App::GetCategories(const QString& classText)
 {
     const SentenceStore::CategoryLists lists = store().GetCategories(classText);
+    if (store().readFailed())
+        return -1;
     pKVCategories = lists.criteria;
     pKVCategoriesSuperCat = lists.superCategories;
     return 0;
@@ -243,7 +291,10 @@ int App::GetCategories(const QString& classText)
 
 int App::GetSuperCategories(const QString& classText)
 {
-    pKVSuperCategories = store().GetSuperCategories(classText);
+    const QString list = store().GetSuperCategories(classText);
+    if (store().readFailed())
+        return -1;
+    pKVSuperCategories = list;
     return 0;
 }
 
@@ -319,7 +370,10 @@ QString App::GetRandSentence2Category(const QString& superCategory, const QStrin
 
 int App::GetStdCategories()
 {
-    pStdKVCategories = store().GetStdCategories();
+    const QString list = store().GetStdCategories();
+    if (store().readFailed())
+        return -1;
+    pStdKVCategories = list;
     return 0;
 }
 

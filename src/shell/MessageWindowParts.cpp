@@ -23,6 +23,18 @@ void MessageWindowParts::fill(QLabel* header, QLabel* subText, QAbstractButton* 
         okButton->setText(displayCaption(caption));
 }
 
+void MessageWindowParts::fitText(QWidget* window, QLabel* subText) {
+    const int extra = subText->heightForWidth(subText->width()) - subText->height();
+    if (extra <= 0)
+        return;
+    const QSize size(window->width(), window->height() + extra);
+    // The sheet has a fixed size: it grows only as far as its text needs.
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(size);
+    else
+        window->resize(size);
+}
+
 void MessageWindowParts::setIcon(QLabel* canvas) {
     canvas->setPixmap(Pictures::kvicon());
 }

@@ -27,4 +27,5 @@ void OKDialog::BevelButton1_Action() {
 
 void OKDialog::InitOKDialog(const QString& header, const QString& text, const QString& caption) {
     MessageWindowParts::fill(m_ui->HeaderText, m_ui->SubText, m_ui->OKButton, header, text, caption);
+    MessageWindowParts::fitText(this, m_ui->SubText);
 }

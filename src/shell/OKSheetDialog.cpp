@@ -27,6 +27,7 @@ void OKSheetDialog::BevelButton1_Action() {
 
 void OKSheetDialog::setContent(const QString& header, const QString& text, const QString& caption) {
     MessageWindowParts::fill(m_ui->HeaderText, m_ui->SubText, m_ui->OKButton, header, text, caption);
+    MessageWindowParts::fitText(this, m_ui->SubText);
 }
 
 void OKSheetDialog::Constructor(const QString& header, const QString& text, const QString& caption) {

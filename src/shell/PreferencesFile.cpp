@@ -1,13 +1,12 @@
 #include "PreferencesFile.h"
 
 #include "PreferencesClass.h"
-#include "SaveLeftovers.h"
+#include "SafeSave.h"
 #include "VersionInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -36,7 +35,7 @@ PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
         return result;
 
     const QDir dir(folder);
-    SaveLeftovers::remove(dir.filePath(currentFileName()));
+    SafeSave::removeLeftovers(dir.filePath(currentFileName()));
     QString path = dir.filePath(currentFileName());
     if (!QFileInfo::exists(path))
         path = dir.filePath(previousFileName());
@@ -74,21 +73,8 @@ bool PreferencesFile::save(const QString& folder, const PreferencesClass& prefs,
             return fail(QStringLiteral("Die Einstellungen konnten nicht aufbereitet werden"));
     }
 
-    QSaveFile file(QDir(folder).filePath(currentFileName()));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!SafeSave::write(QDir(folder).filePath(currentFileName()), bytes, &reason))
         return fail(reason);
-    }
-    // commit() renames even when the last buffered write failed (a full disk): flush first.
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }

@@ -38,6 +38,16 @@ public:
     bool Commit();
     void Close();
 
+    // Why the last operation failed, as SQLite says it; Gone when the file on disk is no longer
+    // the one that was opened (deleted, moved or replaced).
+    enum class Failure { None, Busy, Full, ReadOnly, Gone, Damaged, CannotOpen, Other };
+    Failure failure() const;
+    // The cause in a sentence for the teacher (German); empty when nothing failed.
+    QString failureText() const;
+    static QString failureText(Failure failure, const QString& engineMessage = QString());
+    // The file at the path is not the one this connection opened.
+    bool fileMoved() const;
+
     // Error state of the last operation.
     bool Error() const { return m_error.isValid() && m_error.type() != QSqlError::NoError; }
     int ErrorCode() const;
@@ -54,4 +64,7 @@ private:
     QString m_connectionName;
     QSqlError m_error;
     int m_rowsAffected = 0;
+    // Device and inode of the file when it was opened.
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
 };

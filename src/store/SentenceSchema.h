@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,15 @@ public:
     static QString createStandardsaetzeStatement();
     static QString dropKopfnotensaetzeStatement();
     static QString createKopfnotensaetzeStatement();
+
+    // The columns of each table, in the order of its CREATE statement.
+    static QStringList saetzeColumns();
+    static QStringList standardsaetzeColumns();
+    static QStringList kopfnotensaetzeColumns();
+
+    // Why the open database is no sentence library (a table or column missing; German), or the
+    // empty text when it has the three tables with their columns. A failed read says its cause.
+    static QString mismatch(SentenceDatabase& db);
 
     // Runs the flagged statements; each engine refusal goes to report, and the next step still runs.
     static void createTables(SentenceDatabase& db, bool withSaetze, bool withStandardsaetze,

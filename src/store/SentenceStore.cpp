@@ -6,9 +6,11 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -38,24 +40,51 @@ QString column(bool useDu)
     return useDu ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");
 }
 
-// Reads one column of every row into a line list.
-QString lineList(QSqlQuery& query, int col = 0)
-{
-    QStringList items;
-    if (!query.isActive())
-        return {};
-    while (query.next())
-        items.append(SentenceDatabase::textOf(query.value(col)));
-    return items.join(eol());
-}
-
 } // namespace
 
 SentenceStore::SentenceStore(SentenceDatabase* db) : m_db(db) {}
 
+// Every read starts here: it clears the failure flag, or sets it when there is no database.
 bool SentenceStore::usable() const
 {
-    return m_db && m_db->isConnected();
+    m_readFailed = !(m_db && m_db->isConnected());
+    return !m_readFailed;
+}
+
+bool SentenceStore::failed(const QSqlQuery& query) const
+{
+    if (!query.isActive() || query.lastError().type() != QSqlError::NoError)
+        m_readFailed = true;
+    return m_readFailed;
+}
+
+// Reads one column of every row into a line list; a step that fails gives no list.
+QString SentenceStore::lineList(QSqlQuery& query, int col) const
+{
+    QStringList items;
+    if (failed(query))
+        return {};
+    while (query.next())
+        items.append(SentenceDatabase::textOf(query.value(col)));
+    if (failed(query))
+        return {};
+    return items.join(eol());
+}
+
+QString SentenceStore::readFailureText() const
+{
+    if (!m_readFailed)
+        return {};
+    if (!m_db || !m_db->isConnected())
+        return QStringLiteral("Es ist keine Datenbank geöffnet.");
+    return m_db->failureText();
+}
+
+QString SentenceStore::readFailureNotice(const QString& item)
+{
+    return QStringLiteral(" ***") + item + QStringLiteral(": ") +
+           QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden!") +
+           QStringLiteral("*** ");
 }
 
 QString SentenceStore::fromStored(const QString& stored)
@@ -93,7 +122,7 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Nr FROM Saetze WHERE "
                                                  "Note < 2 and Startklasse <= ? AND Endklasse >= ? ORDER BY Nr"),
                                   {*cls, *cls});
-    if (!q.isActive())
+    if (failed(q))
         return lists;
     QStringList criteria;
     QStringList supers;
@@ -102,6 +131,8 @@ SentenceStore::CategoryLists SentenceStore::GetCategories(const QString& classTe
                         + SentenceDatabase::textOf(q.value(2)));
         supers.append(SentenceDatabase::textOf(q.value(0)));
     }
+    if (failed(q))
+        return lists;
     lists.criteria = criteria.join(eol());
     lists.superCategories = supers.join(eol());
     return lists;
@@ -169,8 +200,10 @@ const QString kWhereOldBlock =
 QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
 {
     QSqlQuery q = m_db->SQLSelect(statement, values);
-    if (!q.isActive() || !q.next())
+    if (failed(q) || !q.next()) {
+        failed(q); // a step that failed is no missing block
         return {};
+    }
     const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
     if (!numbered)
         return text;
@@ -300,6 +333,7 @@ QString SentenceStore::numberNotice(const QString& item, bool duFormSet)
 QString SentenceStore::getSentences2NumList(const QString& numList, const QString& classText, bool duFormSet) const
 {
     QString result;
+    bool anyFailed = false;
     const QStringList items = numList.split(QLatin1Char(','));
     for (const QString& raw : items) {
         const QString item = raw.trimmed();
@@ -309,10 +343,16 @@ QString SentenceStore::getSentences2NumList(const QString& numList, const QStrin
         const int block = legacy::Val(parts.at(0).trimmed());
         const int variant = legacy::Val(parts.at(1).trimmed());
         QString text = getSentence2Number(block, variant, classText, duFormSet);
-        if (text.isEmpty())
+        // A block that could not be read is not said to be missing.
+        if (m_readFailed) {
+            anyFailed = true;
+            text = readFailureNotice(item);
+        } else if (text.isEmpty()) {
             text = numberNotice(item, duFormSet);
+        }
         result += QLatin1Char(' ') + text;
     }
+    m_readFailed = anyFailed;
     return result;
 }
 
@@ -325,7 +365,12 @@ QString SentenceStore::GetRandSentence2Category(const QString& superCategory, co
                                                 const QString& subCategory, const QString& level, int classNo,
                                                 bool useDu) const
 {
-    const QString text = GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false);
+    return pickVariant(GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false));
+}
+
+// One line of a block, drawn at random; the empty text for an empty block.
+QString SentenceStore::pickVariant(const QString& text) const
+{
     if (text.isEmpty())
         return {};
     const QStringList lines = text.split(eol());
@@ -335,6 +380,93 @@ QString SentenceStore::GetRandSentence2Category(const QString& superCategory, co
     return lines.at(pick - 1);
 }
 
+// ---- one read for a whole class --------------------------------------------------------------
+
+namespace {
+// The per-criterion queries bind the criterion as text, so they never match a row whose
+// criterion is NULL or a BLOB: the whole-class reads leave those rows out as well.
+const QString kTextCriterion = QStringLiteral("typeof(Oberkategorie) = 'text' and typeof(Kategorie) = 'text' and "
+                                              "typeof(Subkategorie) = 'text' and ");
+} // namespace
+
+std::optional<QHash<SentenceStore::CriterionKey, QString>>
+SentenceStore::classSections(const QString& classText) const
+{
+    if (!usable())
+        return std::nullopt;
+    QHash<CriterionKey, QString> sections;
+    const auto cls = classNumber(classText);
+    if (!cls)
+        return sections;
+    // Grouping by the criterion and then the level gives each criterion's DISTINCT levels in
+    // the order of "ORDER BY Note", as the per-criterion query does.
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Oberkategorie, Kategorie, Subkategorie, Note FROM Saetze "
+                                                 "WHERE ") +
+                                      kTextCriterion +
+                                      QStringLiteral("Startklasse <= ? AND Endklasse >= ? GROUP BY Oberkategorie, "
+                                                     "Kategorie, Subkategorie, Note ORDER BY Oberkategorie, "
+                                                     "Kategorie, Subkategorie, Note"),
+                                  {*cls, *cls});
+    if (!q.isActive())
+        return std::nullopt;
+    while (q.next()) {
+        const CriterionKey key{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
+                               SentenceDatabase::textOf(q.value(2))};
+        const QString level = SentenceDatabase::textOf(q.value(3));
+        const auto known = sections.find(key);
+        if (known == sections.end())
+            sections.insert(key, level);
+        else
+            *known += eol() + level;
+    }
+    return sections;
+}
+
+std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriterion>& rated, int classNo,
+                                                         bool useDu) const
+{
+    if (!usable())
+        return std::nullopt;
+    // A block is found by its criterion and its level as a whole number.
+    struct BlockKey
+    {
+        CriterionKey criterion;
+        qint64 level;
+        bool operator==(const BlockKey&) const = default;
+    };
+    struct BlockKeyHash
+    {
+        size_t operator()(const BlockKey& key, size_t seed = 0) const
+        {
+            return qHashMulti(seed, key.criterion, key.level);
+        }
+    };
+    std::unordered_map<BlockKey, QString, BlockKeyHash> blocks;
+    // Table order: a per-criterion query without an index takes the first match in that order.
+    QSqlQuery q = m_db->SQLSelect(QStringLiteral("select Oberkategorie, Kategorie, Subkategorie, Note, ") +
+                                      column(useDu) + QStringLiteral(" from Saetze where ") + kTextCriterion +
+                                      QStringLiteral("typeof(Note) in ('integer', 'real') and Note = "
+                                                     "cast(Note as integer) and Startklasse <= ? and Endklasse >= ? "
+                                                     "order by rowid"),
+                                  {classNo, classNo});
+    if (!q.isActive())
+        return std::nullopt;
+    while (q.next()) {
+        BlockKey key{{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
+                      SentenceDatabase::textOf(q.value(2))},
+                     q.value(3).toLongLong()};
+        blocks.try_emplace(std::move(key), SentenceDatabase::textOf(q.value(4)));
+    }
+    QStringList variants;
+    variants.reserve(rated.size());
+    for (const RatedCriterion& row : rated) {
+        const auto level = levelNumber(row.level);
+        const auto block = level ? blocks.find(BlockKey{row.criterion, *level}) : blocks.end();
+        variants.append(block == blocks.end() ? QString() : pickVariant(fromStored(block->second)));
+    }
+    return variants;
+}
+
 // ---- standard sentences ---------------------------------------------------------------------
 
 QString SentenceStore::GetStdCategories() const
@@ -342,11 +474,13 @@ QString SentenceStore::GetStdCategories() const
     if (!usable())
         return {};
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT DISTINCT Kategorie FROM Standardsaetze ORDER BY Kategorie"));
-    if (!q.isActive())
+    if (failed(q))
         return {};
     QStringList items;
     while (q.next())
         items.append(SentenceDatabase::textOf(q.value(0)));
+    if (failed(q))
+        return {};
     // Umlauts sort as a German reader expects, not by their code points.
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     std::stable_sort(items.begin(), items.end(),
@@ -404,8 +538,10 @@ QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int ra
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT Kategorie, Unterkategorie, Satz, DuSatz FROM Kopfnotensaetze "
                                                  "WHERE Satzgruppennr = ? and Satznr = ? ORDER BY Satzgruppennr"),
                                   {sentenceGroup, n});
-    if (!q.isActive() || !q.next())
+    if (failed(q) || !q.next()) {
+        failed(q);
         return {};
+    }
     return SentenceDatabase::textOf(q.value(useDu ? 3 : 2));
 }
 

@@ -1,14 +1,19 @@
 #pragma once
+#include <QSqlQuery>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class SentenceDatabase;
 
 // Every query and update on the sentence database, under the names the windows call through App.
 // Lists come back as line lists: items joined by the program's line end, none after the last.
 // All values reach SQL as bound parameters; a store without an open database answers every
-// query with the empty text.
+// query with the empty text. After every read, readFailed() tells a failed read (no database,
+// locked, damaged) from an empty result: a failed read is never to be shown or saved as empty.
 class SentenceStore
 {
 public:
@@ -16,6 +21,10 @@ public:
     virtual ~SentenceStore() = default;
 
     void setDatabase(SentenceDatabase* db) { m_db = db; }
+
+    // Whether the last read failed; its cause for the teacher (German) when it did.
+    bool readFailed() const { return m_readFailed; }
+    QString readFailureText() const;
     SentenceDatabase* database() const { return m_db; }
 
     // ---- category lists of one class ----
@@ -53,6 +62,32 @@ public:
     using RandomSource = std::function<int(int n)>;
     void setRandomSource(RandomSource source);
 
+    // ---- one read for a whole class (the orienting draft) ----
+    struct CriterionKey
+    {
+        QString superCategory;
+        QString category;
+        QString subCategory;
+        friend bool operator==(const CriterionKey&, const CriterionKey&) = default;
+        friend size_t qHash(const CriterionKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.superCategory, key.category, key.subCategory);
+        }
+    };
+    // The level list of every criterion of the class, each equal to what GetSubCatSections gives
+    // for it, from one pass over the table; a criterion missing here has no levels. nullopt when
+    // the database can't be read.
+    std::optional<QHash<CriterionKey, QString>> classSections(const QString& classText) const;
+    struct RatedCriterion
+    {
+        CriterionKey criterion;
+        QString level;
+    };
+    // For each rated criterion in turn what GetRandSentence2Category gives for it (the same blocks
+    // and the same draws from the random source), from one pass over the class's blocks. nullopt
+    // when the database can't be read.
+    std::optional<QStringList> randomVariants(const QList<RatedCriterion>& rated, int classNo, bool useDu) const;
+
     // ---- standard sentences ----
     QString GetStdCategories() const;
     QString GetSentences2CategoryStd(const QString& category) const;
@@ -77,11 +112,19 @@ public:
     // The bytes written to a sentence column: UTF-8, and an empty text as an empty value, not NULL.
     static QByteArray storedBytes(const QString& text);
 
+    // What a number-list item shows when its read failed.
+    static QString readFailureNotice(const QString& item);
+
 private:
     bool usable() const;
+    // Marks the read failed when the query was refused or a step failed; returns the flag.
+    bool failed(const QSqlQuery& query) const;
+    QString lineList(QSqlQuery& query, int col = 0) const;
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
+    QString pickVariant(const QString& blockText) const;
     bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
 
     SentenceDatabase* m_db = nullptr;
     RandomSource m_random;
+    mutable bool m_readFailed = false;
 };

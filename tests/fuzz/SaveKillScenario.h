@@ -2,13 +2,16 @@
 // What the save-kill child writes and what the test accepts afterwards: two versions of every
 // file, A and B, which the child writes in turn.
 #include "PreferencesClass.h"
+#include "Schueler.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace savekill {
 
 inline QString databaseName() { return QStringLiteral("Formulierungshilfen.vqd"); }
+inline QString pupilFileName() { return QStringLiteral("Müller, Anna.kvk"); }
 
 // The edited block: Arbeitsverhalten / Mitarbeit / Beteiligung, level 1, class 3.
 inline QString superCategory() { return QStringLiteral("Arbeitsverhalten"); }
@@ -50,6 +53,28 @@ inline PreferencesClass firstWriteToward(bool b)
     PreferencesClass p = settings(b);
     p.SetUseDu(!b);
     return p;
+}
+
+// The pupil as the rating window saves her: names, sex and one rating per criterion.
+inline std::unique_ptr<Schueler> pupil(bool b)
+{
+    auto s = std::make_unique<Schueler>();
+    int id = 0;
+    const auto row = [&](const char* main, const char* sub, const char* sgn) {
+        s->AddKNTableRow(++id, QString::fromUtf8(main), QString::fromUtf8(sub), QString::fromUtf8(sgn),
+                         QStringLiteral("Kriterium %1").arg(id), 1.0, 0, true);
+    };
+    row("Arbeitsverhalten", "", "");
+    row("Arbeitsverhalten", "Sorgfalt", "");
+    for (int sgn = 1; sgn <= 20; ++sgn)
+        row("Arbeitsverhalten", "Sorgfalt", QByteArray::number(sgn).constData());
+    s->setVorname(QStringLiteral("Anna"));
+    s->setName(b ? QStringLiteral("Müller-Lüdenscheidt") : QStringLiteral("Müller"));
+    s->setGeschlecht(1);
+    for (int sgn = 1; sgn <= 20; ++sgn)
+        s->setRating(QStringLiteral("Arbeitsverhalten"), QStringLiteral("Sorgfalt"), QString::number(sgn),
+                     b ? 1 + sgn % 5 : 5 - sgn % 5);
+    return s;
 }
 
 } // namespace savekill

@@ -1,7 +1,9 @@
 // Saves in a loop until it is killed: the settings as the settings window saves them with a Du
-// change (two writes), then the edited sentence block into the real database; A and B in turn.
+// change (two writes), the pupil document, then the edited sentence block into the real database;
+// A and B in turn.
 // Usage: kv_savekill_child FOLDER   (the folder holds the preferences file and the database)
 #include "PreferencesFile.h"
+#include "PupilDocument.h"
 #include "SaveKillScenario.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
@@ -27,6 +29,8 @@ int main(int argc, char* argv[])
     }
     SentenceStore store(&db);
     const VersionInfo version;
+    const std::unique_ptr<Schueler> pupils[2] = {savekill::pupil(false), savekill::pupil(true)};
+    const QString pupilPath = QDir(folder).filePath(savekill::pupilFileName());
     std::printf("ready\n");
     std::fflush(stdout);
 
@@ -36,6 +40,10 @@ int main(int argc, char* argv[])
         if (!PreferencesFile::save(folder, savekill::firstWriteToward(b), version, &error)
             || !PreferencesFile::save(folder, savekill::settings(b), version, &error)) {
             std::fprintf(stderr, "settings not saved: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (!PupilDocument::writeFile(*pupils[b ? 1 : 0], pupilPath, &error)) {
+            std::fprintf(stderr, "pupil not saved: %s\n", qPrintable(error));
             return 1;
         }
         if (!store.PutSentences2Category(savekill::superCategory(), savekill::category(), savekill::subCategory(),

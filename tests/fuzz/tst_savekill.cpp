@@ -1,6 +1,7 @@
 // Kills the saving child at seeded moments and checks that every file it writes is whole: the old
 // or the new version, no temporary file of ours left, and a database that SQLite can recover.
 #include "PreferencesFile.h"
+#include "PupilDocument.h"
 #include "SaveKillScenario.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
@@ -67,13 +68,17 @@ void TestSaveKill::everySaveSurvivesAKill()
         db->Close();
     }
     QVERIFY(PreferencesFile::save(folder, savekill::settings(false), VersionInfo()));
+    const QString pupilPath = QDir(folder).filePath(savekill::pupilFileName());
+    const QByteArray pupilA = PupilDocument::toXml(*savekill::pupil(false));
+    const QByteArray pupilB = PupilDocument::toXml(*savekill::pupil(true));
+    QVERIFY(PupilDocument::writeFile(*savekill::pupil(false), pupilPath));
 
     const QSet<QByteArray> wholePrefs{prefsBytes(savekill::settings(false)), prefsBytes(savekill::settings(true)),
                                       prefsBytes(savekill::firstWriteToward(false)),
                                       prefsBytes(savekill::firstWriteToward(true))};
     const QString blockA = savekill::blockText(false);
     const QString blockB = savekill::blockText(true);
-    const QSet<QString> ours{prefsName, savekill::databaseName()};
+    const QSet<QString> ours{prefsName, savekill::databaseName(), savekill::pupilFileName()};
 
     const quint32 seed = qEnvironmentVariableIsSet("KV_KILL_SEED") ? qEnvironmentVariableIntValue("KV_KILL_SEED") : 23;
     QRandomGenerator random(seed);
@@ -83,6 +88,7 @@ void TestSaveKill::everySaveSurvivesAKill()
     int journals = 0;
     int staleJournals = 0;
     int saveLeftovers = 0;
+    int pupilsNew = 0;
     QElapsedTimer clock;
     clock.start();
 
@@ -119,6 +125,21 @@ void TestSaveKill::everySaveSurvivesAKill()
         const PreferencesFile::Loaded loaded = PreferencesFile::load(folder);
         QVERIFY(!loaded.firstLaunch);
         QCOMPARE(prefsBytes(*loaded.prefs), prefs);
+
+        // The pupil document: old or new, and the next opening reads it and clears a leftover.
+        QFile pupilFile(pupilPath);
+        QVERIFY(pupilFile.open(QIODevice::ReadOnly));
+        const QByteArray pupil = pupilFile.readAll();
+        QVERIFY2(pupil == pupilA || pupil == pupilB, qPrintable(where + QStringLiteral("pupil document torn:\n") + pupil));
+        if (pupil == pupilB)
+            ++pupilsNew;
+        saveLeftovers += int(QDir(folder).entryList({savekill::pupilFileName() + QStringLiteral(".*")}, QDir::Files).size());
+        {
+            const auto reopened = savekill::pupil(false);
+            reopened->setName(QString());
+            QVERIFY(PupilDocument::readFile(pupilPath, *reopened).accepted());
+            QCOMPARE(PupilDocument::toXml(*reopened), pupil);
+        }
 
         // The database: reopening rolls a hot journal back, as SQLite intends.
         {
@@ -161,13 +182,14 @@ void TestSaveKill::everySaveSurvivesAKill()
                  qPrintable(where + QStringLiteral("left behind: ") + left.join(QStringLiteral(", "))));
     }
 
-    qInfo("%d kills in %lld ms: %d left a settings temporary file, %d a journal (%d of them not hot); %lld settings "
-          "versions seen, the new block %d times",
+    qInfo("%d kills in %lld ms: %d left a temporary file of a save, %d a journal (%d of them not hot); %lld settings "
+          "versions seen, the new pupil %d times, the new block %d times",
           kKills, qint64(clock.elapsed()), saveLeftovers, journals, staleJournals, qint64(prefsSeen.size()),
-          blocksNew);
+          pupilsNew, blocksNew);
     // The kills must have landed all through the save loop, not only before its first save.
     QVERIFY2(prefsSeen.size() >= 3, "the kills never fell between the saves");
     QVERIFY(blocksNew > 0 && blocksNew < kKills);
+    QVERIFY(pupilsNew > 0 && pupilsNew < kKills);
 }
 
 QTEST_GUILESS_MAIN(TestSaveKill)

@@ -1,5 +1,6 @@
 #include "LegacyText.h"
 
+#include <QLocale>
 #include <QTest>
 
 class TestLegacyText : public QObject
@@ -72,6 +73,37 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(legacy::Format(value, pattern), expected);
+    }
+
+    void str_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 2.0 << "2";
+        QTest::newRow("half") << 0.5 << "0.5";
+        QTest::newRow("one and a half") << 1.5 << "1.5";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("negative") << -1.25 << "-1.25";
+        QTest::newRow("sum error hidden") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("seven digits") << 3.14159265 << "3.141593";
+        QTest::newRow("large") << 1.0e7 << "1e+07";
+    }
+    void str()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(legacy::Str(value), expected);
+    }
+
+    // A German locale must not turn the point into a comma.
+    void strIgnoresLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString text = legacy::Str(2.5);
+        QLocale::setDefault(before);
+        QCOMPARE(text, QStringLiteral("2.5"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "FakePlatformServices.h"
 #include "FakeTargetBridge.h"
 #include "KVListBox.h"
+#include "LayoutScale.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "SentenceWindow.h"
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +64,8 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     void choosingACategoryRefillsBelow();
     void clickFormsIntoTransferField_data();
     void clickFormsIntoTransferField();
+    void reformingNeverCollects_data();
+    void reformingNeverCollects();
     void doubleClickTransfersFormedVariant();
     void draggedRowCarriesFormedText();
     void firstNameAndSexReform_data();
@@ -75,6 +79,7 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     void duFormShowsNoticeForBlockWithoutDuVariants();
     void closeHidesOrQuits();
     void sampleLibraryEveryClassLoads();
+    void laidOutAtTheScreensSize();
     void resizingFollowsTheLocks();
     void screenshot();
 
@@ -259,31 +264,76 @@ void SentenceWindowCascadeTest::choosingACategoryRefillsBelow() {
 void SentenceWindowCascadeTest::clickFormsIntoTransferField_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QList<int>>("clicks");
-    QTest::addColumn<bool>("option");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("click replaces") << "alt" << QList<int>{0} << false << "Anna arbeitet gut mit.";
-    QTest::newRow("second click replaces") << "" << QList<int>{0, 1} << false << "Sie meldet sich oft.";
-    QTest::newRow("option click appends") << "alt" << QList<int>{0} << true << "alt Anna arbeitet gut mit.";
-    QTest::newRow("two option clicks from empty")
-        << "" << QList<int>{0, 1} << true << " Anna arbeitet gut mit. Sie meldet sich oft.";
-    QTest::newRow("empty row empties") << "alt" << QList<int>{5} << false << "";
-    QTest::newRow("option on empty row adds a blank") << "alt" << QList<int>{5} << true << "alt ";
+    const int none = Qt::NoModifier;
+    const int alt = Qt::AltModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("click replaces") << "alt" << QList<int>{0} << none << "Anna arbeitet gut mit.";
+    QTest::newRow("second click replaces") << "" << QList<int>{0, 1} << none << "Sie meldet sich oft.";
+    QTest::newRow("alt click appends") << "alt" << QList<int>{0} << alt << "alt Anna arbeitet gut mit.";
+    QTest::newRow("shift click appends") << "alt" << QList<int>{0} << shift << "alt Anna arbeitet gut mit.";
+    QTest::newRow("two alt clicks from empty")
+        << "" << QList<int>{0, 1} << alt << " Anna arbeitet gut mit. Sie meldet sich oft.";
+    QTest::newRow("control click is no option click")
+        << "alt" << QList<int>{1} << int(Qt::ControlModifier) << "Sie meldet sich oft.";
+    QTest::newRow("empty row empties") << "alt" << QList<int>{5} << none << "";
+    QTest::newRow("alt on empty row adds a blank") << "alt" << QList<int>{5} << alt << "alt ";
 }
 
+// The Option state of a collecting click is the click's own: the keyboard state the desktop
+// reports (here: Option held) plays no part.
 void SentenceWindowCascadeTest::clickFormsIntoTransferField() {
     QFETCH(QString, before);
     QFETCH(QList<int>, clicks);
-    QFETCH(bool, option);
+    QFETCH(int, modifiers);
     QFETCH(QString, expected);
     QVERIFY(openWindow());
     control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Anna"));
     control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
     auto* field = control<QPlainTextEdit>("SentenceFromListField");
     field->setPlainText(before);
-    m_services->option = option;
+    m_services->option = modifiers == Qt::NoModifier;
+    auto* list = control<KVListBox>("SentenceListBox");
     for (int row : clicks)
-        clickRow(control<KVListBox>("SentenceListBox"), row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
+                          list->visualItemRect(list->item(row)).center());
+    QCOMPARE(field->toPlainText(), expected);
+}
+
+// Re-forming for the first name or the sex replaces the transfer text in place, whatever keys
+// are down meanwhile: a capital typed last must not collect the sentence a second time.
+void SentenceWindowCascadeTest::reformingNeverCollects_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("typing a capital") << "name"
+                                      << "AnnA arbeitet gut mit.";
+    QTest::newRow("sex change") << "sex"
+                                << "Ann arbeitet gut mit.";
+}
+
+void SentenceWindowCascadeTest::reformingNeverCollects()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    QVERIFY(openWindow());
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    prename->setText(QStringLiteral("Ann"));
+    clickRow(control<KVListBox>("SentenceListBox"), 0);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Ann arbeitet gut mit."));
+
+    // The desktop reports Shift (our Option) held, as it is while a capital is typed.
+    m_services->option = true;
+    if (change == QLatin1String("name")) {
+        prename->setFocus();
+        prename->end(false);
+        QTest::sendKeyEvent(QTest::Click, prename, Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
+    } else {
+        control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    }
     QCOMPARE(field->toPlainText(), expected);
 }
 
@@ -516,6 +566,28 @@ void SentenceWindowCascadeTest::sampleLibraryEveryClassLoads()
     }
     QVERIFY(blocksSeen > 0);
     QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+// The window has its designed size in points at the screen's DPI, its lists' rows fit their
+// font, and the orienting table uses rows like theirs, not the style's tall default.
+void SentenceWindowCascadeTest::laidOutAtTheScreensSize()
+{
+    QVERIFY(openWindow());
+    const double factor = layoutscale::factorFor(m_window);
+    QVERIFY(factor >= m_window->logicalDpiY() / 72.0);
+    QCOMPARE(m_window->centralWidget()->size(),
+             QSize(layoutscale::scaled(543, factor), layoutscale::scaled(327, factor)));
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    QCOMPARE(sentences->font().pointSizeF(), 10.0 * factor * 72.0 / m_window->logicalDpiY());
+    QVERIFY(sentences->visualItemRect(sentences->item(0)).height() > sentences->fontMetrics().lineSpacing());
+
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(3);
+    auto* orienting = control<QTableWidget>("OrientingListBox");
+    QTRY_VERIFY(orienting->rowCount() > 0);
+    const int rowHeight = orienting->rowHeight(0);
+    QVERIFY(rowHeight > orienting->fontMetrics().height());
+    QVERIFY2(rowHeight <= sentences->visualItemRect(sentences->item(0)).height(),
+             qPrintable(QString::number(rowHeight)));
 }
 
 void SentenceWindowCascadeTest::resizingFollowsTheLocks() {

@@ -2,6 +2,7 @@
 // real sentence database files.
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "KVListBox.h"
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
@@ -27,6 +28,7 @@ const QString kNotice =
     QStringLiteral("*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den "
                    "Voreinstellungen die Du-Form eingestellt! ***");
 const QString kSaveFailed = QStringLiteral("Speichern nicht möglich!");
+const QString kUnread = QStringLiteral("*** Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden! ");
 
 void fillLibrary(App& app) {
     // super, category, sub-category, level, first class, last class, Nr, variants, Du variants
@@ -90,6 +92,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     void duNoticeIsNeverSaved();
     void editBegunOnAnotherDatabaseIsNotWritten();
     void sampleDatabaseRoundTrip();
+    void lockedLibraryNeverLosesTheBlock();
+    void lockedLibraryWhileChoosing();
 
   private:
     SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Active); }
@@ -549,6 +553,74 @@ void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {
     QStringList expected = before;
     expected[0] = changed;
     QCOMPARE(rows(list()), expected);
+}
+
+// Another program locks the library while the teacher edits: the save fails and names the lock,
+// the reload fails on the same lock and says so, and once the lock has ended nothing typed into
+// that list can replace the stored block.
+void SentenceWindowEditingTest::lockedLibraryNeverLosesTheBlock() {
+    QVERIFY(openWindow());
+    chooseMenuItem("Liste änderbar");
+    auto lock = std::make_unique<ForeignLock>(m_path);
+    QVERIFY(lock->isLocked());
+    QVERIFY(editRow(1, "X"));
+    QTRY_COMPARE(failures(), 1);
+    const QString message = m_services->shown.last().text;
+    QVERIFY2(message.contains(QStringLiteral("anderes Programm")), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("Auch der gespeicherte Stand kann gerade nicht gelesen werden")));
+    QVERIFY(rows(list()).first().startsWith(kUnread));
+    QVERIFY(rows(list()).first().contains(QStringLiteral("anderes Programm")));
+
+    lock->release();
+    QVERIFY(editRow(1, "Ein neuer Satz."));
+    QTRY_COMPARE(failures(), 2);
+    QVERIFY(m_services->shown.last().text.contains(QStringLiteral("keinem Satzbaustein")));
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
+    QVERIFY(rows(list()).first().startsWith(kUnread));
+
+    // Chosen anew, the level shows the stored block again, and it can be edited.
+    auto* levels = control<KVListBox>("SubCatSectionListBox");
+    levels->setCurrentRow(1);
+    levels->setCurrentRow(0);
+    QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
+    chooseMenuItem("Liste änderbar");
+    QVERIFY(editRow(1, "Y"));
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nbY\nc"));
+    QCOMPARE(failures(), 2);
+}
+
+// The same on the way through the lists: a level read while the library is locked says so and
+// names no block, a failed category read leaves the lists as they were, and so does a class change.
+void SentenceWindowEditingTest::lockedLibraryWhileChoosing() {
+    QVERIFY(openWindow());
+    auto* levels = control<KVListBox>("SubCatSectionListBox");
+    auto* subs = control<KVListBox>("SubCatListBox");
+    auto* supers = control<KVListBox>("SuperCatListBox");
+    const QStringList levelRows = rows(levels);
+    const QStringList subRows = rows(subs);
+    const QStringList superRows = rows(supers);
+    QCOMPARE(subRows, QStringList({"Beteiligung", "Ausdauer"}));
+
+    ForeignLock lock(m_path);
+    QVERIFY(lock.isLocked());
+    levels->setCurrentRow(1);
+    QCOMPARE(rows(list()).size(), 1);
+    QVERIFY(rows(list()).first().startsWith(kUnread));
+    subs->setCurrentRow(1);
+    QCOMPARE(rows(levels), levelRows);
+    QVERIFY(!m_window->getContent(2));
+    QCOMPARE(rows(supers), superRows);
+    QCOMPARE(rows(subs), subRows);
+    QVERIFY(rows(list()).first().startsWith(kUnread));
+    QVERIFY(m_services->shown.isEmpty());
+
+    lock.release();
+    chooseMenuItem("Liste änderbar");
+    QVERIFY(editRow(0, "Z"));
+    QTRY_COMPARE(failures(), 1);
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
+    QCOMPARE(storedBytes(m_path, "Sentences", 2), QByteArray("drei"));
+    QCOMPARE(storedBytes(m_path, "Sentences", 3), QByteArray("aus"));
 }
 
 QTEST_MAIN(SentenceWindowEditingTest)

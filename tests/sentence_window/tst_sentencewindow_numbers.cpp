@@ -2,8 +2,10 @@
 // real sentence database file.
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "LittleArrows.h"
 #include "PreferencesClass.h"
+#include "SentenceDatabase.h"
 #include "SentenceWindow.h"
 #include "SentenceWindowTestSupport.h"
 
@@ -51,6 +53,10 @@ class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     void numberEntry_data();
     void numberEntry();
     void everyKeystrokeLooksUp();
+    void typedNumberIsNotCutOff();
+    void sheetWhenTypingEnds_data();
+    void sheetWhenTypingEnds();
+    void sheetOncePerNumber();
     void pupilFieldsReformTheNumber();
     void typedLengthIsLimited();
     void littleArrows_data();
@@ -58,6 +64,7 @@ class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     void returnAndFocus();
     void numberListIsResolvedOnlyAtTransfer_data();
     void numberListIsResolvedOnlyAtTransfer();
+    void lockedLibraryIsNotAWrongNumber();
 
   private:
     SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Active); }
@@ -183,8 +190,21 @@ void SentenceWindowNumbersTest::numberEntry() {
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
+// Another program holds the library: the number is not called wrong, the lock is named.
+void SentenceWindowNumbersTest::lockedLibraryIsNotAWrongNumber() {
+    ForeignLock lock(m_app->pSentenceDB->databaseFile());
+    QVERIFY(lock.isLocked());
+    subNo()->setText(QStringLiteral("1"));
+    catNo()->setText(QStringLiteral("1"));
+    QCOMPARE(sentence(), QString());
+    QCOMPARE(m_services->shown.size(), 1);
+    QCOMPARE(m_services->shown[0].header, QStringLiteral("Datenbank nicht lesbar!"));
+    QVERIFY(m_services->shown[0].text.contains(QStringLiteral("anderes Programm")));
+}
+
 void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {
-    // Block 1 lacks a Du variant 2: the first keystroke already shows the sheet, before 12.
+    // Block 1 lacks a Du variant 2: every keystroke looks up at once, but the sheet waits until
+    // the teacher stops typing, and then speaks of the number that stands.
     m_app->pPrefs->SetUseDu(true);
     subNo()->setText(QStringLiteral("2"));
     catNo()->setFocus();
@@ -192,12 +212,87 @@ void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {
     QCOMPARE(sentence(), QStringLiteral("Er rechnet."));
     QTest::keyClick(catNo(), Qt::Key_2);
     QCOMPARE(sentence(), QStringLiteral("zwölf zwei"));
-    QCOMPARE(messages(), QStringList({kNormalForDu, kNormalForDu}));
-    // Deleting goes back through block 1 (and its sheet); an empty block field is silent.
+    QVERIFY(messages().isEmpty());
+    QTRY_COMPARE(messages(), QStringList({kNormalForDu}));
+    QCOMPARE(catNo()->text(), QStringLiteral("12"));
+    // Deleting goes back through block 1; an empty block field takes its sheet back.
     QTest::keyClick(catNo(), Qt::Key_Backspace);
-    QCOMPARE(messages().size(), 3);
     QTest::keyClick(catNo(), Qt::Key_Backspace);
     QCOMPARE(sentence(), QString());
+    QTest::qWait(1300);
+    QCOMPARE(messages().size(), 1);
+}
+
+// Typing "100" passes block 10, which the class lacks: no sheet cuts the typing off.
+void SentenceWindowNumbersTest::typedNumberIsNotCutOff()
+{
+    subNo()->setText(QStringLiteral("1"));
+    catNo()->setFocus();
+    QTest::keyClicks(catNo(), "100");
+    QCOMPARE(catNo()->text(), QStringLiteral("100"));
+    QCOMPARE(sentence(), QStringLiteral("hundert"));
+    QTest::qWait(1300);
+    QVERIFY(messages().isEmpty());
+}
+
+// A typed number the class lacks shows its sheet once the teacher leaves the field (Return,
+// Tab, a click elsewhere) or pauses; the arrows and the program show it at once.
+void SentenceWindowNumbersTest::sheetWhenTypingEnds_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("return") << "return";
+    QTest::newRow("tab") << "tab";
+    QTest::newRow("click elsewhere") << "click";
+    QTest::newRow("pause") << "pause";
+}
+
+void SentenceWindowNumbersTest::sheetWhenTypingEnds()
+{
+    QFETCH(QString, end);
+    subNo()->setText(QStringLiteral("1"));
+    catNo()->setFocus();
+    QTest::keyClick(catNo(), Qt::Key_7);
+    QCOMPARE(sentence(), QString());
+    QVERIFY(messages().isEmpty());
+    if (end == QLatin1String("return"))
+        QTest::keyClick(catNo(), Qt::Key_Return);
+    else if (end == QLatin1String("tab"))
+        QTest::keyClick(catNo(), Qt::Key_Tab);
+    else if (end == QLatin1String("click"))
+        QTest::mouseClick(control<QPlainTextEdit>("SentenceEditField")->viewport(), Qt::LeftButton);
+    if (end == QLatin1String("pause")) {
+        QTest::qWait(200);
+        QVERIFY(messages().isEmpty());
+        QTRY_COMPARE(messages(), QStringList({kNoSuch}));
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(messages(), QStringList({kNoSuch}));
+    }
+    QTest::qWait(1300);
+    QCOMPARE(messages().size(), 1);
+}
+
+// While the numbers stay the same their sheet is shown once: typing a first name or changing the
+// sex re-forms the sentence without it. Another number brings it back.
+void SentenceWindowNumbersTest::sheetOncePerNumber()
+{
+    catNo()->setText(QStringLiteral("7"));
+    subNo()->setText(QStringLiteral("1"));
+    QCOMPARE(messages(), QStringList({kNoSuch}));
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    prename->setFocus();
+    QTest::keyClicks(prename, "Mia");
+    QCOMPARE(prename->text(), QStringLiteral("Mia"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    QTest::qWait(50);
+    QCOMPARE(messages().size(), 1);
+
+    // Another Du form is another number; so is a found number and back again.
+    m_app->pPrefs->SetUseDu(true);
+    m_window->updateSentence2Number();
+    QCOMPARE(messages().size(), 2);
+    catNo()->setText(QStringLiteral("1"));
+    catNo()->setText(QStringLiteral("7"));
     QCOMPARE(messages().size(), 3);
 }
 

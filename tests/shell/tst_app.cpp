@@ -7,6 +7,7 @@
 #include "PreferencesClass.h"
 #include "RatingWindowLink.h"
 #include "SentenceDatabase.h"
+#include "SentenceSchema.h"
 #include "SentenceWindowLink.h"
 #include "SingleInstance.h"
 
@@ -91,6 +92,8 @@ class TestApp : public QObject {
     void cleanup();
     void firstLaunchOrder();
     void missingDatabaseQuitsWithFailure();
+    void unusableDatabaseNamedAtStartOffersChooser_data();
+    void unusableDatabaseNamedAtStartOffersChooser();
     void quitCancelledByWindow();
     void quitGoesAhead();
     void closingLastWindowQuits();
@@ -163,11 +166,9 @@ void TestApp::cleanup() {
 
 QString TestApp::makeDatabase() {
     const QString path = m_work->filePath(QStringLiteral("Formulierungshilfen.vqd"));
-    SentenceDatabase db;
-    db.setDatabaseFile(path);
-    if (!db.CreateDatabaseFile())
+    // An empty sentence library: the three tables, no rows.
+    if (!SentenceSchema::createDatabase(path, true, true, true, true, [](const QString&) {}))
         return QString();
-    db.Close();
     return path;
 }
 
@@ -216,6 +217,59 @@ void TestApp::firstLaunchOrder() {
     QVERIFY(m_app->pPrefs->GetTargetProcessName().isEmpty());
     QVERIFY(m_exits.isEmpty());
     QVERIFY(!m_app->hasQuit());
+}
+
+// A library named in the settings that cannot be used (damaged, an empty name, a folder) ends no
+// start for good: each start says why where there is a why, and offers the chooser; cancelled, the
+// program quits as before, and the next start offers it again.
+void TestApp::unusableDatabaseNamedAtStartOffersChooser_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged file") << "kaputt-start.vqd" << true;
+    QTest::newRow("empty name") << "" << false;
+    QTest::newRow("folder") << "." << false;
+}
+
+void TestApp::unusableDatabaseNamedAtStartOffersChooser() {
+    QFETCH(QString, name);
+    QFETCH(bool, damaged);
+    const QString damagedPath = QDir(App::applicationFolder()).filePath(name);
+    if (damaged) {
+        QFile file(damagedPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kein SQLite\n");
+    }
+    writePrefs(name);
+    const auto kinds = [this] {
+        QStringList out;
+        for (const auto& shown : m_fake->shown)
+            out << shown.kind;
+        return out;
+    };
+
+    for (int start = 0; start < 2; ++start) {
+        m_fake->shown.clear();
+        m_app->Event_Open();
+        QCOMPARE(kinds(), damaged ? QStringList({"ok", "open", "ok"}) : QStringList({"open", "ok"}));
+        if (damaged)
+            QVERIFY(m_fake->shown[0].text.contains(QStringLiteral("beschädigt")));
+        QCOMPARE(m_fake->shown.last().header, QStringLiteral("Formulierungshilfen nicht gefunden!"));
+        QVERIFY(m_app->hasQuit());
+        m_app = std::make_unique<App>();
+        m_app->setExitFunction([this](int code) { m_exits.append(code); });
+    }
+    QCOMPARE(m_exits, QList<int>({1, 1}));
+
+    // Chosen, the library opens and its name replaces the unusable one.
+    m_fake->shown.clear();
+    const QString chosen = makeDatabase();
+    m_fake->openFileAnswers.enqueue(chosen);
+    m_app->Event_Open();
+    QVERIFY(m_sentence && m_sentence->isVisible());
+    // Chosen outside the program's folder, it is kept with its path.
+    QCOMPARE(m_app->pPrefs->pSentencesDBName, QFileInfo(chosen).absoluteFilePath());
+    if (damaged)
+        QFile::remove(damagedPath);
 }
 
 void TestApp::missingDatabaseQuitsWithFailure() {

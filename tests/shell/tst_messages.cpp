@@ -56,6 +56,7 @@ class TestMessages : public QObject {
     void okDialogCaption_data();
     void okDialogCaption();
     void okDialogLinkOpensPageAndStaysOpen();
+    void longTextIsShownWhole();
     void showOKDialogsUseOwnWindows();
     void helpersGoThroughPlatformServices();
     void waitWindow();
@@ -193,6 +194,30 @@ void TestMessages::okDialogCaption() {
     sheet.setContent(QStringLiteral("Kopf"), QStringLiteral("Text"), caption);
     QCOMPARE(sheet.findChild<QPushButton*>(QStringLiteral("OKButton"))->text(), shown);
     QCOMPARE(sheet.size(), QSize(408, 165));
+}
+
+// A save failure with its cause runs to several lines: both windows grow until the last word shows.
+void TestMessages::longTextIsShownWhole() {
+    const QString text = QStringLiteral(
+        "Die geänderten Formulierungen konnten nicht gespeichert werden: Ein anderes Programm benutzt die "
+        "Datenbank gerade. Bitte versuchen Sie es in einem Moment noch einmal. Auch der gespeicherte Stand kann "
+        "gerade nicht gelesen werden: Bitte wählen Sie die Stufe später erneut aus.");
+    OKSheetDialog sheet;
+    sheet.setContent(QStringLiteral("Speichern nicht möglich!"), text, QStringLiteral("OK"));
+    OKDialog dialog;
+    dialog.InitOKDialog(QStringLiteral("Speichern nicht möglich!"), text, QString());
+    for (QDialog* window : {static_cast<QDialog*>(&sheet), static_cast<QDialog*>(&dialog)}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* sub = window->findChild<QLabel*>(QStringLiteral("SubText"));
+        auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        QVERIFY2(sub->height() >= sub->heightForWidth(sub->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(sub->height()).arg(sub->heightForWidth(sub->width()))));
+        // The button stays below the text.
+        QVERIFY(ok->geometry().top() >= sub->geometry().bottom());
+        window->hide();
+    }
+    QCOMPARE(sheet.width(), 408);
 }
 
 void TestMessages::okDialogLinkOpensPageAndStaysOpen() {

@@ -1,5 +1,6 @@
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
+#include "SmallDisk.h"
 #include "VersionInfo.h"
 
 #include <QDir>
@@ -85,6 +86,7 @@ class TestPreferences : public QObject {
     void failedSaveKeepsOldFile();
     void loadClearsLeftoversOfAKilledSave_data();
     void loadClearsLeftoversOfAKilledSave();
+    void fullDiskKeepsOldFile();
 };
 
 void TestPreferences::defaultsAndExactDefaultFile() {
@@ -314,7 +316,6 @@ void TestPreferences::failedSaveKeepsOldFile() {
     QCOMPARE(fileBytes(path), kDefaultFile);
 }
 
-
 void TestPreferences::loadClearsLeftoversOfAKilledSave_data() {
     QTest::addColumn<bool>("withFile");
     QTest::addColumn<QStringList>("before");
@@ -346,6 +347,33 @@ void TestPreferences::loadClearsLeftoversOfAKilledSave() {
     left.sort();
     after.sort();
     QCOMPARE(left, after);
+}
+
+// On a full disk the new contents never reach the disk: the save says so, and the old file with
+// the teacher's settings stays as it was instead of being replaced by an empty one.
+void TestPreferences::fullDiskKeepsOldFile() {
+    SmallDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.refusal()));
+    const QString folder = disk.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(folder));
+    PreferencesClass before;
+    before.SetTargetProcessname(QStringLiteral("Writer"));
+    before.SetSentencesDBName(QStringLiteral("Klasse7.vqd"));
+    before.SetUseDu(true);
+    QVERIFY(PreferencesFile::save(folder, before, version10()));
+    const QByteArray good = fileBytes(QDir(folder).filePath(PreferencesFile::currentFileName()));
+    QVERIFY(good.contains("SentencesDBName=Klasse7.vqd"));
+
+    QVERIFY(disk.fill());
+    PreferencesClass after = before;
+    after.SetLastClass(9);
+    QString error;
+    QVERIFY(!PreferencesFile::save(folder, after, version10(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(fileBytes(QDir(folder).filePath(PreferencesFile::currentFileName())), good);
+    // No temporary file is left behind to take the space.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{PreferencesFile::currentFileName()});
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

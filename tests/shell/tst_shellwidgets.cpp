@@ -21,6 +21,7 @@ class TestShellWidgets : public QObject {
     void aboutShowsVersion_data();
     void aboutShowsVersion();
     void aboutLinkHoverAndClick();
+    void aboutTitleClearsTheLineBelow();
     void ctrlUReachesTheMenuAction();
     void selectAll_data();
     void selectAll();
@@ -75,6 +76,26 @@ void TestShellWidgets::aboutLinkHoverAndClick() {
     QCOMPARE(fake.openedUrls.size(), 1);
     QVERIFY(fake.openedUrls.first().startsWith(QStringLiteral("https://")));
     QVERIFY(about->isVisible());
+    delete about;
+}
+
+// The lettering "KV Satzpult" ends above the credit line that the form sets into its canvas.
+void TestShellWidgets::aboutTitleClearsTheLineBelow()
+{
+    AboutDialog* about = AboutDialog::instance();
+    about->show();
+    auto* canvas = about->findChild<QLabel*>(QStringLiteral("Canvas1"));
+    auto* credit = about->findChild<QLabel*>(QStringLiteral("StaticText2"));
+    const QImage lettering = canvas->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(lettering.size(), canvas->size());
+    int lastInkRow = -1;
+    for (int y = 0; y < lettering.height(); ++y)
+        for (int x = 0; x < lettering.width(); ++x)
+            if (qAlpha(lettering.pixel(x, y)) > 0)
+                lastInkRow = y;
+    QVERIFY(lastInkRow > 0);
+    QVERIFY2(canvas->y() + lastInkRow < credit->y(),
+             qPrintable(QStringLiteral("ink to %1, credit from %2").arg(canvas->y() + lastInkRow).arg(credit->y())));
     delete about;
 }
 

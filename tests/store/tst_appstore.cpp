@@ -1,5 +1,6 @@
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "PreferencesClass.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private:
     QString m_good;   // a fixture library outside the application folder
     QString m_bad;    // a text file named like a library
     QStringList m_created;
+    QStringList m_createdFolders;
 
     // A file of that name in the application folder, where a bare name points.
     QString inAppFolder(const QString& name, const QString& copyOf)
@@ -48,6 +51,8 @@ private slots:
     {
         for (const QString& path : m_created)
             QFile::remove(path);
+        for (const QString& path : m_createdFolders)
+            QDir(path).removeRecursively();
     }
 
     void openByName_data()
@@ -61,14 +66,20 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         const QString kept = QStringLiteral("named.vqd");
         QTest::newRow("exists, connects") << "good" << "" << false << 0 << true << kept << QStringList{};
-        QTest::newRow("exists, fails") << "bad" << "" << false << 0 << false << kept << QStringList{};
+        // A file that is there but cannot be opened is said, then chosen anew.
+        QTest::newRow("exists, fails") << "bad"
+                                       << "" << false << 0 << false << kept << QStringList{"ok", "open"};
         // Chosen elsewhere, the library keeps its path: by name alone the next start would look for it
         // in the program's folder. Chosen there, the bare name is enough.
+        QTest::newRow("exists, fails, chosen")
+            << "bad"
+            << "good" << false << 0 << true << m_good << QStringList{"ok", "open"};
         QTest::newRow("missing, chosen, connects") << "" << "good" << false << 0 << true << m_good
                                                    << QStringList{"open"};
         QTest::newRow("missing, chosen in program folder") << "" << "app" << false << 0 << true << "im-programm.vqd"
                                                            << QStringList{"open"};
-        QTest::newRow("missing, chosen, fails") << "" << "bad" << false << 0 << false << kept << QStringList{"open"};
+        QTest::newRow("missing, chosen, fails") << ""
+                                                << "bad" << false << 0 << false << kept << QStringList{"open", "ok"};
         QTest::newRow("missing, cancelled") << "" << "" << false << 0 << false << kept << QStringList{"open"};
         QTest::newRow("read-only, Weiter") << "good" << "" << true << 0 << true << kept << QStringList{"message"};
         QTest::newRow("read-only, Beenden") << "good" << "" << true << 1 << true << kept << QStringList{"message"};
@@ -117,8 +128,14 @@ private slots:
                                     "Formulierungshilfen-Datenbank die notwendigen Schreib-/Leserechte geben können?"));
             QCOMPARE(warning.captions, (QStringList{"Beenden", "Weiter", ""}));
         }
-        if (!chooser.isEmpty() || named.isEmpty())
+        if (named.isEmpty())
             QCOMPARE(fake.shown.first().header, QStringLiteral("Datenbank auswählen..."));
+        for (const auto& s : fake.shown) {
+            if (s.kind == "ok") {
+                QCOMPARE(s.header, QStringLiteral("Datenbank kann nicht geöffnet werden!"));
+                QVERIFY2(s.text.contains(QStringLiteral("beschädigt oder keine Datenbank")), qPrintable(s.text));
+            }
+        }
         if (result) {
             app.GetCategories("1");
             app.GetSuperCategories("1");
@@ -128,6 +145,104 @@ private slots:
         // "Beenden" asks to quit once the event loop runs; the method itself goes on.
         QCoreApplication::processEvents();
         QCOMPARE(exits > 0, readOnly && warningAnswer == 1);
+    }
+
+    // A named library that is there but cannot be used says why, then offers the chooser, which
+    // stores the chosen name. An empty name or a folder counts as missing: straight to the chooser.
+    void unusableNamedLibraryOffersChooser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("content"); // how the named entry is made
+        QTest::addColumn<QString>("cause");   // part of the message; empty: no message
+        QTest::newRow("text file") << "named.vqd"
+                                   << "text"
+                                   << "beschädigt oder keine Datenbank";
+        QTest::newRow("zero bytes") << "named.vqd"
+                                    << "empty"
+                                    << "beschädigt oder keine Datenbank";
+        QTest::newRow("locked") << "named.vqd"
+                                << "locked"
+                                << "anderes Programm";
+        QTest::newRow("foreign columns") << "named.vqd"
+                                         << "foreign"
+                                         << "In der Tabelle „Saetze“ fehlen die Spalten Endklasse, id, Note, Nr";
+        QTest::newRow("no tables") << "named.vqd"
+                                   << "bare"
+                                   << "Die Tabelle „Saetze“ fehlt";
+        QTest::newRow("folder") << "ordner.vqd"
+                                << "folder"
+                                << "";
+        QTest::newRow("empty name") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("blank name") << "  "
+                                    << ""
+                                    << "";
+    }
+    void unusableNamedLibraryOffersChooser()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, content);
+        QFETCH(QString, cause);
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        app.pPrefs->SetSentencesDBName(name);
+        const QString path = QDir(App::applicationFolder()).filePath(name);
+        std::unique_ptr<ForeignLock> lock;
+        if (content == "folder") {
+            QVERIFY(QDir().mkpath(path));
+            m_createdFolders << path;
+        } else if (content == "text") {
+            inAppFolder(name, m_bad);
+        } else if (content == "empty") {
+            inAppFolder(name, QString());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (content == "locked") {
+            inAppFolder(name, m_good);
+            lock = std::make_unique<ForeignLock>(path);
+            QVERIFY(lock->isLocked());
+        } else if (content == "foreign") {
+            inAppFolder(name, QStringLiteral(KV_FIXTURES_DIR "/foreign_columns.vqd"));
+        } else if (content == "bare") {
+            inAppFolder(name, QString());
+            SentenceDatabase bare;
+            bare.setDatabaseFile(path);
+            QVERIFY(bare.CreateDatabaseFile());
+        }
+        fake.openFileAnswers.enqueue(m_good);
+
+        QVERIFY(app.OpenSentenceDBwithName(name));
+        QVERIFY(app.pSentenceDB->isConnected());
+        QCOMPARE(app.pSentenceDB->databaseFile(), m_good);
+        QCOMPARE(app.pPrefs->pSentencesDBName, m_good);
+        QStringList kinds;
+        for (const auto& shown : fake.shown)
+            kinds << shown.kind;
+        if (cause.isEmpty()) {
+            QCOMPARE(kinds, QStringList{"open"});
+        } else {
+            QCOMPARE(kinds, (QStringList{"ok", "open"}));
+            QCOMPARE(fake.shown[0].header, QStringLiteral("Datenbank kann nicht geöffnet werden!"));
+            QVERIFY2(fake.shown[0].text.contains(cause), qPrintable(fake.shown[0].text));
+            QVERIFY(fake.shown[0].text.contains(QDir::toNativeSeparators(path)));
+        }
+    }
+
+    // SQLite writes its journal beside the library: a write-protected folder is warned about too.
+    void readOnlyFolderWarns()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.setExitFunction([](int) {});
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        inAppFolder("named.vqd", m_good);
+        fake.readOnlyPaths.insert(QFileInfo(App::applicationFolder()).absoluteFilePath());
+        fake.messageAnswers.enqueue(0);
+        QVERIFY(app.OpenSentenceDBwithName("named.vqd"));
+        QCOMPARE(fake.shown.size(), 1);
+        QCOMPARE(fake.shown[0].header, QStringLiteral("Formulierungshilfen-Datenbank schreibgeschützt!"));
     }
 
     void fieldsEmptiedOnEmptyClass()

@@ -103,6 +103,15 @@ private slots:
         QTest::newRow("zero bytes") << QByteArray() << false;
         QTest::newRow("header only") << db.left(100) << false;
         QTest::newRow("truncated") << db.left(db.size() / 2) << false;
+        // Whole pages, the schema page intact.
+        const qsizetype pageSize = db.size() > 100 ? (quint8(db.at(16)) << 8 | quint8(db.at(17))) : 1;
+        QTest::newRow("truncated at a page boundary") << db.left(db.size() / 2 / pageSize * pageSize) << false;
+        // An older writer's header has no valid page count, and SQLite then trusts the file's size.
+        QByteArray olderHeader = db;
+        if (olderHeader.size() > 100)
+            olderHeader[95] = char(olderHeader.at(95) ^ 0xff);
+        QTest::newRow("older header, cut within a page")
+            << olderHeader.left(db.size() / 2 / pageSize * pageSize + 100) << false;
         QTest::newRow("folder") << QByteArray() << true;
     }
     void openRefusesNonDatabases()

@@ -1,8 +1,14 @@
+#include "ForeignLock.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
+#include "SmallDisk.h"
 #include "StoreFixture.h"
 
+#include <QElapsedTimer>
+
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,6 +321,145 @@ private slots:
                                                                    5, false)));
     }
 
+    // Rows the per-criterion queries treat unlike the rest: levels NULL and empty, a text
+    // level, a level stored as 2.0, a criterion stored as bytes, one without a super category.
+    void addOddRows()
+    {
+        const QString insert = QStringLiteral("INSERT INTO Saetze (Oberkategorie, Kategorie, Subkategorie, Note, "
+                                              "Startklasse, Endklasse, Nr, Sentences, DuSentences) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QByteArray bytes("Schreiben");
+        const QList<QVariantList> rows{
+            {"Ohne", "Stufe", "Null", QVariant(), 2, 6, 60, QByteArray("n"), QByteArray("du n")},
+            {"Ohne", "Stufe", "Leer", "", 2, 6, 61, QByteArray("l"), QByteArray()},
+            {"Ohne", "Stufe", "Leer", 2, 2, 6, 62, QByteArray("l2\nx"), QByteArray()},
+            {"Ohne", "Stufe", "Text", "gut", 2, 6, 63, QByteArray("t"), QByteArray()},
+            {"Deutsch", "Schreiben", "Doppelt", 2.0, 6, 6, 64, QByteArray("third"), QByteArray()},
+            {"Deutsch", bytes, "Rechtschreibung", 1, 5, 10, 65, QByteArray("bytes"), QByteArray()},
+        };
+        for (const QVariantList& row : rows)
+            QVERIFY(m_db->SQLExecute(insert, row));
+    }
+
+    QList<SentenceStore::CriterionKey> allCriteria()
+    {
+        QList<SentenceStore::CriterionKey> keys;
+        QSqlQuery q = m_db->SQLSelect(
+            QStringLiteral("SELECT DISTINCT Oberkategorie, Kategorie, Subkategorie FROM Saetze ORDER BY Nr"));
+        while (q.next()) {
+            const SentenceStore::CriterionKey key{SentenceDatabase::textOf(q.value(0)),
+                                                  SentenceDatabase::textOf(q.value(1)),
+                                                  SentenceDatabase::textOf(q.value(2))};
+            if (!keys.contains(key)) // the criterion stored as bytes reads like its text twin
+                keys.append(key);
+        }
+        return keys;
+    }
+
+    // The one grouped read gives every criterion the level list of the per-criterion query.
+    void classSectionsEqualPerCriterion_data()
+    {
+        QTest::addColumn<QString>("cls");
+        for (const char* cls : {"0", "1", "2", "3", "4", "5", "6", "7", "10", "11", " 5 ", "x", ""})
+            QTest::newRow(qPrintable(QStringLiteral("class '%1'").arg(cls))) << QString::fromLatin1(cls);
+    }
+    void classSectionsEqualPerCriterion()
+    {
+        QFETCH(QString, cls);
+        addOddRows();
+        const auto sections = m_store.classSections(cls);
+        QVERIFY(sections);
+        const QList<SentenceStore::CriterionKey> criteria = allCriteria();
+        int withLevels = 0;
+        for (const SentenceStore::CriterionKey& c : criteria) {
+            const QString perCriterion = m_store.GetSubCatSections(cls, c.superCategory, c.category, c.subCategory);
+            QCOMPARE(sections->value(c), perCriterion);
+            withLevels += sections->contains(c);
+        }
+        QCOMPARE(sections->size(), withLevels); // nothing beyond the library's criteria
+    }
+
+    void classSectionsOddLevels()
+    {
+        addOddRows();
+        const auto sections = m_store.classSections("3");
+        QVERIFY(sections);
+        QCOMPARE(sections->value({"Ohne", "Stufe", "Null"}), QString());
+        QVERIFY(sections->contains({"Ohne", "Stufe", "Null"}));
+        QCOMPARE(sections->value({"Ohne", "Stufe", "Leer"}), QStringLiteral("2\n"));
+        QCOMPARE(sections->value({"Ohne", "Stufe", "Text"}), QStringLiteral("gut"));
+        QCOMPARE(sections->value({"Arbeitsverhalten", "Mitarbeit", "Beteiligung"}), QStringLiteral("0\n1\n3"));
+        QVERIFY(!SentenceStore(nullptr).classSections("3"));
+    }
+
+    // The draft from one read draws the same variants as row-by-row calls, given the same source.
+    void randomDraftEqualsPerCriterion_data()
+    {
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<bool>("useDu");
+        QTest::addColumn<quint32>("seed");
+        for (int cls : {1, 3, 5, 6})
+            for (bool du : {false, true})
+                for (quint32 seed : {1u, 7u})
+                    QTest::addRow("class %d, %s, seed %u", cls, du ? "du" : "sie", seed) << cls << du << seed;
+    }
+    void randomDraftEqualsPerCriterion()
+    {
+        QFETCH(int, cls);
+        QFETCH(bool, useDu);
+        QFETCH(quint32, seed);
+        addOddRows();
+        QList<SentenceStore::RatedCriterion> rated;
+        for (const SentenceStore::CriterionKey& c : allCriteria())
+            for (const char* level : {"0", "1", "2", " 3", "4", "9", "x", "", "-"})
+                rated.append({c, QString::fromLatin1(level)});
+
+        QList<int> draws;
+        QRandomGenerator generator(seed);
+        m_store.setRandomSource([&](int n) {
+            draws << n;
+            return int(generator.bounded(n)) + 1;
+        });
+        QStringList perCriterion;
+        for (const SentenceStore::RatedCriterion& r : rated)
+            perCriterion << m_store.GetRandSentence2Category(r.criterion.superCategory, r.criterion.category,
+                                                             r.criterion.subCategory, r.level, cls, useDu);
+        const QList<int> perCriterionDraws = draws;
+        QVERIFY(!perCriterionDraws.isEmpty());
+
+        draws.clear();
+        generator.seed(seed);
+        const auto oneRead = m_store.randomVariants(rated, cls, useDu);
+        QVERIFY(oneRead);
+        QCOMPARE(*oneRead, perCriterion);
+        QCOMPARE(draws, perCriterionDraws);
+    }
+
+    void randomDraftPicksFirstBlockInTableOrder()
+    {
+        addOddRows();
+        m_store.setRandomSource([](int) { return 1; });
+        const QList<SentenceStore::RatedCriterion> rated{{{"Deutsch", "Schreiben", "Doppelt"}, "2"}};
+        QCOMPARE(m_store.randomVariants(rated, 6, false), QStringList{"first"});
+        QCOMPARE(m_store.randomVariants(rated, 10, false), QStringList{"second"});
+        QVERIFY(!SentenceStore(nullptr).randomVariants(rated, 6, false));
+    }
+
+    // Opening sizes the page cache for the library: twice the file, at least SQLite's 2 MB.
+    void pageCacheHoldsTheLibrary()
+    {
+        auto cacheKiB = [this] {
+            QSqlQuery q = m_db->SQLSelect(QStringLiteral("PRAGMA cache_size"));
+            return q.next() ? q.value(0).toLongLong() : 0;
+        };
+        QCOMPARE(cacheKiB(), -2000);
+        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, QString(3000000, u'x')));
+        QVERIFY(m_db->Connect());
+        const qint64 size = QFileInfo(m_db->databaseFile()).size();
+        QVERIFY(size > 3000000);
+        QCOMPARE(cacheKiB(), -(size / 1024 * 2));
+    }
+
     void standardSentences()
     {
         // German order: Ö sorts with O, not after Z.
@@ -419,7 +564,9 @@ private slots:
             QCOMPARE(s.GetSentences2Category("Schreiben : Rechtschreibung 1", 5, false, false), QString());
             QVERIFY(!s.PutSentences2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, "x"));
             QCOMPARE(s.getSentence2Number(12, 1, "5", false), QString());
-            QVERIFY(s.getSentences2NumList("12-1", "5", false).contains("Kein Formulierungsbaustein"));
+            // A library without its tables cannot be read: that is said, never taken for no block.
+            QVERIFY(s.getSentences2NumList("12-1", "5", false).contains("konnte nicht gelesen werden"));
+            QVERIFY(s.readFailed());
             QCOMPARE(s.GetRandSentence2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false), QString());
             QCOMPARE(s.GetStdCategories(), QString());
             QCOMPARE(s.GetSentences2CategoryStd("Zeugnis"), QString());
@@ -430,6 +577,82 @@ private slots:
             QVERIFY(!s.PutGewicht2SGN("A", "B", "1", 2).isEmpty());
             QVERIFY(!s.PutSatz2SGN("A", "B", "1", "x").isEmpty());
         }
+    }
+
+    // Another program holds the library: every read says it failed (never an empty block), no
+    // read waits much more than a second, and a save names the lock as its cause.
+    void lockedLibrary()
+    {
+        ForeignLock lock(m_db->databaseFile());
+        QVERIFY(lock.isLocked());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 QString());
+        QVERIFY(m_store.readFailed());
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_store.readFailureText().contains(QStringLiteral("anderes Programm")));
+        m_store.GetSuperCategories("1");
+        QVERIFY(m_store.readFailed());
+        m_store.GetStdCategories();
+        QVERIFY(m_store.readFailed());
+        QVERIFY(m_store.getSentences2NumList("1-1", "2", false).contains("konnte nicht gelesen werden"));
+        QVERIFY(m_store.readFailed());
+
+        QVERIFY(!m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, "x"));
+        QCOMPARE(m_db->failure(), SentenceDatabase::Failure::Busy);
+
+        lock.release();
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 QStringLiteral("a\nb\nc"));
+        QVERIFY(!m_store.readFailed());
+        // A block that is not there is no failure.
+        QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "5", 2, false, false),
+                 QString());
+        QVERIFY(!m_store.readFailed());
+    }
+
+    // A save names its real cause: the file deleted or replaced behind the program's back, a
+    // read-only connection, a full disk.
+    void saveFailureCause_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("deleted") << "deleted" << int(SentenceDatabase::Failure::Gone) << "gelöscht";
+        QTest::newRow("replaced") << "replaced" << int(SentenceDatabase::Failure::Gone) << "ersetzt";
+        QTest::newRow("read-only") << "read-only" << int(SentenceDatabase::Failure::ReadOnly) << "schreibgeschützt";
+        QTest::newRow("full disk") << "full" << int(SentenceDatabase::Failure::Full) << "voll";
+    }
+    void saveFailureCause()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, failure);
+        QFETCH(QString, text);
+        const QString path = m_db->databaseFile();
+        std::unique_ptr<SmallDisk> disk;
+        if (fault == "deleted") {
+            QVERIFY(QFile::remove(path));
+        } else if (fault == "replaced") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("template.vqd")), path));
+        } else if (fault == "read-only") {
+            QVERIFY(m_db->Connect(true));
+        } else if (fault == "full") {
+            disk = std::make_unique<SmallDisk>();
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->refusal()));
+            const QString onDisk = disk->filePath(QStringLiteral("voll.vqd"));
+            QVERIFY(QFile::copy(path, onDisk));
+            m_db->setDatabaseFile(onDisk);
+            QVERIFY(m_db->Connect());
+            QVERIFY(disk->fill());
+        }
+        const QString big = QString(20000, QLatin1Char('x'));
+        QVERIFY(!m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, big));
+        QCOMPARE(int(m_db->failure()), failure);
+        QVERIFY2(m_db->failureText().contains(text), qPrintable(m_db->failureText()));
+        m_db->Close();
     }
 
     void hugeText()

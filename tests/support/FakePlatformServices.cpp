@@ -1,6 +1,9 @@
 #include "FakePlatformServices.h"
 
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QUrl>
 
 FakePlatformServices::FakePlatformServices()
@@ -69,4 +72,33 @@ QStringList FakePlatformServices::texts() const
     for (const Shown& s : shown)
         out.append(s.text);
     return out;
+}
+
+namespace {
+QString orientationText(const QPrinter& printer)
+{
+    return printer.pageLayout().orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                         : QStringLiteral("portrait");
+}
+} // namespace
+
+bool FakePlatformServices::pageSetupDialog(QPrinter& printer, QWidget*)
+{
+    shown.append({QStringLiteral("pagesetup"), QString(), orientationText(printer), {}});
+    return pageSetupAnswers.isEmpty() ? true : pageSetupAnswers.dequeue();
+}
+
+PlatformServices::PrintChoice FakePlatformServices::printDialog(QPrinter& printer, QWidget*)
+{
+    shown.append({QStringLiteral("print"), QString(), orientationText(printer), {}});
+    const PrintAnswer answer = printAnswers.isEmpty() ? PrintAnswer::cancelled() : printAnswers.dequeue();
+    if (answer.choice == PrintChoice::Print) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.pdfPath);
+        printer.setResolution(printResolution);
+        const QMarginsF margins(printMarginPoints, printMarginPoints, printMarginPoints, printMarginPoints);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), printer.pageLayout().orientation(), margins,
+                                          QPageLayout::Point));
+    }
+    return answer.choice;
 }

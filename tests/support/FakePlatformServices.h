@@ -16,7 +16,7 @@ public:
     ~FakePlatformServices() override;
 
     struct Shown {
-        QString kind; // "message", "ok", "oksheet", "box", "open", "save", "wait"
+        QString kind; // "message", "ok", "oksheet", "box", "open", "save", "wait", "pagesetup", "print"
         QString header;
         QString text;
         QStringList captions;
@@ -50,6 +50,27 @@ public:
     void showWaitMessage(const QString& text, QWidget* parent) override;
     void hideWaitMessage() override { waitShowing = false; }
     bool waitShowing = false;
+
+    // Print dialogs. The page setup answers from pageSetupAnswers (confirmed when empty); the print
+    // dialog from printAnswers (cancelled when empty). A PDF answer turns the caller's printer into
+    // a PDF file of fixed paper, margins and resolution, keeping the orientation the caller set.
+    // Both are recorded with the printer's orientation ("landscape"/"portrait") as text.
+    struct PrintAnswer {
+        PrintChoice choice = PrintChoice::Cancelled;
+        QString pdfPath;
+        static PrintAnswer pdf(const QString& path) { return {PrintChoice::Print, path}; }
+        static PrintAnswer cancelled() { return {PrintChoice::Cancelled, {}}; }
+        // The dialog was confirmed but its printer is not valid (a printer removed meanwhile).
+        static PrintAnswer invalidPrinter() { return {PrintChoice::PrinterMissing, {}}; }
+    };
+    QQueue<bool> pageSetupAnswers;
+    QQueue<PrintAnswer> printAnswers;
+    // The PDF answer's page: A4 with these margins on every side, at this resolution (not 72, so a
+    // page that forgets to scale to points shows it).
+    static constexpr double printMarginPoints = 20;
+    static constexpr int printResolution = 300;
+    bool pageSetupDialog(QPrinter& printer, QWidget* parent) override;
+    PrintChoice printDialog(QPrinter& printer, QWidget* parent) override;
 
     // Texts of everything shown, for quick assertions.
     QStringList texts() const;

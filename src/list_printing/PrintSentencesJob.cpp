@@ -1,0 +1,164 @@
+// The print job of the sentence-list printer: collect the chosen blocks, then print them page by page.
+#include "PrintSentencesWindow.h"
+#include "ui_PrintSentencesWindow.h"
+
+#include "App.h"
+#include "LegacyText.h"
+#include "PlatformServices.h"
+#include "PointPainting.h"
+#include "SentenceDatabase.h"
+#include "SentenceListPages.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+// Page margin in points.
+constexpr int kPaperMargin = 40;
+
+void showMessage(const QString& header, const QString& text)
+{
+    if (App* app = App::instance())
+        app->ShowOKDialog(header, text, QStringLiteral("OK"));
+    else
+        PlatformServices::current().okDialog(header, text, QStringLiteral("OK"), false);
+}
+} // namespace
+
+void PrintSentencesWindow::PrintSelectedCats()
+{
+    m_ui->CancelButton->hide();
+    m_ui->PrintButton->hide();
+    PlatformServices& services = PlatformServices::current();
+
+    // New settings for every job: the page setup starts from the defaults each time.
+    QPrinter printer(QPrinter::HighResolution);
+    if (!services.pageSetupDialog(printer, this)) {
+        endJob();
+        return;
+    }
+
+    InitPrintContainer();
+    RangeListBox* list = m_ui->CatListBox;
+    QProgressBar* bar = m_ui->PrintProgressBar;
+    const int rows = list->topLevelItemCount();
+    if (rows > 0) {
+        bar->setMaximum(rows);
+        bar->show();
+        App* app = App::instance();
+        for (int i = 1; i <= rows; ++i) {
+            if (!list->topLevelItem(i - 1)->isSelected() || i > m_ranges.size())
+                continue;
+            const PrintRange& range = m_ranges.at(i - 1);
+            const int firstClass = legacy::Val(range.startClass);
+            const int lastClass = legacy::Val(range.endClass);
+            const QString path = range.superCategory + QStringLiteral(" : ") + range.category + QStringLiteral(" : ") +
+                                 range.subCategory;
+            for (int level = 0; level <= 5 && app; ++level) {
+                const QString variants =
+                    app->GetSentences2Category(range.superCategory, range.category, range.subCategory,
+                                               QString::number(level), firstClass, pUseDuSentences, true);
+                if (!variants.isEmpty())
+                    InsertIntoPrintContainer(firstClass, lastClass, path, level, variants);
+            }
+            bar->setValue(i);
+            bar->repaint();
+        }
+        // Plain text: a sentence holding markup prints as written.
+        m_ui->PrintContainerField->setPlainText(pTempPrintContainer);
+    }
+    bar->setMaximum(0);
+    bar->repaint();
+
+    switch (services.printDialog(printer, nullptr)) {
+    case PlatformServices::PrintChoice::Cancelled:
+        endJob();
+        return;
+    case PlatformServices::PrintChoice::PrinterMissing:
+        services.beep();
+        showMessage(QStringLiteral("Drucker nicht gefunden!"),
+                    QStringLiteral("Der Drucker wurde nicht gefunden oder es ist keiner eingestellt!"));
+        endJob();
+        return;
+    case PlatformServices::PrintChoice::Print:
+        break;
+    }
+
+    pPaperMargin = kPaperMargin;
+    if (!printPages(printer)) {
+        const QString target =
+            printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+        showMessage(QStringLiteral("Drucken nicht möglich!"),
+                    QStringLiteral("Die Satzliste konnte nicht gedruckt werden: „%1“ lässt sich nicht beschreiben.")
+                        .arg(target));
+    }
+    endJob();
+}
+
+bool PrintSentencesWindow::printPages(QPrinter& printer)
+{
+    const QString text = m_ui->PrintContainerField->toPlainText();
+    if (text.isEmpty())
+        return true; // nothing collected: no page
+    QPainter painter;
+    if (!beginPointPainting(painter, printer))
+        return false;
+
+    // The painter's units are points: pixel sizes here are point sizes on paper.
+    QFont header = QApplication::font();
+    header.setPixelSize(10);
+    QFont body = m_ui->PrintContainerField->font();
+    body.setPixelSize(11);
+    SentenceListPages pages(text, body, header, printablePointSize(printer), pPaperMargin, pageHeader());
+    int pageNumber = 1;
+    while (!pages.atEnd()) {
+        pages.drawNextPage(painter, pageNumber);
+        if (pages.atEnd())
+            break;
+        if (!printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        ++pageNumber;
+    }
+    return painter.end();
+}
+
+void PrintSentencesWindow::endJob()
+{
+    m_ui->PrintProgressBar->hide();
+    m_ui->PrintProgressBar->repaint();
+    m_ui->CancelButton->show();
+    m_ui->PrintButton->show();
+}
+
+QStringList PrintSentencesWindow::pageHeader() const
+{
+    QString first = QStringLiteral("KV Satzpult");
+    if (App* app = App::instance(); app && app->pSentenceDB)
+        first += QStringLiteral(" · Satzliste aus ") + QFileInfo(app->pSentenceDB->databaseFile()).fileName();
+    return {first, QStringLiteral("© Ostrelin Software · www.ostrelin.de")};
+}
+
+void PrintSentencesWindow::InsertIntoPrintContainer(int firstClass, int lastClass, const QString& criterionPath,
+                                                    int level, const QString& variants)
+{
+    const QString& eol = legacy::EndOfLine();
+    pTempPrintContainer += QStringLiteral("Klasse: ") + QString::number(firstClass) + u'-' +
+                           QString::number(lastClass) + QStringLiteral("  ");
+    pTempPrintContainer += criterionPath + eol + QStringLiteral("Stufe: ") + QString::number(level) + eol;
+    pTempPrintContainer += variants + eol + eol;
+}
+
+void PrintSentencesWindow::InitPrintContainer()
+{
+    const QDate date = m_printDate.isNull() ? QDate::currentDate() : m_printDate;
+    const QString& eol = legacy::EndOfLine();
+    pTempPrintContainer = QStringLiteral("SATZLISTENDRUCK Korvenal") + eol;
+    pTempPrintContainer += QStringLiteral("Datum: ") +
+                           QLocale(QLocale::German, QLocale::Germany).toString(date, QLocale::LongFormat) + eol + eol;
+    m_ui->PrintContainerField->clear();
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// Where an edited weight or criterion text goes at once: the sentence database, through App's
+// store methods (which report a failure themselves). Tests count the writes instead.
+class CriterionWriter
+{
+public:
+    virtual ~CriterionWriter() = default;
+    virtual void PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) = 0;
+    virtual void PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn,
+                             const QString& text) = 0;
+};

@@ -1,0 +1,173 @@
+#include "PupilDocument.h"
+
+#include "LegacyText.h"
+#include "SafeSave.h"
+#include "Schueler.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString kRoot = QStringLiteral("KorvenalKopfnoten");
+// Our documents are two levels deep; anything far deeper is no pupil document, and the DOM
+// parser slows down sharply with depth.
+constexpr int kMaxDepth = 32;
+
+PupilDocument::ReadResult
+rejected(const QString& why,
+         PupilDocument::ReadResult::Status status = PupilDocument::ReadResult::Status::NotAPupilDocument)
+{
+    PupilDocument::ReadResult result;
+    result.status = status;
+    result.errorText = why;
+    return result;
+}
+
+// A quick pass over the text before the DOM parser sees it: well-formed and not too deep.
+QString shapeProblem(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxDepth)
+                return QStringLiteral("zu tief verschachtelt");
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
+// XML 1.0 cannot hold control characters or unpaired surrogates: a name with them would make
+// the document unreadable, so they are left out.
+QString xmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool allowed =
+            u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+        if (allowed)
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+PupilDocument::ReadResult PupilDocument::read(const QByteArray& bytes, Schueler& s)
+{
+    if (bytes.size() > kMaxBytes)
+        return rejected(QStringLiteral("zu groß"));
+    if (const QString problem = shapeProblem(bytes); !problem.isEmpty())
+        return rejected(problem);
+    QDomDocument doc;
+    QString parseError;
+    if (!doc.setContent(bytes, &parseError))
+        return rejected(parseError);
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != kRoot)
+        return rejected(QStringLiteral("Wurzelelement ist nicht \"%1\"").arg(kRoot));
+
+    ReadResult result;
+    result.status = ReadResult::Status::Read;
+    // Elements are taken in document order, each by its first child's text.
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        result.hadChildren = true;
+        const QDomNode first = child.firstChild();
+        if (!first.isText()) // also CDATA; an element without text is skipped
+            continue;
+        const QString text = first.nodeValue();
+        const QString tag = child.toElement().tagName();
+        if (tag == QLatin1String("Vorname")) {
+            s.setVorname(text);
+            result.vorname = true;
+        } else if (tag == QLatin1String("Name")) {
+            s.setName(text);
+            result.name = true;
+        } else if (tag == QLatin1String("Klasse")) {
+            s.setKlasse(legacy::Val(text));
+            result.klasse = true;
+        } else if (tag == QLatin1String("Geschlecht")) {
+            // The sex popup knows only 0 and 1; anything else leaves the record as it was.
+            bool ok = false;
+            const int value = text.trimmed().toInt(&ok);
+            if (ok && (value == 0 || value == 1)) {
+                s.setGeschlecht(value);
+                result.geschlecht = true;
+            }
+        } else if (tag == QLatin1String("Kopfnoten")) {
+            s.setKopfnoten(text.trimmed());
+            result.kopfnoten = true;
+        }
+    }
+    return result;
+}
+
+PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler& s)
+{
+    // A save of this document that was killed midway left its temporary file beside it.
+    SafeSave::removeLeftovers(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rejected(file.errorString(), ReadResult::Status::Unreadable);
+    if (file.size() > kMaxBytes)
+        return rejected(QStringLiteral("zu groß"));
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return rejected(file.errorString(), ReadResult::Status::Unreadable);
+    return read(bytes, s);
+}
+
+QByteArray PupilDocument::toXml(const Schueler& s)
+{
+    QDomDocument doc;
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = doc.createElement(kRoot);
+    doc.appendChild(root);
+    const auto add = [&](const QString& tag, const QString& text) {
+        QDomElement element = doc.createElement(tag);
+        // A parser drops text of blanks only, but keeps it in a CDATA section.
+        const bool blankOnly = !text.isEmpty() && text.trimmed().isEmpty();
+        element.appendChild(blankOnly ? QDomNode(doc.createCDATASection(text)) : QDomNode(doc.createTextNode(text)));
+        root.appendChild(element);
+    };
+    add(QStringLiteral("Version"), QStringLiteral("1"));
+    add(QStringLiteral("Vorname"), xmlSafe(s.getVorname()));
+    add(QStringLiteral("Name"), xmlSafe(s.getName()));
+    add(QStringLiteral("Geschlecht"), QString::number(s.getGeschlecht()));
+    add(QStringLiteral("Kopfnoten"), s.getKopfnotenString());
+    return doc.toByteArray(2);
+}
+
+bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* errorText)
+{
+    return SafeSave::write(path, toXml(s), errorText);
+}
+
+QString PupilDocument::suggestedFileName(const Schueler& s)
+{
+    QString base = s.getName() + QStringLiteral(", ") + s.getVorname();
+    // A slash would name a folder; a NUL ends the name.
+    base.replace(QChar(u'/'), QChar(u'-'));
+    base.remove(QChar(u'\0'));
+    return base + QStringLiteral(".kvk");
+}

@@ -1,0 +1,435 @@
+#include "PdfProbe.h"
+#include "PrintSentencesWindow.h"
+#include "SentenceListPrinterLink.h"
+#include "SentenceWindowTestSupport.h"
+
+#include "Menu.h"
+#include "SentenceDatabase.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+const QDate kDate(2026, 12, 14);
+const QString kOpening = QStringLiteral("SATZLISTENDRUCK Korvenal\nDatum: Montag, 14. Dezember 2026\n\n");
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+} // namespace
+
+class PrintSentencesWindowTest : public SentenceWindowTestBase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rangeListShowsEveryCriterionOfTheClasses();
+    void allNothingAndTheLastSelection();
+    void printTextAndPage_data();
+    void printTextAndPage();
+    void jobEndings_data();
+    void jobEndings();
+    void emptyLibraryDrawsNoPage();
+    void longListPagesWithoutLoss_data();
+    void longListPagesWithoutLoss();
+    void openedFromTheSentenceWindow();
+
+private:
+    // Fills the library, then makes the printer window on it.
+    void fillFixture();
+    PrintSentencesWindow* printer();
+    QTreeWidget* list() { return printer()->findChild<QTreeWidget*>(QStringLiteral("CatListBox")); }
+    void selectRows(const QList<int>& rows);
+    QString pdfPath() const { return m_dir->filePath(QStringLiteral("liste.pdf")); }
+    // Prints the rows to the PDF and checks every page's frame; returns the page count.
+    int printAndCheckPages(const QString& expectedHeader);
+};
+
+void PrintSentencesWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
+}
+
+void PrintSentencesWindowTest::init()
+{
+    QVERIFY(startWithEmptyDatabase(Bridge::None, 1));
+    m_app->setExitFunction([](int) {});
+}
+
+void PrintSentencesWindowTest::cleanup()
+{
+    if (PrintSentencesWindow::exists())
+        delete PrintSentencesWindow::instance();
+    stopApp();
+}
+
+void PrintSentencesWindowTest::fillFixture()
+{
+    SentenceImport in = importer();
+    // super, category, sub, level, first class, last class, Nr, variants, Du variants
+    in.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 0, 1, 4, 1, "a0\nb0", "du a0");
+    in.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 2, "a1\nb1\nc1", "du a1");
+    in.InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 3, 1, 4, 3, "a3", "du a3");
+    in.InsertDBRec("Deutsch", "Lesen : Sinn", "Text\\Bild", 1, 5, 6, 5, "<b>fett</b>\nzwei", "du <b>fett</b>");
+    in.InsertDBRec("Zu", "hoch", "Elf", 1, 5, 11, 6, "x", "");
+    in.InsertDBRec("Zu", "tief", "Null", 1, 0, 4, 7, "x", "");
+    in.InsertDBRec("Alles", "Ganz", "Jahre", 1, 1, 10, 8, "g1", "du g1");
+    in.InsertDBRec("Alles", "Ganz", "Jahre", 0, 1, 10, 9, "g0", "du g0");
+    in.InsertDBRec("Hoch", "Nur", "Zwei", 2, 2, 2, 10, "x", "");
+    in.InsertDBRec("Rück", "Wärts", "Lauf", 1, 7, 3, 11, "r", "");
+}
+
+PrintSentencesWindow* PrintSentencesWindowTest::printer()
+{
+    PrintSentencesWindow* window = PrintSentencesWindow::instance();
+    window->setPrintDate(kDate);
+    return window;
+}
+
+void PrintSentencesWindowTest::selectRows(const QList<int>& rows)
+{
+    list()->clearSelection();
+    for (int row : rows)
+        list()->topLevelItem(row)->setSelected(true);
+}
+
+int PrintSentencesWindowTest::printAndCheckPages(const QString& expectedHeader)
+{
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+    printer()->PrintSelectedCats();
+    const int pages = pdfprobe::pageCount(pdfPath());
+    const QStringList pageTexts = pdfprobe::text(pdfPath()).split(u'\f');
+    if (pageTexts.size() < pages)
+        return -1;
+    QString bodies;
+    for (int page = 1; page <= pages; ++page) {
+        QStringList lines = pageTexts.at(page - 1).split(u'\n');
+        while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+            lines.removeLast();
+        while (!lines.isEmpty() && lines.constFirst().isEmpty())
+            lines.removeFirst();
+        if (lines.size() < 3 || lines.at(0) != expectedHeader ||
+            lines.at(1) != QStringLiteral("© Ostrelin Software · www.ostrelin.de") ||
+            lines.constLast() != QStringLiteral("Seite %1").arg(page)) {
+            qWarning() << "page" << page << lines.mid(0, 2) << lines.constLast();
+            return -1;
+        }
+        bodies += lines.mid(2, lines.size() - 3).join(u'\n');
+    }
+    // Nothing lost or printed twice where the pages break.
+    if (withoutBlanks(bodies) != withoutBlanks(printer()->pTempPrintContainer)) {
+        qWarning() << "page bodies differ from the print text";
+        return -1;
+    }
+    return pages;
+}
+
+// Criteria with a level below 2 whose range lies in the classes 1-10, in class-range and number order,
+// each with its own texts even where they hold the separators of the old list text.
+void PrintSentencesWindowTest::rangeListShowsEveryCriterionOfTheClasses()
+{
+    fillFixture();
+    PrintSentencesWindow* window = printer();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Satzlistendruck"));
+    QTreeWidget* rows = list();
+    QCOMPARE(rows->headerItem()->text(0), QStringLiteral("Klasse von"));
+    QCOMPARE(rows->headerItem()->text(3), QStringLiteral("Bereich"));
+
+    const QList<QStringList> expected = {
+        {"1", "4", "Arbeitsverhalten", "Mitarbeit : Beteiligung"},
+        {"1", "4", "Arbeitsverhalten", "Mitarbeit : Beteiligung"},
+        {"1", "10", "Alles", "Ganz : Jahre"},
+        {"1", "10", "Alles", "Ganz : Jahre"},
+        {"5", "6", "Deutsch", "Lesen : Sinn : Text\\Bild"},
+        {"7", "3", "Rück", "Wärts : Lauf"},
+    };
+    QCOMPARE(rows->topLevelItemCount(), expected.size());
+    for (int row = 0; row < expected.size(); ++row) {
+        QTreeWidgetItem* item = rows->topLevelItem(row);
+        QCOMPARE(QStringList({item->text(0), item->text(1), item->text(2), item->text(3)}), expected.at(row));
+        QCOMPARE(item->background(2).color(), row % 2 == 0 ? QColor("#FAFAE6") : QColor("#E6FAE6"));
+    }
+    QCOMPARE(rows->topLevelItem(0)->textAlignment(0) & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+    QCOMPARE(rows->topLevelItem(0)->textAlignment(1) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
+    QVERIFY(rows->selectedItems().isEmpty());
+    QCOMPARE(window->pPrintCategories.split(u'\n').at(4), QStringLiteral("5\\6\\Deutsch\\Lesen : Sinn : Text\\Bild"));
+    QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"))->isHidden(), true);
+    QCOMPARE(window->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"))->isHidden(), true);
+}
+
+void PrintSentencesWindowTest::allNothingAndTheLastSelection()
+{
+    fillFixture();
+    PrintSentencesWindow* window = printer();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTreeWidget* rows = list();
+    window->findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
+    QCOMPARE(rows->selectedItems().size(), 6);
+    window->findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
+    QCOMPARE(rows->selectedItems().size(), 0);
+
+    // A click selects one row, Ctrl+click adds another or takes it away, but never the last one.
+    const auto click = [rows](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, modifiers,
+                          rows->visualItemRect(rows->topLevelItem(row)).center());
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    QCOMPARE(rows->selectedItems().size(), 2);
+    click(3, Qt::ControlModifier);
+    QCOMPARE(rows->selectedItems(), QList<QTreeWidgetItem*>{rows->topLevelItem(1)});
+    click(1, Qt::ControlModifier);
+    QCOMPARE(rows->selectedItems(), QList<QTreeWidgetItem*>{rows->topLevelItem(1)});
+}
+
+void PrintSentencesWindowTest::printTextAndPage_data()
+{
+    QTest::addColumn<bool>("useDu");
+    QTest::addColumn<QString>("expected");
+    const QString criterion = QStringLiteral("Klasse: 1-4  Arbeitsverhalten : Mitarbeit : Beteiligung\nStufe: ");
+    const QString deutsch = QStringLiteral("Klasse: 5-6  Deutsch : Lesen : Sinn : Text\\Bild\nStufe: 1\n");
+    QTest::newRow("normal form") << false
+                                 << kOpening + criterion + "0\n1-1  a0\n1-2  b0\n\n\n" + criterion +
+                                        "1\n2-1  a1\n2-2  b1\n2-3  c1\n\n\n" + criterion + "3\n3-1  a3\n\n\n" +
+                                        deutsch + "5-1  <b>fett</b>\n5-2  zwei\n\n\n";
+    QTest::newRow("Du form") << true
+                             << kOpening + criterion + "0\n1-1  du a0\n\n\n" + criterion + "1\n2-1  du a1\n\n\n" +
+                                    criterion + "3\n3-1  du a3\n\n\n" + deutsch + "5-1  du <b>fett</b>\n\n\n";
+}
+
+// The chosen rows' blocks of all levels for the first class of their range, on one framed page.
+void PrintSentencesWindowTest::printTextAndPage()
+{
+    QFETCH(bool, useDu);
+    QFETCH(QString, expected);
+    fillFixture();
+    printer()->pUseDuSentences = useDu;
+    selectRows({0, 4, 5});
+    QProgressBar* bar = printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"));
+    QSignalSpy progress(bar, &QProgressBar::valueChanged);
+
+    QCOMPARE(printAndCheckPages(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd")), 1);
+    QCOMPARE(printer()->pTempPrintContainer, expected);
+    QCOMPARE(printer()->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"))->toPlainText(), expected);
+    QCOMPARE(printer()->pPaperMargin, 40);
+    // The bar stands at the position of each selected row as it is done.
+    QCOMPARE(progress.size() >= 3 ? QList<int>({progress.at(0).at(0).toInt(), progress.at(1).at(0).toInt(),
+                                                progress.at(2).at(0).toInt()})
+                                  : QList<int>(),
+             QList<int>({1, 5, 6}));
+    QVERIFY(bar->isHidden());
+    QVERIFY(printer()->findChild<QPushButton*>(QStringLiteral("PrintButton"))->isVisible() || !printer()->isVisible());
+
+    // The frame in points from the page's corner: the fake printer's margin plus the page's own.
+    const double offset = FakePlatformServices::printMarginPoints;
+    const QList<pdfprobe::Word> words = pdfprobe::words(pdfPath());
+    const auto find = [&words](const QString& text) {
+        for (const pdfprobe::Word& w : words)
+            if (w.text == text)
+                return w.box;
+        return QRectF();
+    };
+    const QRectF title = find(QStringLiteral("KV"));
+    QVERIFY(qAbs(title.left() - (offset + 40)) <= 1);
+    QVERIFY(title.top() < offset + 40 && title.bottom() > offset + 40);
+    const QRectF number = find(QStringLiteral("Seite"));
+    QVERIFY(qAbs(number.left() - (offset + 40)) <= 1);
+    QVERIFY(number.top() < offset + 802 - 20 && number.bottom() > offset + 802 - 20);
+    const QRectF body = find(QStringLiteral("SATZLISTENDRUCK"));
+    QVERIFY(qAbs(body.left() - (offset + 40)) <= 1);
+    QVERIFY(qAbs(body.top() - (offset + 80)) <= 1);
+}
+
+void PrintSentencesWindowTest::jobEndings_data()
+{
+    QTest::addColumn<bool>("pageSetupConfirmed");
+    QTest::addColumn<int>("printChoice");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("collected");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("message");
+    using Choice = PlatformServices::PrintChoice;
+    const QString none;
+    QTest::newRow("page setup cancelled")
+        << false << int(Choice::Print) << "liste.pdf" << QList<int>{0} << false << -1 << none;
+    QTest::newRow("print dialog cancelled")
+        << true << int(Choice::Cancelled) << none << QList<int>{0} << true << -1 << none;
+    QTest::newRow("printer gone") << true << int(Choice::PrinterMissing) << none << QList<int>{0} << true << -1
+                                  << "Drucker nicht gefunden!";
+    QTest::newRow("nothing selected") << true << int(Choice::Print) << "liste.pdf" << QList<int>{} << true << 1 << none;
+    QTest::newRow("unwritable file") << true << int(Choice::Print) << "fehlt/liste.pdf" << QList<int>{0} << true << -1
+                                     << "Drucken nicht möglich!";
+}
+
+// Every way a job ends leaves the window as it was, with the buttons back and the bar hidden.
+void PrintSentencesWindowTest::jobEndings()
+{
+    QFETCH(bool, pageSetupConfirmed);
+    QFETCH(int, printChoice);
+    QFETCH(QString, pdf);
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, collected);
+    QFETCH(int, pages);
+    QFETCH(QString, message);
+    fillFixture();
+    PrintSentencesWindow* window = printer();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    selectRows(rows);
+    window->pTempPrintContainer = QStringLiteral("voriger Druck");
+    auto* field = window->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"));
+    field->setPlainText(QStringLiteral("voriger Druck"));
+
+    m_services->pageSetupAnswers.enqueue(pageSetupConfirmed);
+    FakePlatformServices::PrintAnswer answer{PlatformServices::PrintChoice(printChoice),
+                                             pdf.isEmpty() ? QString() : m_dir->filePath(pdf)};
+    m_services->printAnswers.enqueue(answer);
+    window->findChild<QPushButton*>(QStringLiteral("PrintButton"))->click();
+
+    QStringList kinds;
+    for (const auto& shown : m_services->shown)
+        kinds << shown.kind;
+    QCOMPARE(kinds.contains(QStringLiteral("print")), pageSetupConfirmed);
+    const QString opening = kOpening;
+    QCOMPARE(window->pTempPrintContainer.startsWith(opening), collected);
+    QCOMPARE(field->toPlainText() == QStringLiteral("voriger Druck"), !collected);
+    QCOMPARE(pdfprobe::pageCount(pdfPath()), pages);
+    if (message.isEmpty()) {
+        QVERIFY(!kinds.contains(QStringLiteral("ok")));
+        QCOMPARE(m_services->beeps, 0);
+    } else {
+        QCOMPARE(m_services->shown.constLast().header, message);
+        QCOMPARE(m_services->shown.constLast().captions, QStringList{QStringLiteral("OK")});
+    }
+    if (message == QLatin1String("Drucker nicht gefunden!")) {
+        QCOMPARE(m_services->shown.constLast().text,
+                 QStringLiteral("Der Drucker wurde nicht gefunden oder es ist keiner eingestellt!"));
+        QCOMPARE(m_services->beeps, 1);
+    }
+    if (pages == 1)
+        QCOMPARE(withoutBlanks(pdfprobe::text(pdfPath())),
+                 withoutBlanks(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd © Ostrelin Software · "
+                                              "www.ostrelin.de") +
+                               opening + QStringLiteral("Seite 1")));
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("PrintButton"))->isVisible());
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("CancelButton"))->isVisible());
+    QVERIFY(window->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"))->isHidden());
+    QCOMPARE(list()->selectedItems().size(), rows.size());
+}
+
+// No criteria at all: the print dialog still comes, but no page (and no file) is made.
+void PrintSentencesWindowTest::emptyLibraryDrawsNoPage()
+{
+    QCOMPARE(list()->topLevelItemCount(), 0);
+    QSignalSpy progress(printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar")),
+                        &QProgressBar::valueChanged);
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+    printer()->PrintSelectedCats();
+    QCOMPARE(m_services->shown.constLast().kind, QStringLiteral("print"));
+    QVERIFY(printer()->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"))->toPlainText().isEmpty());
+    QVERIFY(!QFile::exists(pdfPath()));
+    QVERIFY(progress.isEmpty());
+}
+
+void PrintSentencesWindowTest::longListPagesWithoutLoss_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("longVariants");
+    QTest::newRow("sample library") << true << 0 << false;
+    QTest::newRow("long variants") << false << 12 << true;
+    QTest::newRow("5000 blocks") << false << 5000 << false;
+}
+
+// Many pages: numbered from 1, each framed, every line printed once and whole; the bar moves row by row.
+void PrintSentencesWindowTest::longListPagesWithoutLoss()
+{
+    QFETCH(bool, sample);
+    QFETCH(int, blocks);
+    QFETCH(bool, longVariants);
+    QString header = QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd");
+    if (sample) {
+        const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
+        QVERIFY(QFile::copy(QStringLiteral(KV_BINARY_DIR "/Formulierungshilfen.vqd"), path));
+        QVERIFY(m_app->OpenSentenceDBwithName(path));
+        header = QStringLiteral("KV Satzpult · Satzliste aus Formulierungshilfen.vqd");
+    } else {
+        QString sentence;
+        while (sentence.size() < 2000)
+            sentence += QStringLiteral("Der Schüler arbeitet im Unterricht stets aufmerksam mit. ");
+        const QString variants = longVariants ? sentence + u'\n' + QString(2000, u'x') + QStringLiteral("\nkurz")
+                                              : QStringLiteral("eins\nzwei");
+        QVERIFY(m_app->pSentenceDB->SQLExecute(QStringLiteral("BEGIN")));
+        SentenceImport in = importer();
+        for (int nr = 1; nr <= blocks; ++nr)
+            in.InsertDBRec(QStringLiteral("Ober"), QStringLiteral("Krit %1 : mit Trenner").arg(nr),
+                           QStringLiteral("Unter"), 1, 1, 4, nr, variants, QString());
+        QVERIFY(m_app->pSentenceDB->SQLExecute(QStringLiteral("COMMIT")));
+    }
+    const int rows = list()->topLevelItemCount();
+    QVERIFY(rows >= blocks);
+    printer()->findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
+    QSignalSpy progress(printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar")),
+                        &QProgressBar::valueChanged);
+    const int pages = printAndCheckPages(header);
+    QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
+    QVERIFY(progress.size() >= rows);
+    QCOMPARE(progress.at(rows - 1).at(0).toInt(), rows);
+    if (blocks > 0)
+        QCOMPARE(printer()->pTempPrintContainer.count(QStringLiteral("Stufe: 1")), blocks);
+}
+
+// "Satzliste drucken..." in the sentence window: enabled, shows the one printer window and hands it
+// the Du choice; the list and its selection stay while the window lives, "Abbrechen" ends it.
+void PrintSentencesWindowTest::openedFromTheSentenceWindow()
+{
+    fillFixture();
+    SentenceWindow* sentences = openWindow(Wait::Exposed);
+    QVERIFY(sentences);
+    QAction* item = Menu::instance().item(QStringLiteral("PrintSentenceListItem"));
+    QVERIFY(item);
+    item->setEnabled(false);
+    sentences->enableMenuItems();
+    QVERIFY(item->isEnabled());
+
+    sentences->pCurrUseDu = true;
+    sentences->handleMenuCommand(QStringLiteral("PrintSentenceListItem"));
+    QVERIFY(PrintSentencesWindow::exists());
+    PrintSentencesWindow* window = PrintSentencesWindow::instance();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->pUseDuSentences);
+    list()->topLevelItem(2)->setSelected(true);
+
+    sentences->pCurrUseDu = false;
+    sentences->handleMenuCommand(QStringLiteral("PrintSentenceListItem"));
+    QCOMPARE(PrintSentencesWindow::instance(), window);
+    QVERIFY(!window->pUseDuSentences);
+    QCOMPARE(list()->selectedItems().size(), 1);
+
+    importer().InsertDBRec("Neu", "Nach", "Schließen", 1, 1, 2, 50, "n", "");
+    QPointer<PrintSentencesWindow> closed = window;
+    window->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    QTRY_VERIFY(closed.isNull());
+    sentences->handleMenuCommand(QStringLiteral("PrintSentenceListItem"));
+    QCOMPARE(list()->topLevelItemCount(), 7);
+    QVERIFY(list()->selectedItems().isEmpty());
+}
+
+QTEST_MAIN(PrintSentencesWindowTest)
+#include "tst_printsentenceswindow.moc"
