@@ -1,36 +1,16 @@
 // The text import core: any bytes in any of the three import files go through line splitting and
 // into a real SQLite database, and every row the import counts is there.
 #include "FuzzSupport.h"
-#include "SentenceDatabase.h"
+#include "ScratchLibrary.h"
 #include "SentenceImport.h"
-#include "SentenceSchema.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <memory>
 
 namespace {
 
-struct Library
+fuzz::ScratchLibrary& library()
 {
-    QTemporaryDir dir;
-    std::unique_ptr<SentenceDatabase> db;
-};
-
-Library& library()
-{
-    static Library* lib = [] {
-        auto* l = new Library;
-        l->db = SentenceSchema::createDatabase(l->dir.filePath(QStringLiteral("fuzz.vqd")), true, true, true, true,
-                                               [](const QString& e) { qFatal("schema: %s", qPrintable(e)); });
-        if (!l->db)
-            qFatal("no fuzz database");
-        // A scratch library: no journal file and no waiting for the disk, or the fuzzer crawls.
-        l->db->SQLExecute(QStringLiteral("PRAGMA journal_mode=MEMORY"));
-        l->db->SQLExecute(QStringLiteral("PRAGMA synchronous=OFF"));
-        return l;
-    }();
+    static auto* lib = new fuzz::ScratchLibrary;
     return *lib;
 }
 
@@ -44,7 +24,7 @@ int rows(SentenceDatabase& db, const char* table)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
+    fuzz::startQt(argc, argv);
     library();
     return 0;
 }

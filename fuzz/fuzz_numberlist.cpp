@@ -2,14 +2,10 @@
 // same sentences up in a plain table.
 #include "FuzzSupport.h"
 #include "LegacyText.h"
-#include "SentenceDatabase.h"
+#include "ScratchLibrary.h"
 #include "SentenceImport.h"
-#include "SentenceSchema.h"
 #include "SentenceStore.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -35,8 +31,7 @@ const std::vector<Block>& blocks()
 
 struct Library
 {
-    QTemporaryDir dir;
-    std::unique_ptr<SentenceDatabase> db;
+    fuzz::ScratchLibrary scratch;
     SentenceStore store;
 };
 
@@ -44,19 +39,11 @@ Library& library()
 {
     static Library* lib = [] {
         auto* l = new Library;
-        const auto fail = [](const QString& e) { qFatal("fixture: %s", qPrintable(e)); };
-        l->db = SentenceSchema::createDatabase(l->dir.filePath(QStringLiteral("fuzz.vqd")), true, true, true, true,
-                                               fail);
-        if (!l->db)
-            qFatal("no fuzz database");
-        // A scratch library: no journal file and no waiting for the disk, or the fuzzer crawls.
-        l->db->SQLExecute(QStringLiteral("PRAGMA journal_mode=MEMORY"));
-        l->db->SQLExecute(QStringLiteral("PRAGMA synchronous=OFF"));
-        SentenceImport import(*l->db, fail);
+        SentenceImport import(*l->scratch.db, [](const QString& e) { qFatal("fixture: %s", qPrintable(e)); });
         for (const Block& b : blocks())
             import.InsertDBRec(QStringLiteral("Ober"), QStringLiteral("Kat"), QStringLiteral("Sub"), 1, b.first, b.last,
                                b.nr, b.sentences, b.duSentences);
-        l->store.setDatabase(l->db.get());
+        l->store.setDatabase(l->scratch.db.get());
         return l;
     }();
     return *lib;
@@ -93,7 +80,7 @@ QString reference(const QString& numList, const QString& classText, bool du)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
+    fuzz::startQt(argc, argv);
     library();
     return 0;
 }
