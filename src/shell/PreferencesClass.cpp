@@ -4,6 +4,7 @@
 #include "VersionInfo.h"
 
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +59,10 @@ void PreferencesClass::Read(QTextStream& in) {
     // The file is UTF-8; bytes that happen to look like a UTF-16 mark must not change that.
     in.setAutoDetectUnicode(false);
     QString text = in.read(kMaxFileChars);
+    // Where the limit cut the file, its last line is only a piece of a line (it may even end in
+    // half a character): it is not read.
+    if (!in.atEnd())
+        text.truncate(std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r')) + 1);
     if (text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     qsizetype start = 0;

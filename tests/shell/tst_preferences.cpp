@@ -168,6 +168,17 @@ void TestPreferences::read_data() {
     QTest::newRow("overlong line skipped")
         << (QByteArray("ListFontName=") + QByteArray(10000, 'x') + "\nLastClass=3\n")
         << QStringLiteral("ConnectGeneric|3|false|||System|10|Formulierungshilfen.vqd|false");
+    // Found with the preferences fuzz target: the read stops at 64K characters, and the piece of
+    // the line it stopped in was taken as a whole line, here with half of an emoji as the font
+    // name, which the next save could not write back.
+    const QByteArray filler = QByteArray("Unknown=") + QByteArray(990, 'a') + "\n";
+    QByteArray big = filler.repeated(65) + "ListFontSize=12\n";
+    big += "ListFontName=" + QByteArray(65536 - 1 - big.size() - 13, 'b') + "\xf0\x9f\x98\x80 Sans\n";
+    QTest::newRow("line cut by the size limit") << big << QStringLiteral("ConnectGeneric|1|false|||System|12|"
+                                                                         "Formulierungshilfen.vqd|false");
+    QTest::newRow("cr lines over the size limit keep their start")
+        << (QByteArray("LastClass=4\r") + QByteArray("Unknown=x\r").repeated(6600) + "ListFontName=abc\r")
+        << QStringLiteral("ConnectGeneric|4|false|||System|10|Formulierungshilfen.vqd|false");
 }
 
 void TestPreferences::read() {
