@@ -47,6 +47,11 @@ SentenceWindow::SentenceWindow() : QMainWindow(nullptr), m_ui(new Ui::SentenceWi
 }
 
 SentenceWindow::~SentenceWindow() {
+    // The number fields act on losing the focus (the sub-number field hands it to the block
+    // number): let that happen now, while the window is whole, not while QWidget takes the fields
+    // down after this destructor.
+    for (int i = 0; i < 3 && focusWidget(); ++i)
+        focusWidget()->clearFocus();
     delete m_ui;
 }
 
