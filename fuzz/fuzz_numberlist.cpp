@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int flags = input.flags();
     const bool du = flags & 1;
     const int pick = (flags >> 1) % 12;
-    const QString classText = pick < 10 ? legacy::Format(pick + 1, QStringLiteral("##"))
-                                        : (pick == 10 ? QString() : QStringLiteral("x"));
+    const QString classText =
+        pick < 10 ? legacy::Format(pick + 1, QStringLiteral("##")) : (pick == 10 ? QString() : QStringLiteral("x"));
     const QString numList = input.rest();
     fuzz::expectEqual("number list", library().store.getSentences2NumList(numList, classText, du),
                       reference(numList, classText, du));

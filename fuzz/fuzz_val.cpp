@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A text that is nothing but a short integer reads as that integer.
     bool isInt = false;
     const int asInt = text.toInt(&isInt);
-    if (isInt && !text.isEmpty() && text.size() <= 10 && (text.front().isDigit() || text.front() == u'-')
-        && text.back().isDigit())
+    if (isInt && !text.isEmpty() && text.size() <= 10 && (text.front().isDigit() || text.front() == u'-') &&
+        text.back().isDigit())
         fuzz::expect("plain integer", v == asInt);
 
     // Fields: counting and picking agree with each other.
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // Number formats: the digits of the rounded number, padded to the required zeros.
-    const QString pattern = (flags & 1) ? QStringLiteral("00") : ((flags & 2) ? QStringLiteral("###") : QStringLiteral("##"));
+    const QString pattern =
+        (flags & 1) ? QStringLiteral("00") : ((flags & 2) ? QStringLiteral("###") : QStringLiteral("##"));
     const QString formatted = legacy::Format(d, pattern);
     if (std::fabs(d) < 1e15 && !formatted.isEmpty())
         fuzz::expect("Format reads back", legacy::valDouble(formatted) == std::round(std::fabs(d)) * (d < 0 ? -1 : 1));

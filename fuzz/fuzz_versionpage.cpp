@@ -37,7 +37,12 @@ QString refVersion(const QString& element)
     if (element.isEmpty())
         return QStringLiteral("<unset>");
     const auto number = [&](int i) { return legacy::Val(refField(element, QStringLiteral("."), i).trimmed()); };
-    return QStringLiteral("%1|%2|%3.%4.%5.%6").arg(element, element).arg(number(1)).arg(number(2)).arg(number(3)).arg(0);
+    return QStringLiteral("%1|%2|%3.%4.%5.%6")
+        .arg(element, element)
+        .arg(number(1))
+        .arg(number(2))
+        .arg(number(3))
+        .arg(0);
 }
 
 } // namespace
@@ -66,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // What the dialog would offer: never anything but an https address (any letter case, as URLs go).
     const QString offered = INetSupport::offeredDownloadURL(read.downloadURL);
-    fuzz::expect("offered address is https", offered.isEmpty() || offered.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive));
+    fuzz::expect("offered address is https",
+                 offered.isEmpty() || offered.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive));
     if (read.latest && read.updateFrom) {
         const INetSupport::UpdateContent content =
             INetSupport::updateContent(*read.latest, *read.updateFrom, VersionInfo(), read.downloadURL);

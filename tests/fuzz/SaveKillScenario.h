@@ -10,14 +10,32 @@
 
 namespace savekill {
 
-inline QString databaseName() { return QStringLiteral("Formulierungshilfen.vqd"); }
-inline QString pupilFileName() { return QStringLiteral("Müller, Anna.kvk"); }
+inline QString databaseName()
+{
+    return QStringLiteral("Formulierungshilfen.vqd");
+}
+inline QString pupilFileName()
+{
+    return QStringLiteral("Müller, Anna.kvk");
+}
 
 // The edited block: Arbeitsverhalten / Mitarbeit / Beteiligung, level 1, class 3.
-inline QString superCategory() { return QStringLiteral("Arbeitsverhalten"); }
-inline QString category() { return QStringLiteral("Mitarbeit"); }
-inline QString subCategory() { return QStringLiteral("Beteiligung"); }
-inline QString level() { return QStringLiteral("1"); }
+inline QString superCategory()
+{
+    return QStringLiteral("Arbeitsverhalten");
+}
+inline QString category()
+{
+    return QStringLiteral("Mitarbeit");
+}
+inline QString subCategory()
+{
+    return QStringLiteral("Beteiligung");
+}
+inline QString level()
+{
+    return QStringLiteral("1");
+}
 constexpr int kClass = 3;
 
 // Long enough to span several database pages, so a kill can land in the middle of a write.
@@ -25,7 +43,9 @@ inline QString blockText(bool b)
 {
     QStringList variants;
     for (int i = 1; i <= 12; ++i)
-        variants << QStringLiteral("%1: _ beteiligt sich %2 am Unterricht. ").arg(i).arg(b ? u"stets" : u"selten")
+        variants << QStringLiteral("%1: _ beteiligt sich %2 am Unterricht. ")
+                        .arg(i)
+                        .arg(b ? u"stets" : u"selten")
                         .repeated(40);
     return variants.join(QLatin1Char('\n'));
 }

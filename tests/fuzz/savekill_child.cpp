@@ -37,8 +37,8 @@ int main(int argc, char* argv[])
     for (unsigned i = 0;; ++i) {
         const bool b = i % 2 == 0;
         QString error;
-        if (!PreferencesFile::save(folder, savekill::firstWriteToward(b), version, &error)
-            || !PreferencesFile::save(folder, savekill::settings(b), version, &error)) {
+        if (!PreferencesFile::save(folder, savekill::firstWriteToward(b), version, &error) ||
+            !PreferencesFile::save(folder, savekill::settings(b), version, &error)) {
             std::fprintf(stderr, "settings not saved: %s\n", qPrintable(error));
             return 1;
         }

@@ -61,10 +61,10 @@ void TestSaveKill::everySaveSurvivesAKill()
                                                  [](const QString& e) { QFAIL(qPrintable(e)); });
         QVERIFY(db);
         SentenceImport import(*db, [](const QString& e) { QFAIL(qPrintable(e)); });
-        QVERIFY(import.InsertDBRec(savekill::superCategory(), savekill::category(), savekill::subCategory(), 1, 1, 4,
-                                   1, savekill::blockText(false), QString()));
-        QVERIFY(import.InsertDBRec(savekill::superCategory(), savekill::category(), savekill::subCategory(), 2, 1, 4,
-                                   2, QStringLiteral("Nachbar"), QString()));
+        QVERIFY(import.InsertDBRec(savekill::superCategory(), savekill::category(), savekill::subCategory(), 1, 1, 4, 1,
+                                   savekill::blockText(false), QString()));
+        QVERIFY(import.InsertDBRec(savekill::superCategory(), savekill::category(), savekill::subCategory(), 2, 1, 4, 2,
+                                   QStringLiteral("Nachbar"), QString()));
         db->Close();
     }
     QVERIFY(PreferencesFile::save(folder, savekill::settings(false), VersionInfo()));
@@ -130,10 +130,12 @@ void TestSaveKill::everySaveSurvivesAKill()
         QFile pupilFile(pupilPath);
         QVERIFY(pupilFile.open(QIODevice::ReadOnly));
         const QByteArray pupil = pupilFile.readAll();
-        QVERIFY2(pupil == pupilA || pupil == pupilB, qPrintable(where + QStringLiteral("pupil document torn:\n") + pupil));
+        QVERIFY2(pupil == pupilA || pupil == pupilB,
+                 qPrintable(where + QStringLiteral("pupil document torn:\n") + pupil));
         if (pupil == pupilB)
             ++pupilsNew;
-        saveLeftovers += int(QDir(folder).entryList({savekill::pupilFileName() + QStringLiteral(".*")}, QDir::Files).size());
+        saveLeftovers +=
+            int(QDir(folder).entryList({savekill::pupilFileName() + QStringLiteral(".*")}, QDir::Files).size());
         {
             const auto reopened = savekill::pupil(false);
             reopened->setName(QString());
@@ -158,8 +160,8 @@ void TestSaveKill::everySaveSurvivesAKill()
             if (block == blockB)
                 ++blocksNew;
             QCOMPARE(store.GetSentences2Category(savekill::superCategory(), savekill::category(),
-                                                 savekill::subCategory(), QStringLiteral("2"), savekill::kClass,
-                                                 false, false),
+                                                 savekill::subCategory(), QStringLiteral("2"), savekill::kClass, false,
+                                                 false),
                      QStringLiteral("Nachbar"));
             db.Close();
         }
@@ -184,8 +186,8 @@ void TestSaveKill::everySaveSurvivesAKill()
 
     qInfo("%d kills in %lld ms: %d left a temporary file of a save, %d a journal (%d of them not hot); %lld settings "
           "versions seen, the new pupil %d times, the new block %d times",
-          kKills, qint64(clock.elapsed()), saveLeftovers, journals, staleJournals, qint64(prefsSeen.size()),
-          pupilsNew, blocksNew);
+          kKills, qint64(clock.elapsed()), saveLeftovers, journals, staleJournals, qint64(prefsSeen.size()), pupilsNew,
+          blocksNew);
     // The kills must have landed all through the save loop, not only before its first save.
     QVERIFY2(prefsSeen.size() >= 3, "the kills never fell between the saves");
     QVERIFY(blocksNew > 0 && blocksNew < kKills);
