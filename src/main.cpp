@@ -1,7 +1,9 @@
 #include "AboutDialog.h"
 #include "App.h"
+#include "KopfnotenFormLink.h"
 #include "Menu.h"
 #include "PrefsDialog.h"
+#include "PrintKopfnotenformularWindow.h"
 #include "PrintSentencesWindow.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
@@ -53,6 +55,7 @@ int main(int argc, char* argv[]) {
     App::setUpdateCheck(&UpdateCheck::run);
     App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
     App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
+    kopfnotenform::setPrintFunction(&PrintKopfnotenformularWindow::printFromRatingWindow);
     app.setQuitWhenNoWindowVisible(true);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();
