@@ -22,10 +22,7 @@ constexpr int kUnit = 15;
 
 void showMessage(const QString& header, const QString& text)
 {
-    if (App* app = App::instance())
-        app->ShowOKDialog(header, text, QStringLiteral("OK"));
-    else
-        PlatformServices::current().okDialog(header, text, QStringLiteral("OK"), false);
+    PlatformServices::current().okDialog(header, text, QStringLiteral("OK"), false);
 }
 
 // A line list of the store: one name per line, none for an empty text.

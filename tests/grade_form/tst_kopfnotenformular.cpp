@@ -24,9 +24,9 @@ constexpr double kMargin = FakePlatformServices::printMarginPoints;
 struct Expected
 {
     QString text;
-    double x;        // left end or right end of the word, or the start of the value column it is centred in
+    double x; // left end or right end of the word, or the start of the value column it is centred in
     int baseline;
-    int size;        // text size, to find the baseline in pdftotext's box
+    int size; // text size, to find the baseline in pdftotext's box
     enum Anchor { Left, Centre, Right } anchor = Left;
 };
 } // namespace
@@ -62,14 +62,19 @@ QStringList missing(const QList<pdfprobe::Word>& words, const QList<Expected>& e
 {
     QStringList out;
     for (const Expected& e : expected) {
-        const bool found = std::any_of(words.begin(), words.end(), [&](const pdfprobe::Word& w) { return matches(w, e); });
+        const bool found =
+            std::any_of(words.begin(), words.end(), [&](const pdfprobe::Word& w) { return matches(w, e); });
         if (found)
             continue;
         QString seen;
         for (const pdfprobe::Word& w : words)
             if (w.text.left(4) == e.text.left(4))
                 seen += QStringLiteral(" [%1 %2,%3-%4,%5]")
-                            .arg(w.text.left(12)).arg(w.box.left()).arg(w.box.top()).arg(w.box.right()).arg(w.box.bottom());
+                            .arg(w.text.left(12))
+                            .arg(w.box.left())
+                            .arg(w.box.top())
+                            .arg(w.box.right())
+                            .arg(w.box.bottom());
         out << QStringLiteral("%1 at %2/%3, seen:%4").arg(e.text.left(12)).arg(e.x).arg(e.baseline).arg(seen);
     }
     return out;
@@ -95,7 +100,8 @@ QString pageSize(const QString& pdf)
 void expectBar(QList<Expected>& out, int x0, int y0, int w)
 {
     const int s = (w - 9) / 4;
-    const QStringList labels{QStringLiteral("ubf"), QStringLiteral("bfr"), QStringLiteral("gut"), QStringLiteral("sgt")};
+    const QStringList labels{QStringLiteral("ubf"), QStringLiteral("bfr"), QStringLiteral("gut"),
+                             QStringLiteral("sgt")};
     for (int i = 0; i < 4; ++i)
         out.append({labels[i], double(x0 + 3 + i * s + s + 6), y0 + 10, 6, Expected::Right});
 }
@@ -220,7 +226,7 @@ QList<Expected> KopfnotenformularTest::expectedPage(bool withData, int* ratedCou
             if (withData)
                 expectBar(out, x + 114, y + 2, 128);
             const QStringList headings{QStringLiteral("G"), QStringLiteral("--"), QStringLiteral("-"),
-                                       QStringLiteral("o"), QStringLiteral("+"), QStringLiteral("++")};
+                                       QStringLiteral("o"), QStringLiteral("+"),  QStringLiteral("++")};
             for (int k = 0; k < 6; ++k)
                 out.append({headings[k], double(x + 252 + 15 * k), y + 12, 8, Expected::Centre});
             const QStringList sgns = m_record->getSGNs2Cat(mainCat, subCats[j]).split(u'|', Qt::SkipEmptyParts);
@@ -410,10 +416,11 @@ void KopfnotenformularTest::badInputStillOnePage_data()
     crowded << CriterionRecord{"A", "b", 11, "Bee"} << CriterionRecord{"A", "c", 12, "Zeh"}
             << CriterionRecord{"A", "d", 13, "Dee"} << CriterionRecord{"B", "e", 14, "Eh"}
             << CriterionRecord{"C", "f", 15, "Eff"};
-    QTest::newRow("crowded")
-        << crowded << QStringLiteral("Berg")
-        << QList<Expected>{{"Kriterium10", 28, 53 + 150 + 12, 8}, {"d", 24, 533 + 12, 9}, {"Dee", 28, 533 + 27, 8},
-                           {"Eh", 428, 53 + 27, 8}};
+    QTest::newRow("crowded") << crowded << QStringLiteral("Berg")
+                             << QList<Expected>{{"Kriterium10", 28, 53 + 150 + 12, 8},
+                                                {"d", 24, 533 + 12, 9},
+                                                {"Dee", 28, 533 + 27, 8},
+                                                {"Eh", 428, 53 + 27, 8}};
 
     QTest::newRow("no criteria") << QList<CriterionRecord>{} << QStringLiteral("Berg")
                                  << QList<Expected>{{"Beurteilungsbogen", 254, 27, 12}};
