@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -132,6 +134,8 @@ private slots:
 
     void printedPage_data();
     void printedPage();
+    void linesTakeTheBarsColour_data();
+    void linesTakeTheBarsColour();
     void dialogEndings_data();
     void dialogEndings();
     void ratingWindowPrintItems_data();
@@ -299,6 +303,34 @@ void KopfnotenformularTest::printedPage()
         for (const char* label : {"ubf", "bfr", "gut", "sgt"})
             QCOMPARE(countWords(words, QString::fromLatin1(label)), 0);
     }
+}
+
+void KopfnotenformularTest::linesTakeTheBarsColour_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<QColor>("lines");
+    QTest::newRow("filled") << true << QColor(0x33, 0x33, 0x33);
+    QTest::newRow("blank") << false << QColor(Qt::black);
+}
+
+// The page is drawn by the same routine on an image: after the first bar, tables stand in the
+// bar's dark grey; a blank form keeps the painter's own colour.
+void KopfnotenformularTest::linesTakeTheBarsColour()
+{
+    QFETCH(bool, withData);
+    QFETCH(QColor, lines);
+    useSample();
+    rateAll();
+    QImage page(842, 595, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter g(&page);
+        PrintKopfnotenformularWindow::drawForm(g, *m_record, withData);
+    }
+    // Left edges of the first and last tables, and the rule under the first table's heading row.
+    QCOMPARE(page.pixelColor(20, 60), lines);
+    QCOMPARE(page.pixelColor(420, 380), lines);
+    QCOMPARE(page.pixelColor(100, 53 + 15), lines);
 }
 
 void KopfnotenformularTest::dialogEndings_data()
