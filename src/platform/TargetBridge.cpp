@@ -1,9 +1,13 @@
 #include "TargetBridge.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 TargetBridge* g_current = nullptr;
@@ -42,15 +46,97 @@ QStringList splitExec(const QString& exec) {
     return args;
 }
 
-// The program an Exec line starts; "env VAR=value program" names the program behind env.
-QString programOfExec(const QString& exec) {
-    QStringList args = splitExec(exec);
+// "env VAR=value program ...": the words from the program on.
+QStringList withoutEnv(QStringList args) {
     if (!args.isEmpty() && QFileInfo(args.first()).fileName() == u"env") {
         args.removeFirst();
         while (!args.isEmpty() && (args.first().contains(u'=') || args.first().startsWith(u'-')))
             args.removeFirst();
     }
+    return args;
+}
+
+// The program an Exec line starts; "env VAR=value program" names the program behind env.
+QString programOfExec(const QString& exec) {
+    const QStringList args = withoutEnv(splitExec(exec));
     return args.isEmpty() ? QString() : QFileInfo(args.first()).fileName();
+}
+
+// How many launchers (links, scripts) are followed to the program they start; a loop ends here.
+constexpr int kMaxLauncherSteps = 8;
+// A launcher script is short; a big file is a program of its own, not read line by line.
+constexpr qint64 kMaxLauncherScriptBytes = 64 * 1024;
+
+// The program a shell script hands over to with "exec": the last exec line whose program can be
+// read without running the script. Empty when there is none.
+QString programOfLauncherScript(const QString& path) {
+    QFile file(path);
+    if (file.size() > kMaxLauncherScriptBytes || !file.open(QIODevice::ReadOnly))
+        return {};
+    if (!file.peek(2).startsWith("#!"))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QString program;
+    const auto isAssignment = [](const QString& word) { return word.contains(u'=') && !word.startsWith(u'='); };
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'#') || !line.contains(QLatin1String("exec")))
+            continue;
+        QStringList args = splitExec(line);
+        // Variables set for the program come before exec, exec's own options after it.
+        while (!args.isEmpty() && isAssignment(args.first()))
+            args.removeFirst();
+        if (args.isEmpty() || args.first() != u"exec")
+            continue;
+        args.removeFirst();
+        while (!args.isEmpty() && args.first().startsWith(u'-')) {
+            if (args.first() == u"-a" && args.size() > 1)
+                args.removeFirst();
+            args.removeFirst();
+        }
+        args = withoutEnv(args);
+        if (args.isEmpty())
+            continue;
+        const QString candidate = args.first();
+        // A program named through a variable or a command is known only when the script runs.
+        static const QList<QChar> shellSigns{u'$', u'`', u'(', u';', u'|', u'&', u'<', u'>'};
+        if (std::any_of(shellSigns.begin(), shellSigns.end(), [&](QChar c) { return candidate.contains(c); }))
+            continue;
+        program = candidate;
+    }
+    return program;
+}
+
+// The program a chosen executable really starts, so its windows can be found: symbolic links are
+// followed to their target and launcher scripts to the program they exec. The name is that
+// program's file name; a launcher whose program cannot be read keeps its own name.
+QString launchedProgramName(const QString& path) {
+    QString current = path;
+    for (int step = 0; step < kMaxLauncherSteps; ++step) {
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            const QString target = info.symLinkTarget();
+            if (target.isEmpty() || !QFileInfo::exists(target))
+                break;
+            current = target;
+            continue;
+        }
+        const QString program = programOfLauncherScript(current);
+        if (program.isEmpty())
+            break;
+        if (!program.contains(u'/')) {
+            const QString found = QStandardPaths::findExecutable(program);
+            if (found.isEmpty())
+                return program;
+            current = found;
+        } else {
+            const QString absolute = QFileInfo(info.absoluteDir(), program).absoluteFilePath();
+            if (!QFileInfo(absolute).isExecutable())
+                return QFileInfo(program).fileName();
+            current = absolute;
+        }
+    }
+    return QFileInfo(current).fileName();
 }
 
 TargetApplication applicationFromDesktopEntry(const QString& path) {
@@ -101,9 +187,15 @@ TargetApplication TargetBridge::applicationFromFile(const QString& path) {
     if (info.suffix() == u"desktop")
         return applicationFromDesktopEntry(path);
     TargetApplication app;
-    app.name = info.fileName();
+    // Anything else must be a program the teacher could start; a document names no program.
+    if (!info.isFile() || !info.isExecutable())
+        return app;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    if (!own.isEmpty() && info.canonicalFilePath() == own)
+    if (!own.isEmpty() && info.canonicalFilePath() == own) {
+        app.name = info.fileName();
         app.identity = ownIdentity();
+        return app;
+    }
+    app.name = launchedProgramName(path);
     return app;
 }
