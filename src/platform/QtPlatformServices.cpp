@@ -181,8 +181,8 @@ class QtPlatformServices final : public PlatformServices {
 
     void showNoBrowser(const QUrl& url) {
         okDialog(QStringLiteral("Kein Webbrowser"),
-                 QStringLiteral("Es konnte kein Webbrowser gestartet werden. Bitte öffnen Sie die Adresse %1 "
-                                "in Ihrem Browser.")
+                 QStringLiteral("Es konnte kein Webbrowser gestartet werden. Bitte öffnen Sie diese Adresse in "
+                                "Ihrem Browser:\n%1")
                      .arg(url.toString()),
                  QString(), false);
     }
