@@ -93,8 +93,6 @@ QString executableName(long pid) {
     return {};
 }
 
-constexpr qsizetype kCommLength = 15;
-
 QString commName(long pid) {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     if (!comm.open(QIODevice::ReadOnly))
@@ -254,17 +252,12 @@ bool X11TargetBridge::matches(unsigned long window, const QString& name, const Q
     const WindowClass cls = windowClass(m_display, window);
     QStringList names{cls.instance, cls.className};
     const long pid = windowPid(m_display, window, atom("_NET_WM_PID"));
-    QString comm;
-    if (pid > 0) {
-        comm = commName(pid);
-        names << executableName(pid) << comm;
-    }
+    if (pid > 0)
+        names << executableName(pid) << commName(pid);
     for (const QString& n : std::as_const(names))
         if (sameName(n, name) || sameName(n, identity))
             return true;
-    // The kernel cuts the process name to 15 characters: a script run by an interpreter is known
-    // only by that much of its name.
-    return comm.size() == kCommLength && name.size() > kCommLength && sameName(name.left(kCommLength), comm);
+    return false;
 }
 
 unsigned long X11TargetBridge::findTargetWindow(const QString& name, const QString& identity) {
