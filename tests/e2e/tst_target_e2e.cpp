@@ -85,6 +85,26 @@ void stopProcess(pid_t& pid) {
     pid = 0;
 }
 
+// A 32-bit property of a window (windows, numbers), as Xlib hands them out: as longs.
+std::vector<unsigned long> longProperty(Display* display, Window window, Atom name, Atom type) {
+    std::vector<unsigned long> values;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            values.assign(longs, longs + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
 // A private X server on a display it picks itself, with a window manager once asked for.
 class XSession {
   public:
@@ -141,17 +161,7 @@ class XSession {
         bool up = false;
         const QDeadlineTimer deadline(15000);
         while (!up && !deadline.hasExpired()) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                   &count, &after, &data) == Success &&
-                data) {
-                up = count == 1;
-                XFree(data);
-            }
+            up = longProperty(d, DefaultRootWindow(d), check, XA_WINDOW).size() == 1;
             if (!up)
                 QThread::msleep(50);
         }
@@ -180,26 +190,8 @@ XSession g_session;
 Window clientWindowOfProcess(Display* display, long pid) {
     const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    const auto property = [display](Window w, Atom name, Atom type) {
-        std::vector<unsigned long> values;
-        Atom actual = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, w, name, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
-                Success &&
-            data) {
-            if (format == 32) {
-                const auto* longs = reinterpret_cast<const unsigned long*>(data);
-                values.assign(longs, longs + count);
-            }
-            XFree(data);
-        }
-        return values;
-    };
-    for (unsigned long w : property(DefaultRootWindow(display), clients, XA_WINDOW)) {
-        const auto windowPid = property(w, pidAtom, XA_CARDINAL);
+    for (unsigned long w : longProperty(display, DefaultRootWindow(display), clients, XA_WINDOW)) {
+        const auto windowPid = longProperty(display, w, pidAtom, XA_CARDINAL);
         if (!windowPid.empty() && static_cast<long>(windowPid.front()) == pid)
             return w;
     }
