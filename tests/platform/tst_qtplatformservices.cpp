@@ -2,25 +2,25 @@
 // side bar, and the web browser started through xdg-open.
 #include "PlatformServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QAbstractButton>
-#include <QScopeGuard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
-class TstQtPlatformServices : public QObject {
+class TstQtPlatformServices : public QObject
+{
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void chooserShowsPromptFolderAndSideBar_data();
     void chooserShowsPromptFolderAndSideBar();
@@ -28,14 +28,15 @@ class TstQtPlatformServices : public QObject {
     void browserStartReported_data();
     void browserStartReported();
 
-  private:
+private:
     QTemporaryDir m_dir;
 };
 
 namespace {
 
 // Runs check on the chooser once it is up; the chooser's own loop runs meanwhile.
-void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check) {
+void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check)
+{
     auto* poll = new QTimer;
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
@@ -51,7 +52,8 @@ void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> 
 
 // Clicks the chooser's button of that role as soon as it can be clicked, as the teacher would:
 // the chooser reads its folder in the background.
-void clickButton(QFileDialog* chooser, QDialogButtonBox::ButtonRole role) {
+void clickButton(QFileDialog* chooser, QDialogButtonBox::ButtonRole role)
+{
     const auto* box = chooser->findChild<QDialogButtonBox*>();
     QAbstractButton* target = nullptr;
     for (QAbstractButton* button : box->buttons())
@@ -71,11 +73,13 @@ void clickButton(QFileDialog* chooser, QDialogButtonBox::ButtonRole role) {
 
 } // namespace
 
-void TstQtPlatformServices::initTestCase() {
+void TstQtPlatformServices::initTestCase()
+{
     QVERIFY(m_dir.isValid());
 }
 
-void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar_data() {
+void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar_data()
+{
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<bool>("inFolder");
 
@@ -85,7 +89,8 @@ void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar_data() {
     QTest::newRow("no prompt") << "" << false;
 }
 
-void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar() {
+void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar()
+{
     QFETCH(QString, prompt);
     QFETCH(bool, inFolder);
     const QString folder = m_dir.filePath(QStringLiteral("programme"));
@@ -133,14 +138,16 @@ void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar() {
     }
 }
 
-void TstQtPlatformServices::chooserCancelledGivesNothing() {
+void TstQtPlatformServices::chooserCancelledGivesNothing()
+{
     whenChooserShows([](QDialog*, QFileDialog* chooser) { clickButton(chooser, QDialogButtonBox::RejectRole); });
     QCOMPARE(PlatformServices::current().chooseOpenFile(QStringLiteral("Datenbank auswählen..."),
                                                         QStringLiteral("Bitte Datenbank auswählen"), {}),
              QString());
 }
 
-void TstQtPlatformServices::browserStartReported_data() {
+void TstQtPlatformServices::browserStartReported_data()
+{
     QTest::addColumn<QString>("xdgOpen"); // the script's exit code; empty: no xdg-open at all
     QTest::addColumn<bool>("reported");
 
@@ -150,10 +157,12 @@ void TstQtPlatformServices::browserStartReported_data() {
     QTest::newRow("no xdg-open") << "" << true;
 }
 
-void TstQtPlatformServices::browserStartReported() {
+void TstQtPlatformServices::browserStartReported()
+{
     QFETCH(QString, xdgOpen);
     QFETCH(bool, reported);
-    const QString bin = m_dir.filePath(QStringLiteral("bin-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    const QString bin =
+        m_dir.filePath(QStringLiteral("bin-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
     QVERIFY(QDir().mkpath(bin));
     const QString asked = bin + QStringLiteral("/gefragt");
     if (!xdgOpen.isEmpty()) {
@@ -183,7 +192,8 @@ void TstQtPlatformServices::browserStartReported() {
         QTRY_COMPARE(QFile::exists(asked), true);
     if (reported) {
         QTRY_COMPARE(messages.size(), 1);
-        QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Kein Webbrowser|")), qPrintable(messages.constFirst()));
+        QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Kein Webbrowser|")),
+                 qPrintable(messages.constFirst()));
         QVERIFY(messages.constFirst().contains(url.toString()));
     } else {
         QTest::qWait(300);

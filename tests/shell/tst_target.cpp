@@ -472,7 +472,8 @@ void TstTarget::selectTargetAppRefusesFilesThatNameNoProgram() {
     QCOMPARE(m_services->shown.at(1).header, QStringLiteral("Kein Programm"));
     QVERIFY(m_services->shown.at(1).text.contains(QFileInfo(wrong).fileName()));
     QCOMPARE(m_services->shown.at(2).kind, QStringLiteral("open"));
-    QCOMPARE(m_app->pPrefs->GetTargetProcessName(), thenProgram ? QStringLiteral("abiword") : QStringLiteral("mousepad"));
+    QCOMPARE(m_app->pPrefs->GetTargetProcessName(),
+             thenProgram ? QStringLiteral("abiword") : QStringLiteral("mousepad"));
     QCOMPARE(m_app->pPrefs->GetLinkLocked(), thenProgram);
 }
 
@@ -624,9 +625,11 @@ void TstTarget::launcherResolvesToProgram() {
     QFETCH(QString, name);
     const QString program = writeExecutable(QStringLiteral("soffice.bin"), QStringLiteral("\x7f" "ELF"));
     writeExecutable(QStringLiteral("lowriter"),
-                    QStringLiteral("#!/bin/sh\n# starts the word processor\nexec \"%1\" --writer \"$@\"\n").arg(program));
+                    QStringLiteral("#!/bin/sh\n# starts the word processor\nexec \"%1\" --writer \"$@\"\n")
+                        .arg(program));
     writeExecutable(QStringLiteral("writer-de"),
-                    QStringLiteral("#!/bin/sh\n  LANG=de_DE.UTF-8 exec env -i SAL_USE_VCLPLUGIN=gen %1 --writer\n").arg(program));
+                    QStringLiteral("#!/bin/sh\n  LANG=de_DE.UTF-8 exec env -i SAL_USE_VCLPLUGIN=gen %1 --writer\n")
+                        .arg(program));
     writeExecutable(QStringLiteral("writer-wayland"),
                     QStringLiteral("#!/bin/bash\nif [ -n \"$WAYLAND_DISPLAY\" ]; then exec other; fi\n"
                                    "exec -a writer %1 \"$@\"\necho never\nexec \"$PROGRAM\"\n").arg(program));
@@ -636,7 +639,8 @@ void TstTarget::launcherResolvesToProgram() {
     writeExecutable(QStringLiteral("dynamic"),
                     QStringLiteral("#!/bin/sh\nPROGRAM=$(dirname \"$0\")/soffice.bin\nexec \"$PROGRAM\" \"$@\"\n"));
     writeExecutable(QStringLiteral("plain"), QStringLiteral("#!/bin/sh\necho soffice.bin\n"));
-    writeExecutable(QStringLiteral("loop"), QStringLiteral("#!/bin/sh\nexec %1\n").arg(m_dir->filePath(QStringLiteral("loop"))));
+    writeExecutable(QStringLiteral("loop"),
+                    QStringLiteral("#!/bin/sh\nexec %1\n").arg(m_dir->filePath(QStringLiteral("loop"))));
     writeDesktopEntry(QStringLiteral("notes.txt"), QStringLiteral("#!/bin/sh\nexec %1\n").arg(program));
 
     const TargetApplication app = TargetBridge::applicationFromFile(m_dir->filePath(chosen));
