@@ -67,8 +67,9 @@ constexpr int kMaxLauncherSteps = 8;
 // A launcher script is short; a big file is a program of its own, not read line by line.
 constexpr qint64 kMaxLauncherScriptBytes = 64 * 1024;
 
-// The program a shell script hands over to with "exec": the last exec line whose program can be
-// read without running the script. Empty when there is none.
+// The program a launcher shell script starts, where it can be read without running the script:
+// the last exec line's program, else the script's last command when that names a program by its
+// full path (many launchers just end by starting it). Empty when there is none.
 QString programOfLauncherScript(const QString& path) {
     QFile file(path);
     if (file.size() > kMaxLauncherScriptBytes || !file.open(QIODevice::ReadOnly))
@@ -76,39 +77,44 @@ QString programOfLauncherScript(const QString& path) {
     if (!file.peek(2).startsWith("#!"))
         return {};
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    QString program;
     const auto isAssignment = [](const QString& word) { return word.contains(u'=') && !word.startsWith(u'='); };
+    // A program named through a variable or a command is known only when the script runs.
+    const auto readable = [](const QString& word) {
+        static const QList<QChar> shellSigns{u'$', u'`', u'(', u';', u'|', u'&', u'<', u'>'};
+        return std::none_of(shellSigns.begin(), shellSigns.end(), [&](QChar c) { return word.contains(c); });
+    };
+    QString execProgram;
+    QString lastCommandProgram;
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
-        if (line.startsWith(u'#') || !line.contains(QLatin1String("exec")))
+        if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         QStringList args = splitExec(line);
         // Variables set for the program come before exec, exec's own options after it.
         while (!args.isEmpty() && isAssignment(args.first()))
             args.removeFirst();
-        if (args.isEmpty() || args.first() != u"exec")
-            continue;
-        args.removeFirst();
-        while (!args.isEmpty() && args.first().startsWith(u'-')) {
-            if (args.first() == u"-a" && args.size() > 1)
-                args.removeFirst();
+        const bool exec = !args.isEmpty() && args.first() == u"exec";
+        if (exec) {
             args.removeFirst();
+            while (!args.isEmpty() && args.first().startsWith(u'-')) {
+                if (args.first() == u"-a" && args.size() > 1)
+                    args.removeFirst();
+                args.removeFirst();
+            }
         }
         args = withoutEnv(args);
-        if (args.isEmpty())
-            continue;
-        const QString candidate = args.first();
-        // A program named through a variable or a command is known only when the script runs.
-        static const QList<QChar> shellSigns{u'$', u'`', u'(', u';', u'|', u'&', u'<', u'>'};
-        if (std::any_of(shellSigns.begin(), shellSigns.end(), [&](QChar c) { return candidate.contains(c); }))
-            continue;
-        program = candidate;
+        const QString program = args.isEmpty() || !readable(args.first()) ? QString() : args.first();
+        if (exec && !program.isEmpty())
+            execProgram = program;
+        // Only a run in the foreground, the script's last word, stands for the script.
+        const bool foreground = !line.endsWith(u'&') || line.endsWith(QLatin1String("&&"));
+        lastCommandProgram = !exec && foreground && program.startsWith(u'/') ? program : QString();
     }
-    return program;
+    return execProgram.isEmpty() ? lastCommandProgram : execProgram;
 }
 
 // The program a chosen executable really starts, so its windows can be found: symbolic links are
-// followed to their target and launcher scripts to the program they exec. The name is that
+// followed to their target and launcher scripts to the program they start. The name is that
 // program's file name; a launcher whose program cannot be read keeps its own name.
 QString launchedProgramName(const QString& path) {
     QString current = path;

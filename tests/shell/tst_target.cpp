@@ -608,6 +608,10 @@ void TstTarget::launcherResolvesToProgram_data() {
                                    << "soffice.bin";
     QTest::newRow("link to a script") << "writer"
                                       << "soffice.bin";
+    QTest::newRow("script ending by starting it") << "lowriter-plain"
+                                                  << "soffice.bin";
+    QTest::newRow("script starting it in the background") << "background"
+                                                          << "background";
     QTest::newRow("program by name only") << "textedit"
                                           << "kv-no-such-editor";
     QTest::newRow("program named by a variable") << "dynamic"
@@ -635,6 +639,10 @@ void TstTarget::launcherResolvesToProgram() {
                                    "exec -a writer %1 \"$@\"\necho never\nexec \"$PROGRAM\"\n").arg(program));
     QVERIFY(QFile::link(program, m_dir->filePath(QStringLiteral("soffice"))));
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("lowriter")), m_dir->filePath(QStringLiteral("writer"))));
+    writeExecutable(QStringLiteral("lowriter-plain"),
+                    QStringLiteral("#!/bin/sh\n%1 --writer \"$@\"\n\n# end\n").arg(program));
+    writeExecutable(QStringLiteral("background"),
+                    QStringLiteral("#!/bin/sh\n%1 --writer \"$@\" &\n").arg(program));
     writeExecutable(QStringLiteral("textedit"), QStringLiteral("#!/bin/sh\nexec kv-no-such-editor \"$@\"\n"));
     writeExecutable(QStringLiteral("dynamic"),
                     QStringLiteral("#!/bin/sh\nPROGRAM=$(dirname \"$0\")/soffice.bin\nexec \"$PROGRAM\" \"$@\"\n"));
