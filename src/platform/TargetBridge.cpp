@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -113,6 +114,15 @@ QString programOfLauncherScript(const QString& path) {
     return execProgram.isEmpty() ? lastCommandProgram : execProgram;
 }
 
+// Interpreters and sandboxes run the real program as their argument; their own name would stand
+// for every program they run, so a launcher that starts one keeps its own name.
+bool isInterpreter(const QString& name) {
+    static const QRegularExpression interpreters(QStringLiteral(
+        "^(sh|bash|dash|zsh|ksh|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node(js)?|java|mono|wine[0-9]*|gjs|"
+        "lua[0-9.]*|tclsh[0-9.]*|wish[0-9.]*|flatpak|snap)$"));
+    return interpreters.match(name).hasMatch();
+}
+
 // The program a chosen executable really starts, so its windows can be found: symbolic links are
 // followed to their target and launcher scripts to the program they start. The name is that
 // program's file name; a launcher whose program cannot be read keeps its own name.
@@ -128,7 +138,7 @@ QString launchedProgramName(const QString& path) {
             continue;
         }
         const QString program = programOfLauncherScript(current);
-        if (program.isEmpty())
+        if (program.isEmpty() || isInterpreter(QFileInfo(program).fileName()))
             break;
         if (!program.contains(u'/')) {
             const QString found = QStandardPaths::findExecutable(program);

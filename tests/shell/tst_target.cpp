@@ -612,6 +612,8 @@ void TstTarget::launcherResolvesToProgram_data() {
                                                   << "soffice.bin";
     QTest::newRow("script starting it in the background") << "background"
                                                           << "background";
+    QTest::newRow("script running an interpreter") << "notenbuch"
+                                                   << "notenbuch";
     QTest::newRow("program by name only") << "textedit"
                                           << "kv-no-such-editor";
     QTest::newRow("program named by a variable") << "dynamic"
@@ -643,6 +645,8 @@ void TstTarget::launcherResolvesToProgram() {
                     QStringLiteral("#!/bin/sh\n%1 --writer \"$@\"\n\n# end\n").arg(program));
     writeExecutable(QStringLiteral("background"),
                     QStringLiteral("#!/bin/sh\n%1 --writer \"$@\" &\n").arg(program));
+    writeExecutable(QStringLiteral("notenbuch"),
+                    QStringLiteral("#!/bin/sh\nexec /usr/bin/python3 /usr/share/notenbuch/main.py \"$@\"\n"));
     writeExecutable(QStringLiteral("textedit"), QStringLiteral("#!/bin/sh\nexec kv-no-such-editor \"$@\"\n"));
     writeExecutable(QStringLiteral("dynamic"),
                     QStringLiteral("#!/bin/sh\nPROGRAM=$(dirname \"$0\")/soffice.bin\nexec \"$PROGRAM\" \"$@\"\n"));
