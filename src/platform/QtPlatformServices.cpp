@@ -163,6 +163,7 @@ class QtPlatformServices final : public PlatformServices {
         }
         auto* process = new QProcess(qApp);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
         QObject::connect(process, &QProcess::finished, process,
                          [this, process, url](int exitCode, QProcess::ExitStatus status) {
                              if (status != QProcess::NormalExit || exitCode != 0)
