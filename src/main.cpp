@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 #include "App.h"
+#include "HeadRatingWindow.h"
 #include "Menu.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
     App app;
     Menu::instance();
     App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
+    // One new rating window per pupil; it deletes itself when closed.
+    App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
     app.setQuitWhenNoWindowVisible(true);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();
