@@ -8,6 +8,7 @@ PACKAGES=(
     libx11-dev libxtst-dev
     fonts-dejavu-core
     xvfb xauth matchbox-window-manager x11-utils poppler-utils
+    shared-mime-info libglib2.0-bin
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "App.h"
 #include "HeadRatingWindow.h"
 #include "Menu.h"
+#include "QuitSignals.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char* argv[]) {
     // One new rating window per pupil; it deletes itself when closed.
     App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
     app.setQuitWhenNoWindowVisible(true);
+    // SIGTERM, SIGINT and the end of the session quit as "Beenden" does.
+    QuitSignals::install(app);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();
 

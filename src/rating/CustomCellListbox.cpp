@@ -40,7 +40,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        // A column narrower than its text is a sliver of it, not an ellipsis.
+        QStyleOptionViewItem plain(option);
+        plain.textElideMode = m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 4
+                                  ? Qt::ElideNone
+                                  : option.textElideMode;
+        QStyledItemDelegate::paint(painter, plain, index);
         QTreeWidgetItem* row = m_list->rowOf(index);
         CustomListboxCell* cell = m_list->cellAt(row, index.column());
         if (!cell)
@@ -101,6 +106,8 @@ CustomCellListbox::CustomCellListbox(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
+    // The narrow columns are narrower than the style's least section width.
+    header()->setMinimumSectionSize(1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Rows below a closed folder go with their cell objects, so hidden rows are never selected
