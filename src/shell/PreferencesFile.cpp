@@ -1,12 +1,12 @@
 #include "PreferencesFile.h"
 
 #include "PreferencesClass.h"
+#include "SaveFile.h"
 #include "VersionInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -72,15 +72,5 @@ bool PreferencesFile::save(const QString& folder, const PreferencesClass& prefs,
             return fail(QStringLiteral("Die Einstellungen konnten nicht aufbereitet werden"));
     }
 
-    QSaveFile file(QDir(folder).filePath(currentFileName()));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return saveFileAtomically(QDir(folder).filePath(currentFileName()), bytes, errorText);
 }
