@@ -15,7 +15,7 @@ int g_pipe[2] = {-1, -1};
 extern "C" void onQuitSignal(int)
 {
     const char byte = 1;
-    // Only async-signal-safe work here; a full pipe already has a quit pending.
+    // Only async-signal-safe work here; the socket never blocks, and a full one has a quit pending.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
 }
 } // namespace
@@ -27,7 +27,7 @@ QuitSignals* QuitSignals::install(App& app)
 
 QuitSignals::QuitSignals(App& app) : QObject(&app), m_app(app)
 {
-    if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         g_pipe[0] = g_pipe[1] = -1;
     if (g_pipe[0] >= 0) {
         m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);

@@ -394,7 +394,14 @@ private slots:
         select({row("K", "s", "1")});
         QTest::keyClick(list(), Qt::Key_1);
         m_fake->saveFileAnswers.enqueue(m_dir->filePath("joerg"));
-        m_window->handleMenuCommand("kFileMenuSchuelersichern");
+        // "Schüler sichern" is on while the window is in front; the print items wait for the form.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        Menu::instance().updateEnabling();
+        QVERIFY(Menu::instance().item("kFileMenuSchuelersichern")->isEnabled());
+        QVERIFY(!Menu::instance().item("kFileMenuSchuelersichernunter")->isEnabled());
+        QVERIFY(!Menu::instance().item("kFileMenuDrucken")->isEnabled());
+        Menu::instance().item("kFileMenuSchuelersichern")->trigger();
         QCOMPARE(m_fake->shown.last().kind, QStringLiteral("save"));
         QCOMPARE(m_fake->shown.last().text, QStringLiteral("Gärtner-Sohn, Jörg.kvk"));
         const QString file = m_dir->filePath("joerg.kvk");
