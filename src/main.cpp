@@ -1,4 +1,3 @@
-#include "AboutDialog.h"
 #include "App.h"
 #include "Menu.h"
 #include "PrefsDialog.h"
@@ -54,8 +53,8 @@ int main(int argc, char* argv[]) {
     App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
     App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
     app.setQuitWhenNoWindowVisible(true);
-    // The about box is the default window: made at start, hidden until asked for.
-    AboutDialog::instance();
+    // The about box stays hidden until asked for, so it is made then (AboutDialog::instance), not
+    // before the sentence window is on screen.
 
     for (const QString& path : documents)
         app.openDocumentWhenReady(path);
