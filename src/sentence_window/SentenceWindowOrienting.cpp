@@ -129,12 +129,15 @@ bool SentenceWindow::buildOrientingListBox()
     if (app && !sections) {
         // Rows without their levels could not be rated: the table says why it is empty, and the
         // next showing of the page tries again.
+        const QString notice = readFailureNotice();
         table->insertRow(0);
-        table->setItem(0, SuperCategoryColumn, newCell(QString(), false));
-        table->setItem(0, CriterionColumn, newCell(readFailureNotice(), false));
+        table->setItem(0, SuperCategoryColumn, newCell(notice, false));
+        table->item(0, SuperCategoryColumn)->setToolTip(notice);
+        table->setItem(0, CriterionColumn, newCell(QString(), false));
         table->setItem(0, LevelColumn, newCell(kNoLevel, false));
         table->setItem(0, FromColumn, newCell(QString(), false));
         table->setItem(0, ToColumn, newCell(QString(), false));
+        table->setSpan(0, SuperCategoryColumn, 1, table->columnCount());
         pOrientingListBoxNeedsUpdate = true;
         wait->hide();
         return true;

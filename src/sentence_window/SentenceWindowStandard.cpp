@@ -20,6 +20,7 @@ void showNoticeRow(KVListBox* list, const QString& notice)
     list->clear();
     list->addItem(notice);
     list->item(0)->setFlags(Qt::ItemIsEnabled);
+    list->item(0)->setToolTip(notice); // the cause is cut off in the narrow list
     list->clearSelection();
     list->setCurrentRow(-1);
 }

@@ -106,7 +106,8 @@ void SentenceWindowReadFailureTest::orientingTableSaysSoAndIsBuiltAgainLater()
     QVERIFY(lock->isLocked());
     showPage(3);
     QCOMPARE(table()->rowCount(), 1);
-    QVERIFY2(saysUnread(table()->item(0, 1)->text()), qPrintable(table()->item(0, 1)->text()));
+    QVERIFY2(saysUnread(table()->item(0, 0)->text()), qPrintable(table()->item(0, 0)->text()));
+    QCOMPARE(table()->columnSpan(0, 0), table()->columnCount());
     QCOMPARE(tableColumn(3), QStringList({QString()}));
     for (int column = 0; column < table()->columnCount(); ++column)
         QVERIFY(!(table()->item(0, column)->flags() & Qt::ItemIsEditable));
@@ -119,6 +120,7 @@ void SentenceWindowReadFailureTest::orientingTableSaysSoAndIsBuiltAgainLater()
     QCOMPARE(tableColumn(1), QStringList({"Mitarbeit : Beteiligung", "Regeln : Pausen"}));
     QCOMPARE(tableColumn(3), QStringList({"1", "1"}));
     QCOMPARE(tableColumn(4), QStringList({"3", "1"}));
+    QCOMPARE(table()->columnSpan(0, 0), 1);
     QVERIFY(!window()->pOrientingListBoxNeedsUpdate);
 }
 
