@@ -139,7 +139,7 @@ void SentenceWindowReadFailureTest::orientingDraftSaysSoAndGivesNoText()
     QCOMPARE(boxesSayingUnread(), 1);
     window()->DoTransfer();
     QCOMPARE(boxesSayingUnread(), 2);
-    QVERIFY(transferred().isEmpty() || transferred().last().trimmed().isEmpty());
+    QCOMPARE(transferred(), QStringList({QString()}));
 
     lock->release();
     QCOMPARE(window()->doOrientingListSentences(), QStringLiteral(" m3 r1"));
