@@ -1,3 +1,4 @@
+#include "AboutDialog.h"
 #include "App.h"
 #include "Menu.h"
 #include "PrefsDialog.h"
@@ -53,8 +54,8 @@ int main(int argc, char* argv[]) {
     App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
     App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
     app.setQuitWhenNoWindowVisible(true);
-    // The about box stays hidden until asked for, so it is made then (AboutDialog::instance), not
-    // before the sentence window is on screen.
+    // The about box is the default window: made at start, hidden until asked for.
+    AboutDialog::instance();
 
     for (const QString& path : documents)
         app.openDocumentWhenReady(path);
