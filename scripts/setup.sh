@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
-    libx11-dev libxtst-dev libsqlite3-dev
+    libx11-dev libxtst-dev
     fonts-dejavu-core
     xvfb xauth matchbox-window-manager x11-utils poppler-utils
     openssl ca-certificates

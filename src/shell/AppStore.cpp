@@ -108,8 +108,6 @@ QString App::connectLibrary(SentenceDatabase& db, const QString& path)
     const QString mismatch = SentenceSchema::mismatch(db);
     if (!mismatch.isEmpty())
         db.Close();
-    else
-        db.warmCacheInBackground();
     return mismatch;
 }
 

@@ -3,11 +3,9 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QUrl>
 #include <algorithm>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -89,33 +87,6 @@ SentenceDatabase::~SentenceDatabase()
     Close();
 }
 
-void SentenceDatabase::warmCacheInBackground()
-{
-    finishWarmUp();
-    if (!isConnected())
-        return;
-    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
-    sqlite3* db = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData())
-                                                              : nullptr;
-    if (!db)
-        return;
-    // Counting the rows visits every page of the two large tables. The handle is used by this
-    // thread alone until finishWarmUp() has joined it.
-    m_warmUp = std::thread([db] {
-        // Another program's lock is not waited for here: the queries that follow wait and report it.
-        sqlite3_busy_timeout(db, 0);
-        sqlite3_exec(db, "SELECT count(*) FROM Saetze; SELECT count(*) FROM Standardsaetze", nullptr, nullptr,
-                     nullptr);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    });
-}
-
-void SentenceDatabase::finishWarmUp() const
-{
-    if (m_warmUp.joinable())
-        m_warmUp.join();
-}
-
 bool SentenceDatabase::isConnected() const
 {
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
@@ -123,7 +94,6 @@ bool SentenceDatabase::isConnected() const
 
 QSqlDatabase SentenceDatabase::connection() const
 {
-    finishWarmUp();
     return QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false) : QSqlDatabase();
 }
 
@@ -260,7 +230,6 @@ bool SentenceDatabase::Commit()
 
 void SentenceDatabase::Close()
 {
-    finishWarmUp();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <thread>
 
 // The open sentence database: one SQLite connection to one file.
 // It opens an existing file only (never creates one by accident), proves at once that the file
@@ -28,10 +27,6 @@ public:
     // Makes a new, empty database file at the path (the file must not exist).
     bool CreateDatabaseFile();
     bool isConnected() const;
-    // Reads the library's pages once, on a thread of its own, into this connection's page cache,
-    // so the first lists after opening don't read the file again; the window is built meanwhile.
-    // Every use of the connection waits for that reading to end first.
-    void warmCacheInBackground();
 
     // Runs a statement with bound values; true when the engine accepted it.
     bool SQLExecute(const QString& statement, const QVariantList& values = {});
@@ -65,8 +60,6 @@ public:
     static QString textOf(const QVariant& value);
 
 private:
-    void finishWarmUp() const;
-
     QString m_path;
     QString m_connectionName;
     QSqlError m_error;
@@ -74,5 +67,4 @@ private:
     // Device and inode of the file when it was opened.
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
-    mutable std::thread m_warmUp;
 };
