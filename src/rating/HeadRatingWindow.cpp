@@ -55,8 +55,7 @@ void HeadRatingWindow::CreateControls()
     m_anchoring = Anchoring::install(m_ui->centralwidget);
 
     m_ui->TransferNumListButton->setIcon(QIcon(Pictures::uebernhmenicon()));
-    // The transfer comes with the rating transfer; until then the button offers nothing.
-    m_ui->TransferNumListButton->setEnabled(false);
+    connectTransfer();
 
     m_clipReadyTimer = new QTimer(this);
     m_clipReadyTimer->setObjectName(QStringLiteral("ClipReadyTimer"));
@@ -128,8 +127,10 @@ bool HeadRatingWindow::handleMenuCommand(const QString& itemName)
 {
     if (itemName == QLatin1String("kFileMenuSchuelersichern"))
         return _kFileMenuSchuelersichern_Action();
-    // "Schüler sichern unter..." has no handler anywhere: it does nothing. The print items and
-    // "Übernehmen" get their handlers with the printed form and the rating transfer.
+    if (itemName == QLatin1String("TransferMenuItem"))
+        return _TransferMenuItem_Action();
+    // "Schüler sichern unter..." has no handler anywhere: it does nothing. The print items get
+    // their handlers with the printed form.
     return false;
 }
 
@@ -137,6 +138,8 @@ void HeadRatingWindow::enableMenuItems()
 {
     if (QAction* save = Menu::instance().item(QStringLiteral("kFileMenuSchuelersichern")))
         save->setEnabled(true);
+    if (QAction* transfer = Menu::instance().item(QStringLiteral("TransferMenuItem")))
+        transfer->setEnabled(true);
 }
 
 bool HeadRatingWindow::_kFileMenuSchuelersichern_Action()
