@@ -132,7 +132,7 @@ QTreeWidgetItem* CustomCellListbox::addPlainRow(QTreeWidgetItem* parent, const Q
 {
     auto* row = new CellRow;
     row->setText(0, text);
-    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
     if (parent)
         parent->addChild(row);
     else
