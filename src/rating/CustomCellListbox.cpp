@@ -267,6 +267,13 @@ void CustomCellListbox::changeEvent(QEvent* event)
         viewport()->update();
 }
 
+void CustomCellListbox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTreeWidget::selectionChanged(selected, deselected);
+    // The gradient spans the viewport's full width, beyond the columns Qt repaints on its own.
+    viewport()->update();
+}
+
 bool CustomCellListbox::takeCellPress(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
