@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -180,10 +181,14 @@ private slots:
         QVERIFY(button()->isEnabled());
         QTest::mouseClick(button(), Qt::LeftButton);
         QCOMPARE(transferred(), QStringList{text});
-        // The menu item "Übernehmen" hands over the same text.
+        // The menu item "Übernehmen" (Ctrl+U) of the window in front hands over the same text.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
         m_window->enableMenuItems();
-        QVERIFY(Menu::instance().item("TransferMenuItem")->isEnabled());
-        QCOMPARE(m_window->handleMenuCommand("TransferMenuItem"), false);
+        QAction* item = Menu::instance().item("TransferMenuItem");
+        QVERIFY(item->isEnabled());
+        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+        item->trigger();
         QCOMPARE(transferred(), (QStringList{text, text}));
         QCOMPARE(m_fake->beeps, 0);
     }
@@ -293,6 +298,22 @@ private slots:
         const QColor grey(240, 240, 240);
         QCOMPARE(pixel("K/s/2", 1), grey);
         QCOMPARE(pixel("K/s/2", list()->header()->sectionPosition(2) + 1), grey);
+        // Texts: white on the selection, black elsewhere.
+        const auto textColours = [&](const QString& key) {
+            const QRect r = list()->visualItemRect(row(key));
+            int whites = 0, blacks = 0;
+            for (int x = r.left(); x < list()->header()->sectionSize(0); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    whites += c == QColor(Qt::white);
+                    blacks += c.value() < 40;
+                }
+            return QPair<int, int>(whites, blacks);
+        };
+        QVERIFY(textColours("K/s/1").first > 0);
+        QCOMPARE(textColours("K/s/1").second, 0);
+        QCOMPARE(textColours("K/s/2").first, 0);
+        QVERIFY(textColours("K/s/2").second > 0);
         const QColor base = list()->palette().color(QPalette::Base);
         QCOMPARE(pixel("K/s/", 1), base);
         const QRect last = list()->visualItemRect(row("L/u/4"));
