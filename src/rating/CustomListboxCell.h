@@ -18,4 +18,6 @@ public:
     virtual int compareValue() const = 0;
     // The list that holds the cell.
     virtual void setOwner(CustomCellListbox* list) = 0;
+    // The cell's size as laid out now, given just before a click so the click maps with it.
+    virtual void setCellSize(const QSize&) {}
 };

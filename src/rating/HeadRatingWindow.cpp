@@ -56,8 +56,7 @@ void HeadRatingWindow::CreateControls()
     m_anchoring = Anchoring::install(m_ui->centralwidget);
 
     m_ui->TransferNumListButton->setIcon(QIcon(Pictures::uebernhmenicon()));
-    // The transfer comes with the rating transfer; until then the button offers nothing.
-    m_ui->TransferNumListButton->setEnabled(false);
+    connectTransfer();
 
     m_clipReadyTimer = new QTimer(this);
     m_clipReadyTimer->setObjectName(QStringLiteral("ClipReadyTimer"));
@@ -133,14 +132,16 @@ bool HeadRatingWindow::handleMenuCommand(const QString& itemName)
         return _kFileMenuDrucken_Action();
     if (itemName == QLatin1String("kFileMenuLeerformulardrucken"))
         return _kFileMenuLeerformulardrucken_Action();
-    // "Schüler sichern unter..." has no handler anywhere: it does nothing. "Übernehmen" gets its
-    // handler with the rating transfer.
+    if (itemName == QLatin1String("TransferMenuItem"))
+        return _TransferMenuItem_Action();
+    // "Schüler sichern unter..." has no handler anywhere: it does nothing.
     return false;
 }
 
 void HeadRatingWindow::enableMenuItems()
 {
-    for (const char* name : {"kFileMenuSchuelersichern", "kFileMenuDrucken", "kFileMenuLeerformulardrucken"})
+    for (const char* name :
+         {"kFileMenuSchuelersichern", "kFileMenuDrucken", "kFileMenuLeerformulardrucken", "TransferMenuItem"})
         if (QAction* item = Menu::instance().item(QString::fromLatin1(name)))
             item->setEnabled(true);
 }

@@ -16,6 +16,7 @@ class HeadRatingWindow;
 }
 class QAbstractButton;
 class QKeyEvent;
+class QMimeData;
 class QTimer;
 class QTreeWidgetItem;
 class Anchoring;
@@ -29,6 +30,7 @@ class Schueler;
 //   HeadRatingWindow.cpp          frame: creation, fonts, window events, menu handlers, target row
 //   HeadRatingWindowDocument.cpp  the record's load (init), opening and saving the pupil document
 //   HeadRatingWindowList.cpp      the criteria list: filling, folders, keys, edits, results
+//   HeadRatingWindowTransfer.cpp  the sentences of the selected rows: button, menu item, row drag
 class HeadRatingWindow final : public QMainWindow,
                                public MenuCommandHandler,
                                public RatingWindowLink,
@@ -84,6 +86,21 @@ public:
     // Whether the criterion load found criteria; without them no document is opened or saved.
     bool hasCriteria() const { return m_load.found(); }
 
+    // ---- the transfer (HeadRatingWindowTransfer.cpp) --------------------------------------------
+    // Keys of the row shown at that index (top to bottom); empty for a row without them.
+    QString getMainCat2Row(int row) const;
+    QString getSubCat2Row(int row) const;
+    // The row's sentence-group numbers, joined by "|": a category's criteria, or a criterion's own.
+    QString getSGNs2Row(int row) const;
+    // The formed sentences of the rated, transfer-flagged criteria of one row, each with a blank;
+    // beeps twice for a row without criteria.
+    QString getTransferSentences(int row);
+    // The texts of the selected rows in list order, each followed by a blank.
+    QString getTransferSentences();
+    void DoTransfer();
+    bool _TransferMenuItem_Action();
+    bool KatListBox_DragRow(QMimeData* drag, int row);
+
     // ---- the list (HeadRatingWindowList.cpp) ---------------------------------------------------
     // Weight as the list shows it: whole numbers plain, others with one decimal (German comma).
     static QString weightText(double weight);
@@ -106,6 +123,8 @@ private:
     void LockBevelButton_Open();
     void LockBevelButton_Action();
     void ClipReadyTimer_Action();
+    void connectTransfer();
+    void TransferNumListButton_Action();
 
     // list handlers
     void KatListBox_Open();

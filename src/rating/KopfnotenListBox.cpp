@@ -37,6 +37,11 @@ bool KopfnotenListBox::CellClick(CustomListboxCell*)
     return false;
 }
 
+bool KopfnotenListBox::greyRow(const QTreeWidgetItem* row) const
+{
+    return dynamic_cast<RatingCell*>(cellAt(row, kCellColumn)) != nullptr;
+}
+
 void KopfnotenListBox::keyPressEvent(QKeyEvent* event)
 {
     if (m_keyHandler && m_keyHandler(event)) {

@@ -27,6 +27,8 @@ public:
 
 protected:
     bool CellClick(CustomListboxCell* cell) override;
+    // Criterion rows are grey when not selected; category rows keep the plain background.
+    bool greyRow(const QTreeWidgetItem* row) const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -28,6 +28,7 @@ public:
     int compareValue() const override { return int(rating); }
     void setOwner(CustomCellListbox*) override {}
     void cellPaint(QPainter& g, const QSize& size, int row) override;
+    void setCellSize(const QSize& size) override;
     // Stores the rating, limited to 0..5, and tells the record.
     void setRating(double r);
     double getRating() const { return rating; }

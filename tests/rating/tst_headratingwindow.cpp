@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -198,8 +199,10 @@ private slots:
         row("L", "u", "")->setExpanded(true);
         auto* selector = dynamic_cast<RatingCell*>(list()->cellAt(row("L", "u", "4"), 3));
         QVERIFY(selector);
-        selector->pSegmentWidth = 10;
-        QVERIFY(list()->routeCellClick(row("L", "u", "4"), 3, QPoint(3 + 5 * 10 + 2, 4)));
+        // The segments follow the cell's width at the click.
+        const int segment = RatingCell::segmentWidthFor(list()->header()->sectionSize(3));
+        QVERIFY(segment > 0);
+        QVERIFY(list()->routeCellClick(row("L", "u", "4"), 3, QPoint(3 + 5 * segment + 2, 4)));
         QCOMPARE(m_window->s->getRating("L", "u", "4"), 5.0);
         QCOMPARE(shownResult("L", ""), 4.0);
     }
