@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+# Only the program and the sample library: the tests and benchmarks wait for scripts/test.sh.
+scripts/build.sh kvsatzpult sample_database
 exec build/kvsatzpult "$@"

@@ -9,6 +9,7 @@ PACKAGES=(
     fonts-dejavu-core
     xvfb xauth matchbox-window-manager x11-utils poppler-utils
     openssl ca-certificates
+    shared-mime-info libglib2.0-bin
     clang-14 libclang-rt-14-dev
 )
 

@@ -1,8 +1,12 @@
 #include "AboutDialog.h"
 #include "App.h"
+#include "HeadRatingWindow.h"
+#include "KopfnotenFormLink.h"
 #include "Menu.h"
 #include "PrefsDialog.h"
+#include "PrintKopfnotenformularWindow.h"
 #include "PrintSentencesWindow.h"
+#include "QuitSignals.h"
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
 #include "UpdateCheck.h"
@@ -53,7 +57,12 @@ int main(int argc, char* argv[]) {
     App::setUpdateCheck(&UpdateCheck::run);
     App::setPrefsDialogAccessor([]() -> QWidget* { return PrefsDialog::instance(); });
     App::setSentenceListPrinterAccessor([]() -> SentenceListPrinterLink* { return PrintSentencesWindow::instance(); });
+    kopfnotenform::setPrintFunction(&PrintKopfnotenformularWindow::printFromRatingWindow);
+    // One new rating window per pupil; it deletes itself when closed.
+    App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
     app.setQuitWhenNoWindowVisible(true);
+    // SIGTERM, SIGINT and the end of the session quit as "Beenden" does.
+    QuitSignals::install(app);
     // The about box is the default window: made at start, hidden until asked for.
     AboutDialog::instance();
 

@@ -81,18 +81,51 @@ int CountFields(const QString& text, const QString& separator)
 
 QString Format(double value, const QString& pattern)
 {
-    // Only integer patterns made of '#' and '0' are used by the program.
-    const bool negative = value < 0;
-    const double rounded = std::round(std::fabs(value));
-    QString digits = rounded >= 1e15 ? QString::number(rounded, 'f', 0) : QString::number(qint64(rounded));
+    // Integer patterns made of '#' and '0', and one decimal form ("##.#") whose point is shown as
+    // the German decimal comma.
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString integerPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    int places = 0;
+    int requiredPlaces = 0;
+    for (QChar c : fractionPattern) {
+        if (c == u'#' || c == u'0')
+            ++places;
+        if (c == u'0')
+            ++requiredPlaces;
+    }
     int required = 0;
-    for (QChar c : pattern)
+    for (QChar c : integerPattern)
         if (c == u'0')
             ++required;
+
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    QString digits;
+    QString fraction;
+    if (magnitude * std::pow(10.0, places) >= 1e15) {
+        digits = QString::number(std::round(magnitude), 'f', 0);
+    } else {
+        const qint64 scale = qint64(std::llround(std::pow(10.0, places)));
+        const qint64 scaled = std::llround(magnitude * double(scale));
+        digits = QString::number(scaled / scale);
+        if (places > 0) {
+            fraction = QString::number(scaled % scale).rightJustified(places, u'0');
+            // Optional places ('#') drop their trailing zeros.
+            while (fraction.size() > requiredPlaces && fraction.endsWith(u'0'))
+                fraction.chop(1);
+        }
+    }
     if (digits == QLatin1String("0") && required == 0)
         digits.clear();
     while (digits.size() < required)
         digits.prepend(u'0');
+    if (!fraction.isEmpty()) {
+        // ",5" would read as a typo: a fraction always gets its leading zero.
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+        digits += u',' + fraction;
+    }
     if (negative && !digits.isEmpty())
         digits.prepend(u'-');
     return digits;

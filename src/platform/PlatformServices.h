@@ -39,6 +39,9 @@ public:
     // File-open chooser. filters are Qt name filters ("Satzdatenbank (*.vqd)"); returns the chosen
     // path or an empty text when cancelled.
     virtual QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) = 0;
+    // File-open chooser that opens in folder and offers the folders of sideBar as places to go.
+    virtual QString chooseOpenFileIn(const QString& title, const QString& prompt, const QStringList& filters,
+                                     const QString& folder, const QStringList& sideBar) = 0;
     // File-save chooser with a suggested name; empty text when cancelled.
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedName,
                                    const QStringList& filters) = 0;
@@ -49,6 +52,8 @@ public:
     // Whether the program may write the file.
     virtual bool isWritable(const QString& path) = 0;
 
+    // Opens the address in the web browser. When no browser can be started the teacher is told
+    // so, with the address to open by hand.
     virtual bool openUrl(const QUrl& url) = 0;
 
     // The "Bitte warten" sheet over parent (or the active window) with text, until hidden again.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,8 +13,11 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,6 +26,42 @@ QString displayCaption(QString caption) {
     while (caption.endsWith(u'\r') || caption.endsWith(u'\n'))
         caption.chop(1);
     return caption;
+}
+
+// The file-open chooser with the caller's prompt above it (QFileDialog has no place for one).
+QString runOpenChooser(const QString& title, const QString& prompt, const QStringList& filters,
+                       const QString& folder, const QStringList& sideBar) {
+    QDialog frame(QApplication::activeWindow());
+    frame.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&frame);
+    if (!prompt.isEmpty()) {
+        auto* label = new QLabel(prompt, &frame);
+        label->setObjectName(QStringLiteral("ChooserPrompt"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    auto* dialog = new QFileDialog(&frame, title);
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(filters);
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog->setDirectory(folder);
+    QList<QUrl> places = dialog->sidebarUrls();
+    for (const QString& place : sideBar) {
+        const QUrl url = QUrl::fromLocalFile(place);
+        if (QFileInfo(place).isDir() && !places.contains(url))
+            places.append(url);
+    }
+    dialog->setSidebarUrls(places);
+    layout->addWidget(dialog);
+    QObject::connect(dialog, &QDialog::finished, &frame, &QDialog::done);
+    if (frame.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
 }
 
 class QtPlatformServices final : public PlatformServices {
@@ -89,15 +129,12 @@ class QtPlatformServices final : public PlatformServices {
     void beep() override { QApplication::beep(); }
 
     QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) override {
-        QFileDialog dialog(QApplication::activeWindow(), title);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(filters);
-        if (!prompt.isEmpty())
-            dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
+        return runOpenChooser(title, prompt, filters, QString(), {});
+    }
+
+    QString chooseOpenFileIn(const QString& title, const QString& prompt, const QStringList& filters,
+                             const QString& folder, const QStringList& sideBar) override {
+        return runOpenChooser(title, prompt, filters, folder, sideBar);
     }
 
     QString chooseSaveFile(const QString& title, const QString& suggestedName,
@@ -116,7 +153,42 @@ class QtPlatformServices final : public PlatformServices {
 
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
 
-    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl& url) override {
+        // xdg-open tells by its exit code whether a browser took the address; QDesktopServices
+        // only whether something was started.
+        const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (xdgOpen.isEmpty()) {
+            if (QDesktopServices::openUrl(url))
+                return true;
+            showNoBrowser(url);
+            return false;
+        }
+        auto* process = new QProcess(qApp);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [this, process, url](int exitCode, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || exitCode != 0)
+                                 showNoBrowser(url);
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process, [this, process, url](QProcess::ProcessError e) {
+            if (e != QProcess::FailedToStart)
+                return;
+            showNoBrowser(url);
+            process->deleteLater();
+        });
+        process->start(xdgOpen, {url.toString(QUrl::FullyEncoded)});
+        return true;
+    }
+
+    void showNoBrowser(const QUrl& url) {
+        okDialog(QStringLiteral("Kein Webbrowser"),
+                 QStringLiteral("Es konnte kein Webbrowser gestartet werden. Bitte öffnen Sie diese Adresse in "
+                                "Ihrem Browser:\n%1")
+                     .arg(url.toString()),
+                 QString(), false);
+    }
 
     void showWaitMessage(const QString& text, QWidget* parent) override {
         if (const auto& show = PlatformServices::shellWindows().showWait)

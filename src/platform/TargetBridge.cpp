@@ -1,9 +1,14 @@
 #include "TargetBridge.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 TargetBridge* g_current = nullptr;
@@ -42,15 +47,112 @@ QStringList splitExec(const QString& exec) {
     return args;
 }
 
-// The program an Exec line starts; "env VAR=value program" names the program behind env.
-QString programOfExec(const QString& exec) {
-    QStringList args = splitExec(exec);
+// "env VAR=value program ...": the words from the program on.
+QStringList withoutEnv(QStringList args) {
     if (!args.isEmpty() && QFileInfo(args.first()).fileName() == u"env") {
         args.removeFirst();
         while (!args.isEmpty() && (args.first().contains(u'=') || args.first().startsWith(u'-')))
             args.removeFirst();
     }
+    return args;
+}
+
+// The program an Exec line starts; "env VAR=value program" names the program behind env.
+QString programOfExec(const QString& exec) {
+    const QStringList args = withoutEnv(splitExec(exec));
     return args.isEmpty() ? QString() : QFileInfo(args.first()).fileName();
+}
+
+// How many launchers (links, scripts) are followed to the program they start; a loop ends here.
+constexpr int kMaxLauncherSteps = 8;
+// A launcher script is short; a big file is a program of its own, not read line by line.
+constexpr qint64 kMaxLauncherScriptBytes = 64 * 1024;
+
+// The program a launcher shell script starts, where it can be read without running the script:
+// the last exec line's program, else the script's last command when that names a program by its
+// full path (many launchers just end by starting it). Empty when there is none.
+QString programOfLauncherScript(const QString& path) {
+    QFile file(path);
+    if (file.size() > kMaxLauncherScriptBytes || !file.open(QIODevice::ReadOnly))
+        return {};
+    if (!file.peek(2).startsWith("#!"))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const auto isAssignment = [](const QString& word) { return word.contains(u'=') && !word.startsWith(u'='); };
+    // A program named through a variable or a command is known only when the script runs.
+    const auto readable = [](const QString& word) {
+        static const QList<QChar> shellSigns{u'$', u'`', u'(', u';', u'|', u'&', u'<', u'>'};
+        return std::none_of(shellSigns.begin(), shellSigns.end(), [&](QChar c) { return word.contains(c); });
+    };
+    QString execProgram;
+    QString lastCommandProgram;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QStringList args = splitExec(line);
+        // Variables set for the program come before exec, exec's own options after it.
+        while (!args.isEmpty() && isAssignment(args.first()))
+            args.removeFirst();
+        const bool exec = !args.isEmpty() && args.first() == u"exec";
+        if (exec) {
+            args.removeFirst();
+            while (!args.isEmpty() && args.first().startsWith(u'-')) {
+                if (args.first() == u"-a" && args.size() > 1)
+                    args.removeFirst();
+                args.removeFirst();
+            }
+        }
+        args = withoutEnv(args);
+        const QString program = args.isEmpty() || !readable(args.first()) ? QString() : args.first();
+        if (exec && !program.isEmpty())
+            execProgram = program;
+        // Only a run in the foreground, the script's last word, stands for the script.
+        const bool foreground = !line.endsWith(u'&') || line.endsWith(QLatin1String("&&"));
+        lastCommandProgram = !exec && foreground && program.startsWith(u'/') ? program : QString();
+    }
+    return execProgram.isEmpty() ? lastCommandProgram : execProgram;
+}
+
+// Interpreters and sandboxes run the real program as their argument; their own name would stand
+// for every program they run, so a launcher that starts one keeps its own name.
+bool isInterpreter(const QString& name) {
+    static const QRegularExpression interpreters(QStringLiteral(
+        "^(sh|bash|dash|zsh|ksh|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node(js)?|java|mono|wine[0-9]*|gjs|"
+        "lua[0-9.]*|tclsh[0-9.]*|wish[0-9.]*|flatpak|snap)$"));
+    return interpreters.match(name).hasMatch();
+}
+
+// The program a chosen executable really starts, so its windows can be found: symbolic links are
+// followed to their target and launcher scripts to the program they start. The name is that
+// program's file name; a launcher whose program cannot be read keeps its own name.
+QString launchedProgramName(const QString& path) {
+    QString current = path;
+    for (int step = 0; step < kMaxLauncherSteps; ++step) {
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            const QString target = info.symLinkTarget();
+            if (target.isEmpty() || !QFileInfo::exists(target))
+                break;
+            current = target;
+            continue;
+        }
+        const QString program = programOfLauncherScript(current);
+        if (program.isEmpty() || isInterpreter(QFileInfo(program).fileName()))
+            break;
+        if (!program.contains(u'/')) {
+            const QString found = QStandardPaths::findExecutable(program);
+            if (found.isEmpty())
+                return program;
+            current = found;
+        } else {
+            const QString absolute = QFileInfo(info.absoluteDir(), program).absoluteFilePath();
+            if (!QFileInfo(absolute).isExecutable())
+                return QFileInfo(program).fileName();
+            current = absolute;
+        }
+    }
+    return QFileInfo(current).fileName();
 }
 
 TargetApplication applicationFromDesktopEntry(const QString& path) {
@@ -101,9 +203,15 @@ TargetApplication TargetBridge::applicationFromFile(const QString& path) {
     if (info.suffix() == u"desktop")
         return applicationFromDesktopEntry(path);
     TargetApplication app;
-    app.name = info.fileName();
+    // Anything else must be a program the teacher could start; a document names no program.
+    if (!info.isFile() || !info.isExecutable())
+        return app;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    if (!own.isEmpty() && info.canonicalFilePath() == own)
+    if (!own.isEmpty() && info.canonicalFilePath() == own) {
+        app.name = info.fileName();
         app.identity = ownIdentity();
+        return app;
+    }
+    app.name = launchedProgramName(path);
     return app;
 }

@@ -42,7 +42,9 @@ class TargetBridge {
 
     // Name and identity of an application file picked in a file chooser: a .desktop entry
     // gives its Exec program's file name and its StartupWMClass (else the entry's base name);
-    // any other file gives its file name and an empty identity. This program's own executable
-    // has the identity ownIdentity().
+    // an executable gives the file name of the program it starts (symbolic links and launcher
+    // scripts followed where they can be read) and an empty identity. This program's own executable has
+    // the identity ownIdentity(). Any other file, and an entry without a program, gives an
+    // empty name.
     static TargetApplication applicationFromFile(const QString& path);
 };

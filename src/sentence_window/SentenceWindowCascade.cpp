@@ -31,10 +31,8 @@ QString& appField(QString App::*field) {
 bool fillCategoryList(KVListBox* list, const QString& source) {
     const QSignalBlocker blocker(list);
     list->clear();
-    const QStringList lines = source.split(legacy::EndOfLine());
-    for (const QString& line : lines)
-        if (!line.isEmpty())
-            list->addItem(line);
+    // All rows in one insertion: row by row, a long list cost the view a layout pass per row.
+    list->addItems(source.split(legacy::EndOfLine(), Qt::SkipEmptyParts));
     if (list->count() > 0)
         list->setCurrentRow(0);
     return list->count() > 0;

@@ -29,10 +29,9 @@ void SentenceWindow::InitCategoriesPopUp() {
         const QSignalBlocker blocker(popup);
         popup->clear();
         App* app = App::instance();
-        const QStringList lines = app ? app->pKVCategories.split(legacy::EndOfLine()) : QStringList();
-        for (const QString& line : lines)
-            if (!line.isEmpty())
-                popup->addItem(line);
+        // One insertion for all rows: a class of a large library has hundreds of criteria.
+        if (app)
+            popup->addItems(app->pKVCategories.split(legacy::EndOfLine(), Qt::SkipEmptyParts));
         if (popup->count() > 0)
             popup->setCurrentIndex(0);
     }

@@ -126,6 +126,22 @@ bool SentenceWindow::buildOrientingListBox()
     const QStringList superCategoryLines = superCategories.split(eol);
     // Every criterion's levels from one pass over the library, not one pass per row.
     const auto sections = app ? app->store().classSections(classText) : std::nullopt;
+    if (app && !sections) {
+        // Rows without their levels could not be rated: the table says why it is empty, and the
+        // next showing of the page tries again.
+        const QString notice = readFailureNotice();
+        table->insertRow(0);
+        table->setItem(0, SuperCategoryColumn, newCell(notice, false));
+        table->item(0, SuperCategoryColumn)->setToolTip(notice);
+        table->setItem(0, CriterionColumn, newCell(QString(), false));
+        table->setItem(0, LevelColumn, newCell(kNoLevel, false));
+        table->setItem(0, FromColumn, newCell(QString(), false));
+        table->setItem(0, ToColumn, newCell(QString(), false));
+        table->setSpan(0, SuperCategoryColumn, 1, table->columnCount());
+        pOrientingListBoxNeedsUpdate = true;
+        wait->hide();
+        return true;
+    }
 
     for (int i = 1; i <= criterionLines.size(); ++i) {
         // Input and painting get their turn about once a frame: painting the growing table more
@@ -193,6 +209,11 @@ QString SentenceWindow::doOrientingListSentences()
     }
     const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
     const auto variants = app ? app->store().randomVariants(rated, classNo, useDu) : std::nullopt;
+    if (app && !variants) {
+        // Blanks in place of the variants would pass for a draft.
+        PlatformServices::current().messageBox(readFailureNotice());
+        return result;
+    }
     for (qsizetype i = 0; i < rated.size(); ++i) {
         result += QLatin1Char(' ');
         if (variants)

@@ -11,6 +11,26 @@
 
 #include <QSignalBlocker>
 
+namespace {
+// A list whose read failed shows the notice alone, as a row that can't be chosen, dragged or
+// handed on.
+void showNoticeRow(KVListBox* list, const QString& notice)
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+    list->addItem(notice);
+    list->item(0)->setFlags(Qt::ItemIsEnabled);
+    list->item(0)->setToolTip(notice); // the cause is cut off in the narrow list
+    list->clearSelection();
+    list->setCurrentRow(-1);
+}
+
+bool isNoticeRow(const QListWidgetItem* item)
+{
+    return !(item->flags() & Qt::ItemIsSelectable);
+}
+} // namespace
+
 void SentenceWindow::connectStandard()
 {
     connect(m_ui->StdCategoriesPopupMenu, &QComboBox::currentIndexChanged, this,
@@ -62,6 +82,12 @@ void SentenceWindow::FillSentenceListBoxStd()
     }
     App* app = App::instance();
     const QString text = app ? app->GetSentences2CategoryStd(getCategoryStd()) : QString();
+    if (app && app->lastReadFailed()) {
+        // Not "no sentences": the stored ones could not be read.
+        clearStandardForm();
+        showNoticeRow(m_ui->StandardSentencesListBox, readFailureNotice());
+        return;
+    }
     if (text.isEmpty()) {
         // The rows of the category chosen before must not stand under the new one's name.
         clearStandardForm();
@@ -94,6 +120,8 @@ void SentenceWindow::FillSentenceListBoxStdAppendix()
     const int sentenceNo = m_ui->StandardSentencesListBox->selectedRow() + 1;
     const QString text = app ? app->GetAppendices2StdSentences(getCategoryStd(), sentenceNo) : QString();
     KVListBox* list = m_ui->StandardAppendicesListBox;
+    if (app && app->lastReadFailed())
+        return showNoticeRow(list, readFailureNotice());
     const QSignalBlocker blocker(list);
     list->clear();
     if (!text.isEmpty())
@@ -176,13 +204,13 @@ bool SentenceWindow::StandardAppendicesListBox_DragRow(QString& dragText, int ro
 void SentenceWindow::StandardSentencesListBox_DoubleClick(QListWidgetItem* item)
 {
     App* app = App::instance();
-    if (item && app)
+    if (item && app && !isNoticeRow(item))
         app->TransferSentence(formForPupil(item->text()));
 }
 
 void SentenceWindow::StandardAppendicesListBox_DoubleClick(QListWidgetItem* item)
 {
     App* app = App::instance();
-    if (item && app)
+    if (item && app && !isNoticeRow(item))
         app->TransferSentence(formForPupil(item->text()));
 }

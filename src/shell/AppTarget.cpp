@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QIcon>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -58,15 +60,29 @@ QList<TargetNameView*> targetNameViews(const App& app) {
     return views;
 }
 
-// The chooser for the target program. Applications are executables without extension or
-// .desktop entries: offer every file. False when the teacher cancelled.
-bool chooseApplicationFile(TargetApplication& chosen) {
-    const QString path = PlatformServices::current().chooseOpenFile(kChooserTitle, kChooserPrompt,
-                                                                    {QStringLiteral("Programme (*)")});
-    if (path.isEmpty())
-        return false;
-    chosen = TargetBridge::applicationFromFile(path);
-    return true;
+// The chooser for the target program. It opens where the desktop keeps its program starters
+// (.desktop entries); executables without extension are reached through "Alle Dateien". A file
+// that names no program is refused and the chooser comes again. False when the teacher cancelled.
+bool chooseApplicationFile(App& app, TargetApplication& chosen) {
+    const QString systemStarters = QStringLiteral("/usr/share/applications");
+    const QString ownStarters = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    for (;;) {
+        const QString path = PlatformServices::current().chooseOpenFileIn(
+            kChooserTitle, kChooserPrompt,
+            {QStringLiteral("Programmstarter (*.desktop)"), QStringLiteral("Alle Dateien (*)")}, systemStarters,
+            {systemStarters, ownStarters});
+        if (path.isEmpty())
+            return false;
+        chosen = TargetBridge::applicationFromFile(path);
+        if (!chosen.name.isEmpty())
+            return true;
+        app.ShowOKDialog(QStringLiteral("Kein Programm"),
+                         QStringLiteral("„%1“ ist weder ein Programm noch ein Programmstarter (.desktop-Datei). "
+                                        "Bitte wählen Sie das Programm aus, mit welchem Sie die Zeugnisse "
+                                        "schreiben.")
+                             .arg(QFileInfo(path).fileName()),
+                         QString());
+    }
 }
 
 } // namespace
@@ -162,7 +178,7 @@ bool App::SelectTargetApp() {
     if (!pPrefs)
         return false;
     TargetApplication chosen;
-    if (!chooseApplicationFile(chosen))
+    if (!chooseApplicationFile(*this, chosen))
         return false;
 
     pPrefs->SetTargetProcessCreator(chosen.identity);
@@ -179,7 +195,7 @@ bool App::SelectTargetApp() {
 
 bool App::chooseTargetProcessNameAndCreator(QString& name, QString& creator) {
     TargetApplication chosen;
-    chooseApplicationFile(chosen);
+    chooseApplicationFile(*this, chosen);
     name = chosen.name;
     if (name.isEmpty())
         return false;

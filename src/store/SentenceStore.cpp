@@ -407,7 +407,8 @@ SentenceStore::classSections(const QString& classText) const
                                                      "Kategorie, Subkategorie, Note ORDER BY Oberkategorie, "
                                                      "Kategorie, Subkategorie, Note"),
                                   {*cls, *cls});
-    if (!q.isActive())
+    // failed() also records the cause for the teacher, as every other read does.
+    if (failed(q))
         return std::nullopt;
     while (q.next()) {
         const CriterionKey key{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
@@ -419,6 +420,8 @@ SentenceStore::classSections(const QString& classText) const
         else
             *known += eol() + level;
     }
+    if (failed(q)) // a step that failed leaves the levels incomplete
+        return std::nullopt;
     return sections;
 }
 
@@ -449,7 +452,7 @@ std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriter
                                                      "cast(Note as integer) and Startklasse <= ? and Endklasse >= ? "
                                                      "order by rowid"),
                                   {classNo, classNo});
-    if (!q.isActive())
+    if (failed(q))
         return std::nullopt;
     while (q.next()) {
         BlockKey key{{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
@@ -457,6 +460,8 @@ std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriter
                      q.value(3).toLongLong()};
         blocks.try_emplace(std::move(key), SentenceDatabase::textOf(q.value(4)));
     }
+    if (failed(q))
+        return std::nullopt;
     QStringList variants;
     variants.reserve(rated.size());
     for (const RatedCriterion& row : rated) {

@@ -13,7 +13,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDrag>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -80,6 +83,26 @@ void stopProcess(pid_t& pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = 0;
+}
+
+// A 32-bit property of a window (windows, numbers), as Xlib hands them out: as longs.
+std::vector<unsigned long> longProperty(Display* display, Window window, Atom name, Atom type) {
+    std::vector<unsigned long> values;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            values.assign(longs, longs + count);
+        }
+        XFree(data);
+    }
+    return values;
 }
 
 // A private X server on a display it picks itself, with a window manager once asked for.
@@ -138,17 +161,7 @@ class XSession {
         bool up = false;
         const QDeadlineTimer deadline(15000);
         while (!up && !deadline.hasExpired()) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                   &count, &after, &data) == Success &&
-                data) {
-                up = count == 1;
-                XFree(data);
-            }
+            up = longProperty(d, DefaultRootWindow(d), check, XA_WINDOW).size() == 1;
             if (!up)
                 QThread::msleep(50);
         }
@@ -173,6 +186,32 @@ class XSession {
 
 XSession g_session;
 
+// The top-level window of the given process, as the window manager lists it.
+Window clientWindowOfProcess(Display* display, long pid) {
+    const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    for (unsigned long w : longProperty(display, DefaultRootWindow(display), clients, XA_WINDOW)) {
+        const auto windowPid = longProperty(display, w, pidAtom, XA_CARDINAL);
+        if (!windowPid.empty() && static_cast<long>(windowPid.front()) == pid)
+            return w;
+    }
+    return 0;
+}
+
+// Asks the window manager to bring the window to the front, as a pager or task bar does.
+void activateWindow(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
 QString readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -189,11 +228,13 @@ class TstTargetE2E : public QObject {
     void initTestCase();
     void cleanupTestCase();
     void detectedTargetReceivesTransfer();
+    void chosenLauncherReachesItsProgram();
     void sentenceWindowClickAndDrag();
     void vanishedTargetLeavesTextOnClipboard();
 
   private:
     void activateOwnWindow();
+    QString writeLauncher();
 
     QTemporaryDir m_dir;
     std::unique_ptr<FakePlatformServices> m_services;
@@ -241,7 +282,10 @@ void TstTargetE2E::activateOwnWindow() {
 
 void TstTargetE2E::detectedTargetReceivesTransfer() {
     const QString out = m_dir.filePath(QStringLiteral("zeugnis.txt"));
-    m_target.setProgram(QStringLiteral(KV_E2E_TARGET));
+    // Started as a desktop starts many word processors: through a launcher script.
+    const QString launcher = writeLauncher();
+    QVERIFY(!launcher.isEmpty());
+    m_target.setProgram(launcher);
     m_target.setArguments({out});
     m_target.start();
     QVERIFY2(m_target.waitForStarted(10000), qPrintable(m_target.errorString()));
@@ -262,6 +306,60 @@ void TstTargetE2E::detectedTargetReceivesTransfer() {
     // Our own transfer fronting the target changes nothing about the target.
     QTest::qWait(300);
     QCOMPARE(m_app->pPrefs->GetTargetProcessName(), kTargetName);
+}
+
+QString TstTargetE2E::writeLauncher() {
+    const QString path = m_dir.filePath(QStringLiteral("zeugnisprogramm"));
+    if (QFile::exists(path))
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("#!/bin/sh\n# Starts the report editor.\nexec \"%1\" \"$@\"\n")
+                   .arg(QStringLiteral(KV_E2E_TARGET))
+                   .toLocal8Bit());
+    file.close();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+// The teacher picks the launcher (or a link to it) in the chooser: the transfer reaches the
+// windows of the program it starts. A name in other letter case reaches them too.
+void TstTargetE2E::chosenLauncherReachesItsProgram() {
+    if (m_target.state() == QProcess::NotRunning)
+        QSKIP("needs the target of the previous test");
+    const QString out = m_dir.filePath(QStringLiteral("zeugnis.txt"));
+    const QString launcher = writeLauncher();
+    const QString link = m_dir.filePath(QStringLiteral("zeugnisse-schreiben"));
+    QVERIFY(QFile::link(launcher, link));
+    const auto restore = qScopeGuard([this] {
+        m_app->pPrefs->SetTargetProcessname(kTargetName);
+        m_app->pPrefs->SetTargetProcessCreator(QStringLiteral("KvE2eTarget"));
+        m_app->pPrefs->SetLinkLocked(false);
+    });
+
+    QString expected = readAll(out);
+    for (const QString& chosen : {launcher, link}) {
+        m_services->openFileAnswers.enqueue(chosen);
+        QVERIFY(m_app->SelectTargetApp());
+        QCOMPARE(m_app->pPrefs->GetTargetProcessName(), kTargetName);
+        activateOwnWindow();
+        const QString text = QStringLiteral(" über %1").arg(QFileInfo(chosen).fileName());
+        QCOMPARE(m_app->TransferSentence(text), 0);
+        expected += text;
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(out), expected, 15000);
+    }
+
+    // The window's class, written otherwise, with no process name to help.
+    m_app->pPrefs->SetTargetProcessname(QStringLiteral("KVE2ETARGET"));
+    m_app->pPrefs->SetTargetProcessCreator(QString());
+    activateOwnWindow();
+    QCOMPARE(m_app->TransferSentence(QStringLiteral(" groß")), 0);
+    expected += QStringLiteral(" groß");
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(out), expected, 15000);
+    QVERIFY2(std::none_of(m_services->shown.begin(), m_services->shown.end(),
+                          [](const FakePlatformServices::Shown& shown) { return shown.kind == u"ok"; }),
+             qPrintable(m_services->texts().join(u'\n')));
 }
 
 // The sentence window on the real desktop: a sentence picked from the list and "Übernehmen"
@@ -349,6 +447,38 @@ void TstTargetE2E::sentenceWindowClickAndDrag() {
     QTest::qWait(300);
     QCOMPARE(readAll(out), before + formed);
     QCOMPARE(QGuiApplication::clipboard()->text(), formed);
+
+    // Dropped into the target program's window: the program asks for the text only after the drop,
+    // and it arrives once, with nothing transferred besides.
+    window->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))->setCurrentIndex(0);
+    activate();
+    const Window targetWindow = clientWindowOfProcess(display, static_cast<long>(m_target.processId()));
+    QVERIFY(targetWindow);
+    moveTo(from);
+    QTest::qWait(100);
+    // Under this window manager every window fills the screen: the teacher brings the target to
+    // the front while holding the button, then lets go over its text field.
+    QTimer::singleShot(800, &steps, [=] { activateWindow(display, targetWindow); });
+    QTimer::singleShot(1100, &steps, [=, &steps] {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, targetWindow, &attributes);
+        XTranslateCoordinates(display, targetWindow, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        const QPoint drop(x + attributes.width - 30, y + attributes.height - 30);
+        for (int i = 1; i <= 10; ++i)
+            QTimer::singleShot(40 * i, &steps, [=] { moveTo(from + (drop - from) * i / 10); });
+    });
+    QTimer::singleShot(1900, &steps, [=] { mouseButton(false); });
+    mouseButton(true);
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(out), before + formed + formed, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isPressActive(), 5000);
+    QTest::qWait(500);
+    QCOMPARE(readAll(out), before + formed + formed);
+    QCOMPARE(QGuiApplication::clipboard()->text(), formed);
+    // Served drags do not pile up: Qt lets them go once the drop is over.
+    QTRY_VERIFY_WITH_TIMEOUT(button->findChildren<QDrag*>().isEmpty(), 5000);
 }
 
 void TstTargetE2E::vanishedTargetLeavesTextOnClipboard() {

@@ -66,6 +66,13 @@ private slots:
         QTest::newRow("00 pads") << 7.0 << "00" << "07";
         QTest::newRow("### three") << 123.0 << "###" << "123";
         QTest::newRow("rounds") << 2.6 << "##" << "3";
+        QTest::newRow("##.# comma") << 1.5 << "##.#" << "1,5";
+        QTest::newRow("##.# rounds to one place") << 2.25 << "##.#" << "2,3";
+        QTest::newRow("##.# drops an optional zero") << 3.04 << "##.#" << "3";
+        QTest::newRow("##.# below one") << 0.5 << "##.#" << "0,5";
+        QTest::newRow("##.# zero") << 0.0 << "##.#" << "";
+        QTest::newRow("##.# negative") << -1.5 << "##.#" << "-1,5";
+        QTest::newRow("0.00 required places") << 1.5 << "0.00" << "1,50";
     }
     void format()
     {

@@ -505,7 +505,16 @@ void TestPrefsDialog::cancelKeepsOnlyTheChosenTarget()
     QFETCH(QString, way);
     const QString chosen = otherLibrary(QStringLiteral("neu.vqd"));
     QVERIFY(open());
-    m_services->openFileAnswers.enqueue(QStringLiteral("/opt/textsatz/kate"));
+    // The target chooser takes programs only: an executable named like the editor stands for it.
+    const QString editor = m_dir->filePath(QStringLiteral("kate"));
+    {
+        QFile program(editor);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("\x7f" "ELF");
+        program.close();
+        QVERIFY(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+    }
+    m_services->openFileAnswers.enqueue(editor);
     QTest::mouseClick(control<QPushButton>("SelectTargetButton"), Qt::LeftButton);
     QCOMPARE(control<QLabel>("TargetProcessName")->text(), QStringLiteral("kate"));
     QVERIFY(m_dialog->pLinkLocked);

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStandardPaths>
@@ -109,6 +111,8 @@ class TstTarget : public QObject {
 
     void selectTargetAppCancelledChangesNothing();
     void selectTargetAppStoresLocksAndShowsEverywhere();
+    void selectTargetAppRefusesFilesThatNameNoProgram_data();
+    void selectTargetAppRefusesFilesThatNameNoProgram();
     void toggleLinkLockReachesEveryWindow();
     void setLinkLockShowsGivenStateOnly();
     void chooseTargetProcessNameAndCreator_data();
@@ -116,9 +120,12 @@ class TstTarget : public QObject {
 
     void applicationFromFile_data();
     void applicationFromFile();
+    void launcherResolvesToProgram_data();
+    void launcherResolvesToProgram();
 
   private:
     QString writeDesktopEntry(const QString& fileName, const QString& body);
+    QString writeExecutable(const QString& fileName, const QString& body);
 
     std::unique_ptr<App> m_app;
     std::unique_ptr<FakePlatformServices> m_services;
@@ -161,6 +168,12 @@ QString TstTarget::writeDesktopEntry(const QString& fileName, const QString& bod
     if (!file.open(QIODevice::WriteOnly))
         return {};
     file.write(body.toUtf8());
+    return path;
+}
+
+QString TstTarget::writeExecutable(const QString& fileName, const QString& body) {
+    const QString path = writeDesktopEntry(fileName, body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     return path;
 }
 
@@ -387,6 +400,13 @@ void TstTarget::selectTargetAppCancelledChangesNothing() {
     QCOMPARE(chooser.header, QStringLiteral("Zielanwendung wählen..."));
     QCOMPARE(chooser.text,
              QStringLiteral("Bitte wählen Sie das Programm aus, mit welchem Sie die Zeugnisse schreiben:"));
+    // It opens among the desktop's program starters, the teacher's own ones a click away.
+    QCOMPARE(chooser.captions,
+             (QStringList{QStringLiteral("Programmstarter (*.desktop)"), QStringLiteral("Alle Dateien (*)")}));
+    QCOMPARE(m_services->openFolders, QStringList{QStringLiteral("/usr/share/applications")});
+    QCOMPARE(m_services->openSideBars.size(), 1);
+    QVERIFY(m_services->openSideBars.constFirst().contains(
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)));
     QCOMPARE(m_app->pPrefs->GetTargetProcessName(), QStringLiteral("abiword"));
     QCOMPARE(m_app->pPrefs->GetTargetProcessCreator(), QStringLiteral("AbiWord"));
     QVERIFY(!m_app->pPrefs->GetLinkLocked());
@@ -397,7 +417,7 @@ void TstTarget::selectTargetAppCancelledChangesNothing() {
 void TstTarget::selectTargetAppStoresLocksAndShowsEverywhere() {
     m_app->SetLinkLock(m_sentence->lock, false);
     m_app->SetLinkLock(m_rating->lock, false);
-    m_services->openFileAnswers.enqueue(QStringLiteral("/usr/bin/abiword"));
+    m_services->openFileAnswers.enqueue(writeExecutable(QStringLiteral("abiword"), QStringLiteral("\x7f" "ELF")));
 
     QVERIFY(m_app->SelectTargetApp());
 
@@ -415,6 +435,48 @@ void TstTarget::selectTargetAppStoresLocksAndShowsEverywhere() {
     m_app->Event_Deactivate();
     QVERIFY(m_bridge->calls.isEmpty());
     QCOMPARE(m_sentence->label->text(), QStringLiteral("abiword"));
+}
+
+void TstTarget::selectTargetAppRefusesFilesThatNameNoProgram_data() {
+    QTest::addColumn<QString>("kind"); // "document", "folder", "entry"
+    QTest::addColumn<bool>("thenProgram"); // false: the teacher cancels the second chooser
+
+    QTest::newRow("document, then a program") << "document" << true;
+    QTest::newRow("folder, then a program") << "folder" << true;
+    QTest::newRow("entry without program, then a program") << "entry" << true;
+    QTest::newRow("document, then cancelled") << "document" << false;
+}
+
+void TstTarget::selectTargetAppRefusesFilesThatNameNoProgram() {
+    QFETCH(QString, kind);
+    QFETCH(bool, thenProgram);
+    m_app->pPrefs->SetTargetProcessname(QStringLiteral("mousepad"));
+    QString wrong;
+    if (kind == u"document") {
+        wrong = writeDesktopEntry(QStringLiteral("Zeugnis 4b.odt"), QStringLiteral("PK"));
+    } else if (kind == u"folder") {
+        wrong = m_dir->filePath(QStringLiteral("Zeugnisse"));
+        QVERIFY(QDir().mkpath(wrong));
+    } else {
+        wrong = writeDesktopEntry(QStringLiteral("handbuch.desktop"),
+                                  QStringLiteral("[Desktop Entry]\nType=Link\nURL=https://example.org/\n"));
+    }
+    m_services->openFileAnswers.enqueue(wrong);
+    if (thenProgram)
+        m_services->openFileAnswers.enqueue(writeExecutable(QStringLiteral("abiword"), QStringLiteral("\x7f" "ELF")));
+
+    QCOMPARE(m_app->SelectTargetApp(), thenProgram);
+
+    // The refusal names the file and the chooser comes again.
+    QCOMPARE(m_services->shown.size(), 3);
+    QCOMPARE(m_services->shown.at(0).kind, QStringLiteral("open"));
+    QCOMPARE(m_services->shown.at(1).kind, QStringLiteral("ok"));
+    QCOMPARE(m_services->shown.at(1).header, QStringLiteral("Kein Programm"));
+    QVERIFY(m_services->shown.at(1).text.contains(QFileInfo(wrong).fileName()));
+    QCOMPARE(m_services->shown.at(2).kind, QStringLiteral("open"));
+    QCOMPARE(m_app->pPrefs->GetTargetProcessName(),
+             thenProgram ? QStringLiteral("abiword") : QStringLiteral("mousepad"));
+    QCOMPARE(m_app->pPrefs->GetLinkLocked(), thenProgram);
 }
 
 void TstTarget::toggleLinkLockReachesEveryWindow() {
@@ -496,10 +558,6 @@ void TstTarget::applicationFromFile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("identity");
 
-    QTest::newRow("executable") << "abiword"
-                                << ""
-                                << "abiword"
-                                << "";
     QTest::newRow("desktop entry with class") << "libreoffice-writer.desktop"
                                               << "[Desktop Entry]\nName=LibreOffice Writer\nExec=libreoffice "
                                                  "--writer %U\nStartupWMClass=libreoffice-writer\n"
@@ -529,11 +587,79 @@ void TstTarget::applicationFromFile() {
     QFETCH(QString, content);
     QFETCH(QString, name);
     QFETCH(QString, identity);
-    const QString path =
-        content.isEmpty() ? QStringLiteral("/usr/bin/") + fileName : writeDesktopEntry(fileName, content);
-    const TargetApplication app = TargetBridge::applicationFromFile(path);
+    const TargetApplication app = TargetBridge::applicationFromFile(writeDesktopEntry(fileName, content));
     QCOMPARE(app.name, name);
     QCOMPARE(app.identity, identity);
+}
+
+// A chosen executable that only starts another program stands for that program, whose windows
+// are the ones to find: symbolic links and launcher scripts' exec lines are followed.
+void TstTarget::launcherResolvesToProgram_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("name"); // empty: refused
+
+    QTest::newRow("program") << "soffice.bin"
+                             << "soffice.bin";
+    QTest::newRow("script with exec line") << "lowriter"
+                                           << "soffice.bin";
+    QTest::newRow("exec with variables and env") << "writer-de"
+                                                 << "soffice.bin";
+    QTest::newRow("last readable exec wins") << "writer-wayland"
+                                             << "soffice.bin";
+    QTest::newRow("symbolic link") << "soffice"
+                                   << "soffice.bin";
+    QTest::newRow("link to a script") << "writer"
+                                      << "soffice.bin";
+    QTest::newRow("script ending by starting it") << "lowriter-plain"
+                                                  << "soffice.bin";
+    QTest::newRow("script starting it in the background") << "background"
+                                                          << "background";
+    QTest::newRow("script running an interpreter") << "notenbuch"
+                                                   << "notenbuch";
+    QTest::newRow("program by name only") << "textedit"
+                                          << "kv-no-such-editor";
+    QTest::newRow("program named by a variable") << "dynamic"
+                                                 << "dynamic";
+    QTest::newRow("script without exec") << "plain"
+                                         << "plain";
+    QTest::newRow("script starting itself") << "loop"
+                                            << "loop";
+    QTest::newRow("not executable") << "notes.txt"
+                                    << "";
+}
+
+void TstTarget::launcherResolvesToProgram() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, name);
+    const QString program = writeExecutable(QStringLiteral("soffice.bin"), QStringLiteral("\x7f" "ELF"));
+    writeExecutable(QStringLiteral("lowriter"),
+                    QStringLiteral("#!/bin/sh\n# starts the word processor\nexec \"%1\" --writer \"$@\"\n")
+                        .arg(program));
+    writeExecutable(QStringLiteral("writer-de"),
+                    QStringLiteral("#!/bin/sh\n  LANG=de_DE.UTF-8 exec env -i SAL_USE_VCLPLUGIN=gen %1 --writer\n")
+                        .arg(program));
+    writeExecutable(QStringLiteral("writer-wayland"),
+                    QStringLiteral("#!/bin/bash\nif [ -n \"$WAYLAND_DISPLAY\" ]; then exec other; fi\n"
+                                   "exec -a writer %1 \"$@\"\necho never\nexec \"$PROGRAM\"\n").arg(program));
+    QVERIFY(QFile::link(program, m_dir->filePath(QStringLiteral("soffice"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("lowriter")), m_dir->filePath(QStringLiteral("writer"))));
+    writeExecutable(QStringLiteral("lowriter-plain"),
+                    QStringLiteral("#!/bin/sh\n%1 --writer \"$@\"\n\n# end\n").arg(program));
+    writeExecutable(QStringLiteral("background"),
+                    QStringLiteral("#!/bin/sh\n%1 --writer \"$@\" &\n").arg(program));
+    writeExecutable(QStringLiteral("notenbuch"),
+                    QStringLiteral("#!/bin/sh\nexec /usr/bin/python3 /usr/share/notenbuch/main.py \"$@\"\n"));
+    writeExecutable(QStringLiteral("textedit"), QStringLiteral("#!/bin/sh\nexec kv-no-such-editor \"$@\"\n"));
+    writeExecutable(QStringLiteral("dynamic"),
+                    QStringLiteral("#!/bin/sh\nPROGRAM=$(dirname \"$0\")/soffice.bin\nexec \"$PROGRAM\" \"$@\"\n"));
+    writeExecutable(QStringLiteral("plain"), QStringLiteral("#!/bin/sh\necho soffice.bin\n"));
+    writeExecutable(QStringLiteral("loop"),
+                    QStringLiteral("#!/bin/sh\nexec %1\n").arg(m_dir->filePath(QStringLiteral("loop"))));
+    writeDesktopEntry(QStringLiteral("notes.txt"), QStringLiteral("#!/bin/sh\nexec %1\n").arg(program));
+
+    const TargetApplication app = TargetBridge::applicationFromFile(m_dir->filePath(chosen));
+    QCOMPARE(app.name, name);
+    QCOMPARE(app.identity, QString());
 }
 
 QTEST_MAIN(TstTarget)

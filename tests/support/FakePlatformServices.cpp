@@ -40,6 +40,15 @@ QString FakePlatformServices::chooseOpenFile(const QString& title, const QString
     return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
 }
 
+QString FakePlatformServices::chooseOpenFileIn(const QString& title, const QString& prompt,
+                                               const QStringList& filters, const QString& folder,
+                                               const QStringList& sideBar)
+{
+    openFolders.append(folder);
+    openSideBars.append(sideBar);
+    return chooseOpenFile(title, prompt, filters);
+}
+
 QString FakePlatformServices::chooseSaveFile(const QString& title, const QString& suggestedName,
                                              const QStringList& filters)
 {

@@ -41,6 +41,11 @@ public:
     void messageBox(const QString& text) override;
     void beep() override { ++beeps; }
     QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) override;
+    // Recorded as kind "open"; where it opened goes to openFolders, its side bar to openSideBars.
+    QString chooseOpenFileIn(const QString& title, const QString& prompt, const QStringList& filters,
+                             const QString& folder, const QStringList& sideBar) override;
+    QStringList openFolders;
+    QList<QStringList> openSideBars;
     QString chooseSaveFile(const QString& title, const QString& suggestedName,
                            const QStringList& filters) override;
     bool optionKeyDown() override { return option; }

@@ -164,13 +164,13 @@ QPoint TransferButton::runSystemDrag(const QString& text) {
     QPointer<TransferButton> self(this);
     auto* mime = new QMimeData;
     mime->setText(text);
-    QPointer<QDrag> drag = new QDrag(this);
+    // Qt deletes the drag and its data once the drop has been served. On X11 another program asks
+    // for the dropped text only after exec() has returned, so deleting it here would drop nothing.
+    auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(grab());
     drag->setHotSpot(m_pressPos);
     drag->exec(Qt::CopyAction);
-    if (drag)
-        drag->deleteLater();
     if (!self)
         return {-1, -1};
     // The drag swallowed the release; where the pointer is now is where it was released.

@@ -1,0 +1,214 @@
+#include "PrintKopfnotenformularWindow.h"
+#include "ui_PrintKopfnotenformularWindow.h"
+
+#include "App.h"
+#include "FormDrawing.h"
+#include "LayoutScale.h"
+#include "LegacyText.h"
+#include "PlatformServices.h"
+#include "PointPainting.h"
+#include "Schueler.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+
+namespace {
+QPointer<PrintKopfnotenformularWindow> s_window;
+
+// The form's unit: the row height and the width of a value column of the sub-category tables.
+constexpr int kUnit = 15;
+
+void showMessage(const QString& header, const QString& text)
+{
+    PlatformServices::current().okDialog(header, text, QStringLiteral("OK"), false);
+}
+
+// A line list of the store: one name per line, none for an empty text.
+QStringList lineItems(const QString& list)
+{
+    return list.isEmpty() ? QStringList() : list.split(legacy::EndOfLine());
+}
+} // namespace
+
+PrintKopfnotenformularWindow* PrintKopfnotenformularWindow::instance()
+{
+    if (!s_window)
+        s_window = new PrintKopfnotenformularWindow;
+    return s_window;
+}
+
+bool PrintKopfnotenformularWindow::exists()
+{
+    return !s_window.isNull();
+}
+
+PrintKopfnotenformularWindow::PrintKopfnotenformularWindow()
+    : QWidget(nullptr), m_ui(new Ui::PrintKopfnotenformularWindow)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+}
+
+PrintKopfnotenformularWindow::~PrintKopfnotenformularWindow()
+{
+    delete m_ui;
+}
+
+// A document window with close and minimise boxes, not resizable, hidden until shown.
+void PrintKopfnotenformularWindow::Layout()
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    const double factor = layoutscale::factorFor(this);
+    setMinimumSize(0, 0);
+    setFixedSize(layoutscale::scaled(779, factor), layoutscale::scaled(539, factor));
+}
+
+void PrintKopfnotenformularWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // Closed means gone: the accessor makes a new window next time, even before this one is deleted.
+    if (event->isAccepted() && s_window == this)
+        s_window = nullptr;
+}
+
+void PrintKopfnotenformularWindow::printFromRatingWindow(const Schueler& s, bool withData)
+{
+    if (withData) {
+        instance()->PrintWindow(s, true);
+        return;
+    }
+    QPointer<PrintKopfnotenformularWindow> window = instance();
+    window->show();
+    window->PrintWindow(s, false);
+    if (window)
+        window->close();
+}
+
+void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
+{
+    PlatformServices& services = PlatformServices::current();
+    // New settings for every print: nothing of an earlier page setup survives.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!services.pageSetupDialog(printer, nullptr))
+        return;
+    switch (services.printDialog(printer, nullptr)) {
+    case PlatformServices::PrintChoice::Cancelled:
+        return;
+    case PlatformServices::PrintChoice::PrinterMissing:
+        services.beep();
+        showMessage(QStringLiteral("Drucker nicht gefunden!"),
+                    QStringLiteral("Der Drucker wurde nicht gefunden oder es ist keiner eingestellt!"));
+        return;
+    case PlatformServices::PrintChoice::Print:
+        break;
+    }
+
+    QPainter g;
+    bool printed = beginPointPainting(g, printer);
+    if (printed) {
+        drawForm(g, s, withData);
+        printed = g.end();
+    }
+    if (!printed) {
+        const QString target =
+            printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+        showMessage(QStringLiteral("Drucken nicht möglich!"),
+                    QStringLiteral("Der Beurteilungsbogen konnte nicht gedruckt werden: „%1“ lässt sich nicht "
+                                   "beschreiben.")
+                        .arg(target));
+    }
+}
+
+void PrintKopfnotenformularWindow::drawForm(QPainter& g, const Schueler& s, bool withData)
+{
+    using namespace formdrawing;
+    const int h = kUnit;
+    begin(g);
+
+    QString title = QStringLiteral("Beurteilungsbogen für: ");
+    if (withData)
+        title += s.vorname + u' ' + s.name;
+    setTextSize(g, whole(h * 4 / 5.0));
+    drawText(g, 254, 27, title);
+
+    App* app = App::instance();
+    if (!app)
+        return;
+    const QStringList mainCats = lineItems(app->GetKopfnotenMainCats());
+    for (qsizetype i = 1; i <= mainCats.size(); ++i) {
+        const QString& mainCat = mainCats.at(i - 1);
+        const int left = whole(20 + double(i - 1) * 400);
+        const int t = whole(h * 0.75);
+        setTextSize(g, t);
+        drawText(g, left, 53 - t + 2, mainCat);
+        if (withData)
+            PrintRatingBar(g, left + 130, 53 - t - 6, 212, 14, s.getRating(mainCat, QString(), QString()), 4,
+                           whole(t * 7 / 12.0));
+        const QStringList subCats = lineItems(app->GetKopfnotenSubCats(mainCat));
+        for (qsizetype j = 1; j <= subCats.size(); ++j)
+            PrintSubTable(g, left, whole(53 + double(j - 1) * 160), 342, h, s, mainCat, subCats.at(j - 1), withData);
+    }
+}
+
+void PrintKopfnotenformularWindow::PrintSubTable(QPainter& g, int x, int y, int w, int h, const Schueler& s,
+                                                 const QString& mainCat, const QString& subCat, bool withData)
+{
+    using namespace formdrawing;
+    const QString sgns = s.getSGNs2Cat(mainCat, subCat);
+    const QStringList groups = sgns.isEmpty() ? QStringList() : sgns.split(u'|');
+    const int n = int(groups.size());
+    const int headingBaseline = y + h - 3;
+    // Value column k (1 "G", 2 to 6 the ratings "--" to "++") starts here.
+    const auto columnLeft = [&](int k) { return x + w - (7 - k) * h; };
+    const auto drawCentred = [&](int k, int baseline, const QString& text) {
+        drawText(g, whole(columnLeft(k) + (h - stringWidth(g, text)) / 2), baseline, text);
+    };
+
+    const int t = whole(h / 2.0 + 2);
+    setTextSize(g, t);
+    setBold(g, true);
+    drawText(g, x + 4, headingBaseline, subCat);
+    // Drawn while bold is on: its labels are bold too.
+    if (withData)
+        PrintRatingBar(g, x + 114, y + 2, 128, 12, s.getRating(mainCat, subCat, QString()), 4, whole(t * 3 / 4.0));
+
+    setTextSize(g, whole(h / 2.0 + 1));
+    drawCentred(1, headingBaseline, QStringLiteral("G"));
+    const QString headings = QStringLiteral("--,-,o,+,++");
+    for (int k = 2; k <= 6; ++k) {
+        setBold(g, true);
+        drawCentred(k, headingBaseline, legacy::NthField(headings, QStringLiteral(","), k - 1));
+    }
+    setBold(g, false);
+
+    for (int r = 1; r <= n; ++r) {
+        const QString& sgn = groups.at(r - 1);
+        const QString text = s.getSatz2SGN(sgn);
+        const double rating = s.getRating(mainCat, subCat, sgn);
+        const double weight = s.getGewicht(mainCat, subCat, sgn);
+        const int baseline = y + h * (r + 1) - 3;
+        setTextSize(g, whole(h / 2.0 + 1));
+        drawText(g, x + 8, baseline, text);
+        drawCentred(1, baseline, legacy::Str(weight));
+        if (withData && rating > 0) {
+            setTextSize(g, whole(h / 2.0 + 3));
+            const QString mark = QStringLiteral("X");
+            drawText(g, whole((x + w) - (6 - rating) * h + (h - stringWidth(g, mark)) / 2), baseline, mark);
+        }
+        drawLine(g, x, y + h * r, x + w, y + h * r);
+    }
+    for (int m = 1; m <= 6; ++m)
+        drawLine(g, x + w - m * h, y, x + w - m * h, y + h * (n + 1));
+    drawRect(g, x, y, w + 1, h * (n + 1) + 2);
+}
+
+void PrintKopfnotenformularWindow::PrintRatingBar(QPainter& g, int x, int y, int w, int h, double value, int segments,
+                                                  int labelSize)
+{
+    formdrawing::drawResultBar(g, x, y, w, h, value, segments, labelSize);
+}

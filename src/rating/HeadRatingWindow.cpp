@@ -1,0 +1,256 @@
+#include "HeadRatingWindow.h"
+
+#include "Anchoring.h"
+#include "App.h"
+#include "KopfnotenFormLink.h"
+#include "Menu.h"
+#include "Pictures.h"
+#include "PreferencesClass.h"
+#include "Schueler.h"
+#include "ui_HeadRatingWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+// The window as designed, before scaling to the desktop's font.
+constexpr QSize kDesignedSize(605, 379);
+constexpr QSize kDesignedMinimum(600, 370);
+} // namespace
+
+HeadRatingWindow::HeadRatingWindow() : QMainWindow(nullptr), m_ui(new Ui::HeadRatingWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    openControls();
+    Event_Open();
+}
+
+HeadRatingWindow::~HeadRatingWindow()
+{
+    // The cells point at the record: the rows go first.
+    m_ui->KatListBox->clear();
+    s.reset();
+    delete m_ui;
+}
+
+void HeadRatingWindow::CreateControls()
+{
+    m_ui->setupUi(this);
+    Menu::instance().installMenuBar(this);
+    // A document window: close and minimise, no zoom.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    m_scale = FormScale::forDesktop();
+    m_scale.applyFormFonts(m_ui->centralwidget);
+    m_scale.scaleChildren(m_ui->centralwidget);
+    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+    const QSize central(m_scale.scaled(kDesignedSize.width()), m_scale.scaled(kDesignedSize.height()));
+    m_ui->centralwidget->resize(central);
+    resize(central.width(), central.height() + menuHeight);
+    setMinimumSize(m_scale.scaled(kDesignedMinimum.width()), m_scale.scaled(kDesignedMinimum.height()) + menuHeight);
+    setMaximumSize(32000, 32000);
+    m_anchoring = Anchoring::install(m_ui->centralwidget);
+
+    m_ui->TransferNumListButton->setIcon(QIcon(Pictures::uebernhmenicon()));
+    connectTransfer();
+
+    m_clipReadyTimer = new QTimer(this);
+    m_clipReadyTimer->setObjectName(QStringLiteral("ClipReadyTimer"));
+    m_clipReadyTimer->setInterval(4000); // never started
+    connect(m_clipReadyTimer, &QTimer::timeout, this, &HeadRatingWindow::ClipReadyTimer_Action);
+
+    connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::PrenameEditField_TextChange);
+    connect(m_ui->NameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::NameEditField_TextChange);
+    connect(m_ui->SexPopupMenu, &QComboBox::currentIndexChanged, this, &HeadRatingWindow::SexPopupMenu_Change);
+    connect(m_ui->LockBevelButton, &QAbstractButton::clicked, this, &HeadRatingWindow::LockBevelButton_Action);
+
+    KopfnotenListBox* list = m_ui->KatListBox;
+    list->setEditPolicy([this](const QTreeWidgetItem* row, int column) { return mayEditCell(row, column); });
+    list->setKeyHandler([this](QKeyEvent* event) { return KatListBox_KeyDown(event); });
+    connect(list, &QTreeWidget::itemExpanded, this, &HeadRatingWindow::KatListBox_ExpandRow);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { KatListBox_DoubleClick(); });
+    connect(list, &QTreeWidget::itemChanged, this, &HeadRatingWindow::KatListBox_CellAction);
+    connect(list, &CustomCellListbox::cellTextEdited, this, &HeadRatingWindow::KatListBox_CellTextChange);
+}
+
+void HeadRatingWindow::openControls()
+{
+    SexPopupMenu_Open();
+    KatListBox_Open();
+    LockBevelButton_Open();
+}
+
+void HeadRatingWindow::Event_Open()
+{
+    init();
+    ShowTargetProcessName();
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+bool HeadRatingWindow::Event_CancelClose(bool appQuitting)
+{
+    Q_UNUSED(appQuitting);
+    if (!dirty)
+        return false;
+    App* app = App::instance();
+    if (!app)
+        return false;
+    const int answer = app->ShowMessageDialog(
+        QStringLiteral("Änderungen sichern?"),
+        QStringLiteral("Das Dokument enthält ungesicherte Änderungen! Sollen Sie diese vor dem Schließen gesichert "
+                       "werden?"),
+        QStringLiteral("Sichern"), QStringLiteral("Nicht sichern") + QChar(13), QStringLiteral("Abbrechen"), this);
+    if (answer == -1)
+        return true;
+    if (answer == 1)
+        return !saveDocument();
+    return false;
+}
+
+void HeadRatingWindow::closeEvent(QCloseEvent* event)
+{
+    App* app = App::instance();
+    if (Event_CancelClose(app && app->isQuitting())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- menu -----------------------------------------------------------------------------------
+
+bool HeadRatingWindow::handleMenuCommand(const QString& itemName)
+{
+    if (itemName == QLatin1String("kFileMenuSchuelersichern"))
+        return _kFileMenuSchuelersichern_Action();
+    if (itemName == QLatin1String("kFileMenuDrucken"))
+        return _kFileMenuDrucken_Action();
+    if (itemName == QLatin1String("kFileMenuLeerformulardrucken"))
+        return _kFileMenuLeerformulardrucken_Action();
+    if (itemName == QLatin1String("TransferMenuItem"))
+        return _TransferMenuItem_Action();
+    // "Schüler sichern unter..." has no handler anywhere: it does nothing.
+    return false;
+}
+
+void HeadRatingWindow::enableMenuItems()
+{
+    for (const char* name :
+         {"kFileMenuSchuelersichern", "kFileMenuDrucken", "kFileMenuLeerformulardrucken", "TransferMenuItem"})
+        if (QAction* item = Menu::instance().item(QString::fromLatin1(name)))
+            item->setEnabled(true);
+}
+
+bool HeadRatingWindow::_kFileMenuSchuelersichern_Action()
+{
+    saveDocument();
+    return true;
+}
+
+// The form reads this window's own record while it prints.
+bool HeadRatingWindow::_kFileMenuDrucken_Action()
+{
+    if (s)
+        kopfnotenform::print(*s, true);
+    return true;
+}
+
+bool HeadRatingWindow::_kFileMenuLeerformulardrucken_Action()
+{
+    if (s)
+        kopfnotenform::print(*s, false);
+    return true;
+}
+
+// ---- pupil fields ---------------------------------------------------------------------------
+
+void HeadRatingWindow::PrenameEditField_TextChange()
+{
+    if (s)
+        s->setVorname(m_ui->PrenameEditField->text());
+    dirty = true;
+}
+
+void HeadRatingWindow::NameEditField_TextChange()
+{
+    if (s)
+        s->setName(m_ui->NameEditField->text());
+    dirty = true;
+}
+
+void HeadRatingWindow::SexPopupMenu_Open()
+{
+    m_ui->SexPopupMenu->setCurrentIndex(0);
+}
+
+void HeadRatingWindow::SexPopupMenu_Change()
+{
+    if (s)
+        s->setGeschlecht(m_ui->SexPopupMenu->currentIndex());
+    dirty = true;
+}
+
+// ---- target row -----------------------------------------------------------------------------
+
+void HeadRatingWindow::LockBevelButton_Open()
+{
+    if (App* app = App::instance())
+        app->SetLinkLock(m_ui->LockBevelButton, app->pPrefs && app->pPrefs->GetLinkLocked());
+}
+
+void HeadRatingWindow::LockBevelButton_Action()
+{
+    if (App* app = App::instance())
+        app->ToggleLinkLock();
+}
+
+void HeadRatingWindow::ClipReadyTimer_Action()
+{
+    ShowTargetProcessName();
+}
+
+QAbstractButton* HeadRatingWindow::lockButton()
+{
+    return m_ui ? m_ui->LockBevelButton : nullptr;
+}
+
+void HeadRatingWindow::ShowTargetProcessName()
+{
+    App* app = App::instance();
+    m_ui->TargetProcNameField->setText(app && app->pPrefs ? app->pPrefs->GetTargetProcessName() : QString());
+}
+
+void HeadRatingWindow::updateListFont()
+{
+    App* app = App::instance();
+    if (app && app->pPrefs)
+        setListFont(app->pPrefs->GetListFontName(), app->pPrefs->GetListFontSize());
+    else
+        setListFont(QStringLiteral("System"), 10);
+}
+
+void HeadRatingWindow::setListFont(const QString& name, int size)
+{
+    m_ui->KatListBox->setFont(m_scale.font(name, size));
+    m_ui->KatListBox->viewport()->update();
+}
+
+// ---- the record's writes go to the sentence database through App ---------------------------
+
+void HeadRatingWindow::PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight)
+{
+    if (App* app = App::instance())
+        app->PutGewicht2SGN(mainCat, subCat, sgn, weight);
+}
+
+void HeadRatingWindow::PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn,
+                                   const QString& text)
+{
+    if (App* app = App::instance())
+        app->PutSatz2SGN(mainCat, subCat, sgn, text);
+}

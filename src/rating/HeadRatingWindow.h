@@ -1,0 +1,146 @@
+#pragma once
+#include "CriterionWriter.h"
+#include "FormScale.h"
+#include "KopfnotenLoad.h"
+#include "MenuCommandHandler.h"
+#include "RatingWindowLink.h"
+#include "SchuelerOwner.h"
+#include "TargetNameView.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class HeadRatingWindow;
+}
+class QAbstractButton;
+class QKeyEvent;
+class QMimeData;
+class QTimer;
+class QTreeWidgetItem;
+class Anchoring;
+class Schueler;
+
+// The conduct-grade window of one pupil: names and sex at the top, the list of main categories,
+// sub-categories and criteria with weights, ratings, results and transfer boxes, and the transfer
+// row at the foot. One window per new or opened pupil; it owns its pupil record s.
+//
+// The definition is split by concern:
+//   HeadRatingWindow.cpp          frame: creation, fonts, window events, menu handlers, target row
+//   HeadRatingWindowDocument.cpp  the record's load (init), opening and saving the pupil document
+//   HeadRatingWindowList.cpp      the criteria list: filling, folders, keys, edits, results
+//   HeadRatingWindowTransfer.cpp  the sentences of the selected rows: button, menu item, row drag
+class HeadRatingWindow final : public QMainWindow,
+                               public MenuCommandHandler,
+                               public RatingWindowLink,
+                               public TargetNameView,
+                               public SchuelerOwner,
+                               public CriterionWriter
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HeadRatingWindow)
+public:
+    // A new window, opened: its record is loaded from the open sentence database. It deletes
+    // itself when closed.
+    HeadRatingWindow();
+    ~HeadRatingWindow() override;
+
+    // ---- fields -----------------------------------------------------------------------------
+    bool dirty = false;
+    QString f; // the pupil document; empty until opened or first saved
+    std::unique_ptr<Schueler> s;
+
+    // ---- RatingWindowLink ---------------------------------------------------------------------
+    QWidget* widget() override { return this; }
+    void setFile(const QString& path) override { f = path; }
+    void openDocument(const QString& path) override;
+    void initListBox() override;
+
+    // ---- TargetNameView / MenuCommandHandler / SchuelerOwner / CriterionWriter ---------------
+    void ShowTargetProcessName() override;
+    QAbstractButton* lockButton() override;
+    bool handleMenuCommand(const QString& itemName) override;
+    void enableMenuItems() override;
+    void setDirty(bool flag) override { dirty = flag; }
+    void refreshListCellRating(const QString& mainCat, const QString& subCat, double value) override;
+    void PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override;
+    void PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override;
+
+    // ---- window events and menu handlers (HeadRatingWindow.cpp) -------------------------------
+    void Event_Open();
+    // True keeps the window open (the teacher cancelled, or saving failed).
+    bool Event_CancelClose(bool appQuitting);
+    bool _kFileMenuSchuelersichern_Action();
+    // The conduct-grade form of this pupil, filled or blank (printed through the form's link).
+    bool _kFileMenuDrucken_Action();
+    bool _kFileMenuLeerformulardrucken_Action();
+    void updateListFont();
+    void setListFont(const QString& name, int size);
+
+    // ---- record and document (HeadRatingWindowDocument.cpp) ----------------------------------
+    void init();
+    bool initKopfnotensaetzeTable();
+    // True when the window has no unsaved changes afterwards.
+    bool saveDocument();
+    // Whether the criterion load found criteria; without them no document is opened or saved.
+    bool hasCriteria() const { return m_load.found(); }
+
+    // ---- the transfer (HeadRatingWindowTransfer.cpp) --------------------------------------------
+    // Keys of the row shown at that index (top to bottom); empty for a row without them.
+    QString getMainCat2Row(int row) const;
+    QString getSubCat2Row(int row) const;
+    // The row's sentence-group numbers, joined by "|": a category's criteria, or a criterion's own.
+    QString getSGNs2Row(int row) const;
+    // The formed sentences of the rated, transfer-flagged criteria of one row, each with a blank;
+    // beeps twice for a row without criteria.
+    QString getTransferSentences(int row);
+    // The texts of the selected rows in list order, each followed by a blank.
+    QString getTransferSentences();
+    void DoTransfer();
+    bool _TransferMenuItem_Action();
+    bool KatListBox_DragRow(QMimeData* drag, int row);
+
+    // ---- the list (HeadRatingWindowList.cpp) ---------------------------------------------------
+    // Weight as the list shows it: whole numbers plain, others with one decimal (German comma).
+    static QString weightText(double weight);
+    // A typed weight: a number >= 0 with a decimal comma or point; false for anything else.
+    static bool parseWeight(const QString& text, double* weight);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void openControls();
+    void showLoadProblem();
+
+    // pupil fields
+    void PrenameEditField_TextChange();
+    void NameEditField_TextChange();
+    void SexPopupMenu_Open();
+    void SexPopupMenu_Change();
+    void LockBevelButton_Open();
+    void LockBevelButton_Action();
+    void ClipReadyTimer_Action();
+    void connectTransfer();
+    void TransferNumListButton_Action();
+
+    // list handlers
+    void KatListBox_Open();
+    void KatListBox_ExpandRow(QTreeWidgetItem* row);
+    void KatListBox_DoubleClick();
+    void KatListBox_CellTextChange(QTreeWidgetItem* row, int column, const QString& text);
+    void KatListBox_CellAction(QTreeWidgetItem* row, int column);
+    bool KatListBox_KeyDown(QKeyEvent* event);
+    bool mayEditCell(const QTreeWidgetItem* row, int column) const;
+    QList<QTreeWidgetItem*> selectedRowsInOrder() const;
+
+    Ui::HeadRatingWindow* m_ui;
+    FormScale m_scale;
+    Anchoring* m_anchoring = nullptr;
+    QTimer* m_clipReadyTimer = nullptr;
+    KopfnotenLoad m_load;
+    bool m_loadProblemShown = false;
+    bool m_buildingList = false;
+};

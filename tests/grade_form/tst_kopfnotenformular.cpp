@@ -1,0 +1,486 @@
+#include "FakePlatformServices.h"
+#include "KopfnotenFormLink.h"
+#include "PdfProbe.h"
+#include "PreferencesClass.h"
+#include "PrintKopfnotenformularWindow.h"
+#include "RatingFixture.h"
+
+#include "App.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+// The fake print dialog's margin: the form's origin lies this far into the page.
+constexpr double kMargin = FakePlatformServices::printMarginPoints;
+
+// One text the page must (or must not) hold, where the form puts it, in form units.
+struct Expected
+{
+    QString text;
+    double x; // left end or right end of the word, or the start of the value column it is centred in
+    int baseline;
+    int size; // text size, to find the baseline in pdftotext's box
+    enum Anchor { Left, Centre, Right } anchor = Left;
+};
+} // namespace
+Q_DECLARE_METATYPE(Expected)
+
+namespace {
+
+// pdftotext boxes reach from the ascent to the descent; the baseline lies the descent above the bottom.
+double descentPerUnit()
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(1000);
+    return QFontMetricsF(font).descent() / 1000;
+}
+
+bool matches(const pdfprobe::Word& word, const Expected& e)
+{
+    const QRectF& box = word.box;
+    // A text that runs off the page comes back cut at the page's edge.
+    const bool cutAtEdge = box.right() >= 841 && !word.text.isEmpty() && e.text.startsWith(word.text);
+    if (word.text != e.text && !cutAtEdge)
+        return false;
+    // A centred text's left end is made whole from its column's start and the text's own width.
+    const double x = e.anchor == Expected::Left    ? box.left()
+                     : e.anchor == Expected::Right ? box.right()
+                                                   : box.left() - std::trunc((15 - box.width()) / 2);
+    const double baseline = box.bottom() - descentPerUnit() * e.size;
+    return qAbs(x - (e.x + kMargin)) <= 1.0 && qAbs(baseline - (e.baseline + kMargin)) <= 1.0;
+}
+
+// The expectations that are not on the page.
+QStringList missing(const QList<pdfprobe::Word>& words, const QList<Expected>& expected)
+{
+    QStringList out;
+    for (const Expected& e : expected) {
+        const bool found =
+            std::any_of(words.begin(), words.end(), [&](const pdfprobe::Word& w) { return matches(w, e); });
+        if (found)
+            continue;
+        QString seen;
+        for (const pdfprobe::Word& w : words)
+            if (w.text.left(4) == e.text.left(4))
+                seen += QStringLiteral(" [%1 %2,%3-%4,%5]")
+                            .arg(w.text.left(12))
+                            .arg(w.box.left())
+                            .arg(w.box.top())
+                            .arg(w.box.right())
+                            .arg(w.box.bottom());
+        out << QStringLiteral("%1 at %2/%3, seen:%4").arg(e.text.left(12)).arg(e.x).arg(e.baseline).arg(seen);
+    }
+    return out;
+}
+
+int countWords(const QList<pdfprobe::Word>& words, const QString& text)
+{
+    return int(std::count_if(words.begin(), words.end(), [&](const pdfprobe::Word& w) { return w.text == text; }));
+}
+
+QString pageSize(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QLatin1String("Page size:")))
+            return line.mid(10).trimmed();
+    return {};
+}
+
+// The labels of a result bar with its box at (x0, y0), w wide, four segments: each ends 6 right of its segment.
+void expectBar(QList<Expected>& out, int x0, int y0, int w)
+{
+    const int s = (w - 9) / 4;
+    const QStringList labels{QStringLiteral("ubf"), QStringLiteral("bfr"), QStringLiteral("gut"),
+                             QStringLiteral("sgt")};
+    for (int i = 0; i < 4; ++i)
+        out.append({labels[i], double(x0 + 3 + i * s + s + 6), y0 + 10, 6, Expected::Right});
+}
+
+// Watches the form window's show and close.
+class WindowLog : public QObject
+{
+public:
+    QStringList events;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            events << QStringLiteral("show");
+        else if (event->type() == QEvent::Close)
+            events << QStringLiteral("close");
+        return false;
+    }
+};
+} // namespace
+
+class KopfnotenformularTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printedPage_data();
+    void printedPage();
+    void linesTakeTheBarsColour_data();
+    void linesTakeTheBarsColour();
+    void dialogEndings_data();
+    void dialogEndings();
+    void ratingWindowPrintItems_data();
+    void ratingWindowPrintItems();
+    void badInputStillOnePage_data();
+    void badInputStillOnePage();
+
+private:
+    // Opens a sentence library in the App and loads a fresh record from it.
+    void openLibrary(const QString& path);
+    void useSample();
+    // Rates every criterion: the first 0, then 1 to 5, then round again.
+    void rateAll();
+    // Everything the page of the open library shows for the record, filled or blank.
+    QList<Expected> expectedPage(bool withData, int* ratedCount) const;
+    QString pdfPath() const { return m_dir->filePath(QStringLiteral("bogen.pdf")); }
+    QStringList shownKinds() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatformServices> m_services;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<Schueler> m_record;
+};
+
+void KopfnotenformularTest::initTestCase()
+{
+    // What main() registers for the rating window's print items.
+    kopfnotenform::setPrintFunction(&PrintKopfnotenformularWindow::printFromRatingWindow);
+}
+
+void KopfnotenformularTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_services = std::make_unique<FakePlatformServices>();
+    m_app = std::make_unique<App>();
+    m_app->pPrefs = std::make_unique<PreferencesClass>();
+}
+
+void KopfnotenformularTest::cleanup()
+{
+    if (PrintKopfnotenformularWindow::exists())
+        delete PrintKopfnotenformularWindow::instance();
+    m_record.reset();
+    m_app.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+void KopfnotenformularTest::openLibrary(const QString& path)
+{
+    QVERIFY(m_app->OpenSentenceDBwithName(path));
+    m_record = std::make_unique<Schueler>();
+    KopfnotenLoad::load(m_app->pSentenceDB.get(), *m_record);
+}
+
+void KopfnotenformularTest::useSample()
+{
+    const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
+    QVERIFY(QFile::copy(QStringLiteral(KV_BINARY_DIR "/Formulierungshilfen.vqd"), path));
+    openLibrary(path);
+    QVERIFY(m_record->criterionCount() > 0);
+}
+
+void KopfnotenformularTest::rateAll()
+{
+    int n = 0;
+    for (int i = 0; i < m_record->rowCount(); ++i) {
+        const Schueler::KNRow row = m_record->row(i);
+        if (!row.sgn.isEmpty())
+            m_record->setRating(row.mainCat, row.subCat, row.sgn, n++ % 6);
+    }
+}
+
+QList<Expected> KopfnotenformularTest::expectedPage(bool withData, int* ratedCount) const
+{
+    QList<Expected> out;
+    *ratedCount = 0;
+    out.append({QStringLiteral("Beurteilungsbogen"), 254, 27, 12});
+    const QString eol = QStringLiteral("\n");
+    const QStringList mainCats = m_app->GetKopfnotenMainCats().split(eol, Qt::SkipEmptyParts);
+    for (int i = 0; i < mainCats.size(); ++i) {
+        const QString& mainCat = mainCats[i];
+        const int x = 20 + 400 * i;
+        out.append({mainCat.section(u' ', 0, 0), double(x), 44, 11});
+        if (withData)
+            expectBar(out, x + 130, 36, 212);
+        const QStringList subCats = m_app->GetKopfnotenSubCats(mainCat).split(eol, Qt::SkipEmptyParts);
+        for (int j = 0; j < subCats.size(); ++j) {
+            const int y = 53 + 160 * j;
+            out.append({subCats[j].section(u' ', 0, 0), double(x + 4), y + 12, 9});
+            if (withData)
+                expectBar(out, x + 114, y + 2, 128);
+            const QStringList headings{QStringLiteral("G"), QStringLiteral("--"), QStringLiteral("-"),
+                                       QStringLiteral("o"), QStringLiteral("+"),  QStringLiteral("++")};
+            for (int k = 0; k < 6; ++k)
+                out.append({headings[k], double(x + 252 + 15 * k), y + 12, 8, Expected::Centre});
+            const QStringList sgns = m_record->getSGNs2Cat(mainCat, subCats[j]).split(u'|', Qt::SkipEmptyParts);
+            for (int r = 1; r <= sgns.size(); ++r) {
+                const QString& sgn = sgns[r - 1];
+                const int baseline = y + 15 * r + 12;
+                out.append({m_record->getSatz2SGN(sgn).section(u' ', 0, 0), double(x + 8), baseline, 8});
+                out.append({QString::number(m_record->getGewicht(mainCat, subCats[j], sgn)), double(x + 252), baseline,
+                            8, Expected::Centre});
+                const int rating = int(m_record->getRating(mainCat, subCats[j], sgn));
+                if (withData && rating > 0) {
+                    out.append({QStringLiteral("X"), double(x + 252 + 15 * rating), baseline, 10, Expected::Centre});
+                    ++*ratedCount;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+QStringList KopfnotenformularTest::shownKinds() const
+{
+    QStringList kinds;
+    for (const FakePlatformServices::Shown& s : m_services->shown)
+        kinds << s.kind;
+    return kinds;
+}
+
+void KopfnotenformularTest::printedPage_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::newRow("filled") << true;
+    QTest::newRow("blank") << false;
+}
+
+// The sample library's form at the fixed positions (±1 pt), on one landscape page.
+void KopfnotenformularTest::printedPage()
+{
+    QFETCH(bool, withData);
+    useSample();
+    m_record->vorname = QStringLiteral("Anna");
+    m_record->name = QStringLiteral("Berg");
+    rateAll();
+
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, withData);
+
+    QCOMPARE(shownKinds(), QStringList({"pagesetup", "print"}));
+    QCOMPARE(m_services->shown.first().text, QStringLiteral("landscape"));
+    QCOMPARE(pdfprobe::pageCount(pdfPath()), 1);
+    QVERIFY2(pageSize(pdfPath()).startsWith(QLatin1String("842 x 595")), qPrintable(pageSize(pdfPath())));
+
+    const QList<pdfprobe::Word> words = pdfprobe::words(pdfPath());
+    int rated = 0;
+    const QList<Expected> expected = expectedPage(withData, &rated);
+    QVERIFY(expected.size() > 60);
+    const QStringList lost = missing(words, expected);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QStringLiteral("; "))));
+
+    const QString firstLine = pdfprobe::text(pdfPath()).section(u'\n', 0, 0);
+    if (withData) {
+        QCOMPARE(firstLine, QStringLiteral("Beurteilungsbogen für: Anna Berg"));
+        QVERIFY(rated > 5);
+        QCOMPARE(countWords(words, QStringLiteral("X")), rated);
+        QCOMPARE(countWords(words, QStringLiteral("sgt")), 2 + 6); // two main bars, six sub-category bars
+    } else {
+        QCOMPARE(firstLine, QStringLiteral("Beurteilungsbogen für:"));
+        QCOMPARE(countWords(words, QStringLiteral("Anna")), 0);
+        QCOMPARE(countWords(words, QStringLiteral("X")), 0);
+        for (const char* label : {"ubf", "bfr", "gut", "sgt"})
+            QCOMPARE(countWords(words, QString::fromLatin1(label)), 0);
+    }
+}
+
+void KopfnotenformularTest::linesTakeTheBarsColour_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<QColor>("lines");
+    QTest::newRow("filled") << true << QColor(0x33, 0x33, 0x33);
+    QTest::newRow("blank") << false << QColor(Qt::black);
+}
+
+// The page is drawn by the same routine on an image: after the first bar, tables stand in the
+// bar's dark grey; a blank form keeps the painter's own colour.
+void KopfnotenformularTest::linesTakeTheBarsColour()
+{
+    QFETCH(bool, withData);
+    QFETCH(QColor, lines);
+    useSample();
+    rateAll();
+    QImage page(842, 595, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter g(&page);
+        PrintKopfnotenformularWindow::drawForm(g, *m_record, withData);
+    }
+    // Left edges of the first and last tables, and the rule under the first table's heading row.
+    QCOMPARE(page.pixelColor(20, 60), lines);
+    QCOMPARE(page.pixelColor(420, 380), lines);
+    QCOMPARE(page.pixelColor(100, 53 + 15), lines);
+}
+
+void KopfnotenformularTest::dialogEndings_data()
+{
+    QTest::addColumn<bool>("pageSetupConfirmed");
+    QTest::addColumn<int>("printAnswer"); // 0 PDF, 1 cancelled, 2 printer missing, 3 unwritable PDF
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("beeps");
+    const QStringList both{"pagesetup", "print"};
+    QTest::newRow("printed") << true << 0 << both << QString() << 0;
+    QTest::newRow("page setup cancelled") << false << 0 << QStringList{"pagesetup"} << QString() << 0;
+    QTest::newRow("print cancelled") << true << 1 << both << QString() << 0;
+    QTest::newRow("printer missing") << true << 2 << both << QStringLiteral("Drucker nicht gefunden!") << 1;
+    QTest::newRow("unwritable file") << true << 3 << both << QStringLiteral("Drucken nicht möglich!") << 0;
+}
+
+// A cancelled dialog prints nothing and says nothing; a print that can't happen says so.
+void KopfnotenformularTest::dialogEndings()
+{
+    QFETCH(bool, pageSetupConfirmed);
+    QFETCH(int, printAnswer);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, message);
+    QFETCH(int, beeps);
+    useSample();
+
+    const QString unwritable = m_dir->filePath(QStringLiteral("fehlt/bogen.pdf"));
+    m_services->pageSetupAnswers.enqueue(pageSetupConfirmed);
+    const QList<FakePlatformServices::PrintAnswer> answers{
+        FakePlatformServices::PrintAnswer::pdf(pdfPath()), FakePlatformServices::PrintAnswer::cancelled(),
+        FakePlatformServices::PrintAnswer::invalidPrinter(), FakePlatformServices::PrintAnswer::pdf(unwritable)};
+    m_services->printAnswers.enqueue(answers[printAnswer]);
+    if (printAnswer == 3)
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
+
+    QStringList kinds = shownKinds();
+    QString shownMessage;
+    if (kinds.size() > dialogs.size()) {
+        shownMessage = m_services->shown.last().header;
+        kinds.removeLast();
+    }
+    QCOMPARE(kinds, dialogs);
+    QCOMPARE(shownMessage, message);
+    QCOMPARE(m_services->beeps, beeps);
+    QCOMPARE(QFile::exists(pdfPath()), pageSetupConfirmed && printAnswer == 0);
+    QVERIFY(!QFile::exists(unwritable));
+}
+
+void KopfnotenformularTest::ratingWindowPrintItems_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<int>("cancelAt"); // 0 none, 1 page setup, 2 print dialog
+    QTest::newRow("filled") << true << 0;
+    QTest::newRow("filled, print cancelled") << true << 2;
+    QTest::newRow("blank") << false << 0;
+    QTest::newRow("blank, page setup cancelled") << false << 1;
+    QTest::newRow("blank, print cancelled") << false << 2;
+}
+
+// "Drucken..." keeps the form window hidden and alive; "Leerformular drucken..." shows it around
+// the print and closes it, whatever the dialogs answer.
+void KopfnotenformularTest::ratingWindowPrintItems()
+{
+    QFETCH(bool, withData);
+    QFETCH(int, cancelAt);
+    useSample();
+    rateAll();
+    m_services->pageSetupAnswers.enqueue(cancelAt != 1);
+    m_services->printAnswers.enqueue(cancelAt == 2 ? FakePlatformServices::PrintAnswer::cancelled()
+                                                   : FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+
+    QPointer<PrintKopfnotenformularWindow> window = PrintKopfnotenformularWindow::instance();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kopfnoten"));
+    WindowLog log;
+    window->installEventFilter(&log);
+
+    kopfnotenform::print(*m_record, withData);
+
+    QCOMPARE(QFile::exists(pdfPath()), cancelAt == 0);
+    if (withData) {
+        QCOMPARE(log.events, QStringList());
+        QVERIFY(PrintKopfnotenformularWindow::exists());
+        QCOMPARE(PrintKopfnotenformularWindow::instance(), window.data());
+        QVERIFY(!window->isVisible());
+    } else {
+        QCOMPARE(log.events, QStringList({"show", "close"}));
+        QVERIFY(!PrintKopfnotenformularWindow::exists());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(!PrintKopfnotenformularWindow::instance()->isVisible());
+    }
+    if (cancelAt == 0) {
+        const QList<pdfprobe::Word> words = pdfprobe::words(pdfPath());
+        QCOMPARE(countWords(words, QStringLiteral("X")) > 0, withData);
+    }
+}
+
+void KopfnotenformularTest::badInputStillOnePage_data()
+{
+    QTest::addColumn<QList<CriterionRecord>>("records");
+    QTest::addColumn<QString>("pupilName");
+    QTest::addColumn<QList<Expected>>("expected");
+
+    const QString longText = QStringLiteral("Lang") + QString(196, u'x');
+    QTest::newRow("200-character names and texts")
+        << QList<CriterionRecord>{{"A", "a", 1, longText}, {"A", "a", 2, "kurz"}} << longText
+        << QList<Expected>{{longText, 28, 53 + 15 + 12, 8}, {"kurz", 28, 53 + 30 + 12, 8}, {"A", 20, 44, 11}};
+
+    // Ten criteria under a, a fourth sub-category d, a third main category C.
+    QList<CriterionRecord> crowded;
+    for (int i = 1; i <= 10; ++i)
+        crowded.append({"A", "a", i, QStringLiteral("Kriterium%1").arg(i)});
+    crowded << CriterionRecord{"A", "b", 11, "Bee"} << CriterionRecord{"A", "c", 12, "Zeh"}
+            << CriterionRecord{"A", "d", 13, "Dee"} << CriterionRecord{"B", "e", 14, "Eh"}
+            << CriterionRecord{"C", "f", 15, "Eff"};
+    QTest::newRow("crowded") << crowded << QStringLiteral("Berg")
+                             << QList<Expected>{{"Kriterium10", 28, 53 + 150 + 12, 8},
+                                                {"d", 24, 533 + 12, 9},
+                                                {"Dee", 28, 533 + 27, 8},
+                                                {"Eh", 428, 53 + 27, 8}};
+
+    QTest::newRow("no criteria") << QList<CriterionRecord>{} << QStringLiteral("Berg")
+                                 << QList<Expected>{{"Beurteilungsbogen", 254, 27, 12}};
+}
+
+// Odd libraries and pupils, all criteria unrated: one page, drawn where the layout puts it.
+void KopfnotenformularTest::badInputStillOnePage()
+{
+    QFETCH(QList<CriterionRecord>, records);
+    QFETCH(QString, pupilName);
+    QFETCH(QList<Expected>, expected);
+    const QString path = m_dir->filePath(QStringLiteral("fixture.vqd"));
+    QVERIFY(criterionDatabase(path, records) != nullptr);
+    openLibrary(path);
+    m_record->vorname = pupilName;
+    m_record->name = pupilName;
+
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
+
+    QCOMPARE(pdfprobe::pageCount(pdfPath()), 1);
+    const QList<pdfprobe::Word> words = pdfprobe::words(pdfPath());
+    const QStringList lost = missing(words, expected);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QStringLiteral("; "))));
+    QCOMPARE(countWords(words, QStringLiteral("X")), 0);
+    if (records.isEmpty())
+        QCOMPARE(pdfprobe::text(pdfPath()).simplified(), QStringLiteral("Beurteilungsbogen für: Berg Berg"));
+}
+
+QTEST_MAIN(KopfnotenformularTest)
+#include "tst_kopfnotenformular.moc"

@@ -1,0 +1,210 @@
+// The desktop services as the teacher meets them: the file chooser with its prompt, folder and
+// side bar, and the web browser started through xdg-open.
+#include "PlatformServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+class TstQtPlatformServices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void chooserShowsPromptFolderAndSideBar_data();
+    void chooserShowsPromptFolderAndSideBar();
+    void chooserCancelledGivesNothing();
+    void browserStartReported_data();
+    void browserStartReported();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// Runs check on the chooser once it is up; the chooser's own loop runs meanwhile.
+void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
+        auto* frame = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!frame || !frame->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        check(frame, frame->findChild<QFileDialog*>());
+    });
+    poll->start();
+}
+
+// Clicks the chooser's button of that role as soon as it can be clicked, as the teacher would:
+// the chooser reads its folder in the background.
+void clickButton(QFileDialog* chooser, QDialogButtonBox::ButtonRole role)
+{
+    const auto* box = chooser->findChild<QDialogButtonBox*>();
+    QAbstractButton* target = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == role)
+            target = button;
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, target] {
+        if (!target->isEnabled())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        target->click();
+    });
+    poll->start();
+}
+
+} // namespace
+
+void TstQtPlatformServices::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<bool>("inFolder");
+
+    QTest::newRow("prompt") << "Bitte Datenbank mit den Formulierungshilfen auswählen" << false;
+    QTest::newRow("prompt, folder and side bar")
+        << "Bitte wählen Sie das Programm aus, mit welchem Sie die Zeugnisse schreiben:" << true;
+    QTest::newRow("no prompt") << "" << false;
+}
+
+void TstQtPlatformServices::chooserShowsPromptFolderAndSideBar()
+{
+    QFETCH(QString, prompt);
+    QFETCH(bool, inFolder);
+    const QString folder = m_dir.filePath(QStringLiteral("programme"));
+    const QString ownFolder = m_dir.filePath(QStringLiteral("eigene"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(ownFolder));
+    const QString file = folder + QStringLiteral("/writer.desktop");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QStringList filters{QStringLiteral("Programmstarter (*.desktop)"), QStringLiteral("Alle Dateien (*)")};
+
+    QString seenPrompt = QStringLiteral("(kein Text)");
+    QString seenTitle;
+    QString seenFolder;
+    QList<QUrl> seenPlaces;
+    QStringList seenFilters;
+    whenChooserShows([&](QDialog* frame, QFileDialog* chooser) {
+        seenTitle = frame->windowTitle();
+        if (auto* label = frame->findChild<QLabel*>(QStringLiteral("ChooserPrompt")))
+            seenPrompt = label->text();
+        if (!chooser)
+            return frame->reject();
+        seenFolder = chooser->directory().absolutePath();
+        seenPlaces = chooser->sidebarUrls();
+        seenFilters = chooser->nameFilters();
+        // The teacher enters the file's path and clicks "Öffnen" once the chooser has found it.
+        auto* edit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(file);
+        clickButton(chooser, QDialogButtonBox::AcceptRole);
+    });
+    PlatformServices& services = PlatformServices::current();
+    const QString chosen =
+        inFolder ? services.chooseOpenFileIn(QStringLiteral("Zielanwendung wählen..."), prompt, filters, folder,
+                                             {folder, ownFolder, m_dir.filePath(QStringLiteral("fehlt"))})
+                 : services.chooseOpenFile(QStringLiteral("Zielanwendung wählen..."), prompt, filters);
+
+    QCOMPARE(chosen, file);
+    QCOMPARE(seenTitle, QStringLiteral("Zielanwendung wählen..."));
+    QCOMPARE(seenPrompt, prompt.isEmpty() ? QStringLiteral("(kein Text)") : prompt);
+    QCOMPARE(seenFilters, filters);
+    if (inFolder) {
+        QCOMPARE(seenFolder, folder);
+        QVERIFY(seenPlaces.contains(QUrl::fromLocalFile(folder)));
+        QVERIFY(seenPlaces.contains(QUrl::fromLocalFile(ownFolder)));
+        // A folder that does not exist is no place to go.
+        QVERIFY(!seenPlaces.contains(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("fehlt")))));
+    }
+}
+
+void TstQtPlatformServices::chooserCancelledGivesNothing()
+{
+    whenChooserShows([](QDialog*, QFileDialog* chooser) { clickButton(chooser, QDialogButtonBox::RejectRole); });
+    QCOMPARE(PlatformServices::current().chooseOpenFile(QStringLiteral("Datenbank auswählen..."),
+                                                        QStringLiteral("Bitte Datenbank auswählen"), {}),
+             QString());
+}
+
+void TstQtPlatformServices::browserStartReported_data()
+{
+    QTest::addColumn<QString>("xdgOpen"); // the script's exit code; empty: no xdg-open at all
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("browser started") << "0" << false;
+    QTest::newRow("no browser found") << "3" << true;
+    QTest::newRow("browser failed") << "4" << true;
+    QTest::newRow("no xdg-open") << "" << true;
+}
+
+void TstQtPlatformServices::browserStartReported()
+{
+    QFETCH(QString, xdgOpen);
+    QFETCH(bool, reported);
+    const QString bin =
+        m_dir.filePath(QStringLiteral("bin-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    QVERIFY(QDir().mkpath(bin));
+    const QString asked = bin + QStringLiteral("/gefragt");
+    if (!xdgOpen.isEmpty()) {
+        const QString script = bin + QStringLiteral("/xdg-open");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(asked, xdgOpen).toUtf8());
+        file.close();
+        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    QStringList messages;
+    PlatformServices::ShellWindows windows;
+    windows.okDialog = [&](const QString& header, const QString& text, const QString&, bool) {
+        messages << header + u'|' + text;
+    };
+    PlatformServices::setShellWindows(windows);
+    const auto restoreWindows = qScopeGuard([] { PlatformServices::setShellWindows({}); });
+
+    const QUrl url(QStringLiteral("https://www.ostrelin.de/p/korven/"));
+    PlatformServices::current().openUrl(url);
+
+    if (!xdgOpen.isEmpty())
+        QTRY_COMPARE(QFile::exists(asked), true);
+    if (reported) {
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Kein Webbrowser|")),
+                 qPrintable(messages.constFirst()));
+        QVERIFY(messages.constFirst().contains(url.toString()));
+    } else {
+        QTest::qWait(300);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    }
+    if (!xdgOpen.isEmpty()) {
+        QFile file(asked);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), url.toString(QUrl::FullyEncoded));
+    }
+}
+
+QTEST_MAIN(TstQtPlatformServices)
+#include "tst_qtplatformservices.moc"

@@ -1,0 +1,326 @@
+// The rating window's list in use and its transfer: painted selection and grey rows, a click on a
+// selector rates without touching the selection, the sentences of the selected rows reach the
+// (scripted) target link through the button and the menu item, and a single row drags out.
+#include "App.h"
+#include "FakePlatformServices.h"
+#include "FakeTargetBridge.h"
+#include "HeadRatingWindow.h"
+#include "KopfnotenListBox.h"
+#include "Menu.h"
+#include "PreferencesClass.h"
+#include "RatingCell.h"
+#include "Schueler.h"
+#include "SentenceDatabase.h"
+#include "SentenceImport.h"
+#include "SentenceSchema.h"
+#include "TransferButton.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Criterion
+{
+    QString mainCat;
+    QString subCat;
+    int sgn;
+};
+
+// K: s (1, 2) and t (3); L: u (4). Sentence m of group n reads "_ n<n>r<rating> #er/sie#." for the
+// rating 6 - m it belongs to, its Du form "Du _ n<n>r<rating>.".
+std::unique_ptr<SentenceDatabase> transferDatabase(const QString& path)
+{
+    auto db = SentenceSchema::createDatabase(path, true, true, true, true,
+                                             [](const QString& e) { qWarning("%s", qPrintable(e)); });
+    if (!db)
+        return db;
+    SentenceImport in(*db, [](const QString& e) { qWarning("%s", qPrintable(e)); });
+    const QList<Criterion> criteria{{"K", "s", 1}, {"K", "s", 2}, {"K", "t", 3}, {"L", "u", 4}};
+    for (const Criterion& c : criteria) {
+        in.InsertKopfnotenDBRec(c.mainCat, c.subCat, c.sgn, 0, QStringLiteral("Kriterium %1").arg(c.sgn), QString(),
+                                "1");
+        for (int m = 1; m <= 5; ++m) {
+            const QString tag = QStringLiteral("n%1r%2").arg(c.sgn).arg(6 - m);
+            in.InsertKopfnotenDBRec(c.mainCat, c.subCat, c.sgn, m, QStringLiteral("_ %1 #er/sie#.").arg(tag),
+                                    QStringLiteral("Du _ %1.").arg(tag), "1");
+        }
+    }
+    return db;
+}
+} // namespace
+
+class TestRatingTransfer : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatformServices> m_fake;
+    std::unique_ptr<FakeTargetBridge> m_bridge;
+    std::unique_ptr<App> m_app;
+    QPointer<HeadRatingWindow> m_window;
+
+    KopfnotenListBox* list() const { return m_window->findChild<KopfnotenListBox*>("KatListBox"); }
+    TransferButton* button() const { return m_window->findChild<TransferButton*>("TransferNumListButton"); }
+    // A row by "main/sub/sgn", e.g. "K/s/1", "K/s/" (a sub-category), "K//" (a main category).
+    QTreeWidgetItem* row(const QString& key) const
+    {
+        const QStringList k = key.split(u'/');
+        return list()->findItem(k.value(0), k.value(1), k.value(2));
+    }
+    void select(const QStringList& keys)
+    {
+        list()->clearSelection();
+        for (const QString& key : keys)
+            row(key)->setSelected(true);
+    }
+    QStringList transferred() const
+    {
+        QStringList texts;
+        for (const FakeTargetBridge::Call& call : m_bridge->calls)
+            if (call.kind == QLatin1String("select"))
+                texts << call.text;
+        return texts;
+    }
+    // Where a point of the rating column of that row lies in the viewport.
+    QPoint ratingPoint(const QString& key, int x) const
+    {
+        const QRect cell = list()->visualRect(list()->indexFromItem(row(key), KopfnotenListBox::kCellColumn));
+        return cell.topLeft() + QPoint(x, cell.height() / 2);
+    }
+    // As a mouse sends it: a click, then the double click's press and its release.
+    void doubleClick(const QPoint& at)
+    {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    int segmentWidth(const QString& key) const
+    {
+        return RatingCell::segmentWidthFor(
+            list()->visualRect(list()->indexFromItem(row(key), KopfnotenListBox::kCellColumn)).width());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_fake = std::make_unique<FakePlatformServices>();
+        m_bridge = std::make_unique<FakeTargetBridge>();
+        m_app = std::make_unique<App>();
+        m_app->pPrefs = std::make_unique<PreferencesClass>();
+        m_app->pPrefs->SetTargetProcessname(QStringLiteral("kate"));
+        m_app->pPrefs->SetTargetProcessCreator(QStringLiteral("C#+A"));
+        m_app->pPrefs->SetConnectionType(QStringLiteral("ConectCustom"));
+        m_app->pSentenceDB = transferDatabase(m_dir->filePath("kv.vqd"));
+        QVERIFY(m_app->pSentenceDB);
+
+        m_window = new HeadRatingWindow;
+        m_window->resize(700, 500);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->initListBox();
+        Schueler& s = *m_window->s;
+        s.setRating("K", "s", "1", 5);
+        s.setRating("K", "s", "2", 1);
+        s.setRating("K", "t", "3", 3);
+        s.setUebernahme("K", "t", "3", false);
+        for (const QString& sub : {"K/s/", "K/t/", "L/u/"})
+            row(sub)->setExpanded(true);
+        m_window->findChild<QLineEdit*>("PrenameEditField")->setText(QStringLiteral("Max"));
+        button()->setTimings(5, 5, 20);
+    }
+
+    void cleanup()
+    {
+        if (m_window) {
+            m_window->dirty = false;
+            delete m_window;
+        }
+        m_app.reset();
+        m_bridge.reset();
+        m_fake.reset();
+        m_dir.reset();
+    }
+
+    void transferOfSelectedRows_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("du");
+        QTest::addColumn<bool>("female");
+        QTest::addColumn<QString>("text");
+        // Each sentence with its blank, and one more per selected row.
+        QTest::newRow("criterion ++") << QStringList{"K/s/1"} << false << false << "Max n1r5 er.  ";
+        QTest::newRow("criterion --") << QStringList{"K/s/2"} << false << false << "Max n2r1 er.  ";
+        QTest::newRow("female") << QStringList{"K/s/1"} << false << true << "Max n1r5 sie.  ";
+        QTest::newRow("Du form as it stands") << QStringList{"K/s/1"} << true << false << "Du _ n1r5.  ";
+        QTest::newRow("transfer box cleared") << QStringList{"K/t/3"} << false << false << " ";
+        QTest::newRow("unrated") << QStringList{"L/u/4"} << false << false << " ";
+        QTest::newRow("sub-category") << QStringList{"K/s/"} << false << false << "Max n1r5 er. Max n2r1 er.  ";
+        QTest::newRow("main category") << QStringList{"K//"} << false << false << "Max n1r5 er. Max n2r1 er.  ";
+        QTest::newRow("sub-category and its criterion, in list order")
+            << QStringList{"K/s/1", "K/s/"} << false << false << "Max n1r5 er. Max n2r1 er.  Max n1r5 er.  ";
+        QTest::newRow("nothing selected") << QStringList{} << false << false << "";
+    }
+    void transferOfSelectedRows()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(bool, du);
+        QFETCH(bool, female);
+        QFETCH(QString, text);
+        m_app->pPrefs->SetUseDu(du);
+        m_window->findChild<QComboBox*>("SexPopupMenu")->setCurrentIndex(female ? 1 : 0);
+        select(rows);
+        QVERIFY(button()->isEnabled());
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QCOMPARE(transferred(), QStringList{text});
+        // The menu item "Übernehmen" (Ctrl+U) of the window in front hands over the same text.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        m_window->enableMenuItems();
+        QAction* item = Menu::instance().item("TransferMenuItem");
+        QVERIFY(item->isEnabled());
+        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+        item->trigger();
+        QCOMPARE(transferred(), (QStringList{text, text}));
+        QCOMPARE(m_fake->beeps, 0);
+    }
+
+    void rowWithoutCriteriaBeepsTwicePerClick()
+    {
+        // A row that covers no criterion (no cell in the rating column).
+        QTreeWidgetItem* bare = list()->addPlainRow(nullptr, QStringLiteral("leer"));
+        list()->clearSelection();
+        bare->setSelected(true);
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QCOMPARE(m_fake->beeps, 2);
+        QCOMPARE(transferred(), QStringList{" "});
+    }
+
+    void heldButtonDragsTheSelectedRows()
+    {
+        select({"K/s/2", "K/s/1"});
+        QString dragged;
+        button()->setDragStarter([&](TransferButton*, const QString& text) {
+            dragged = text;
+            return QPoint(-50, -50); // dropped elsewhere
+        });
+        QTest::mousePress(button(), Qt::LeftButton);
+        QTRY_VERIFY(!button()->isPressActive());
+        QCOMPARE(dragged, QStringLiteral("Max n1r5 er.  Max n2r1 er.  "));
+        QVERIFY(transferred().isEmpty());
+    }
+
+    void singleRowDrag()
+    {
+        // Two rows selected; the drag from one of them carries that row alone, without the list's blank.
+        select({"K/s/1", "K/s/2"});
+        QString dragged;
+        int drags = 0;
+        list()->setDragStarter([&](const QMimeData* data) {
+            dragged = data->text();
+            ++drags;
+        });
+        QWidget* viewport = list()->viewport();
+        const QRect text = list()->visualItemRect(row("K/s/2"));
+        const QPoint from(text.left() + text.width() / 4, text.center().y());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint to = from + QPoint(0, 10 * step);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(0, 40));
+        QCOMPARE(drags, 1);
+        QCOMPARE(dragged, QStringLiteral("Max n2r1 er. "));
+        QVERIFY(transferred().isEmpty());
+
+        // A row whose criterion is unrated drags an empty text all the same.
+        list()->startRowDrag(row("L/u/4"));
+        QCOMPARE(drags, 2);
+        QCOMPARE(dragged, QString());
+    }
+
+    void clickOnSelectorRatesAndLeavesTheSelection()
+    {
+        select({"K/s/1"});
+        const int s = segmentWidth("K/s/2");
+        QVERIFY(s > 0);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, ratingPoint("K/s/2", 3 + 4 * s + s / 2));
+        QCOMPARE(m_window->s->getRating("K", "s", "2"), 4.0);
+        QVERIFY(row("K/s/1")->isSelected());
+        QVERIFY(!row("K/s/2")->isSelected());
+        QCOMPARE(m_window->dirty, true);
+
+        // The margin left of the first segment clears; a double click rates and toggles no folder.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, ratingPoint("K/s/2", 1));
+        QCOMPARE(m_window->s->getRating("K", "s", "2"), 0.0);
+        doubleClick(ratingPoint("K/s/2", 3 + 2 * s + 1));
+        QCOMPARE(m_window->s->getRating("K", "s", "2"), 2.0);
+        doubleClick(ratingPoint("K/s/", 3 + 3 * s));
+        QVERIFY(row("K/s/")->isExpanded());
+        QVERIFY(row("K/s/1")->isSelected());
+
+        // The text column selects as in any list.
+        const QRect text = list()->visualItemRect(row("K/s/2"));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(text.left() + 60, text.center().y()));
+        QVERIFY(row("K/s/2")->isSelected());
+        QVERIFY(!row("K/s/1")->isSelected());
+    }
+
+    void rowPainting()
+    {
+        select({"K/s/1"});
+        const QImage shot = list()->viewport()->grab().toImage();
+        const auto pixel = [&](const QString& key, int x) {
+            const QRect r = list()->visualItemRect(row(key));
+            return shot.pixelColor(x, r.center().y());
+        };
+        // The selection's gradient, beside the indentation too; the style's highlight nowhere.
+        const QRect selected = list()->visualItemRect(row("K/s/1"));
+        QImage expected(4, selected.height(), QImage::Format_RGB32);
+        {
+            QPainter g(&expected);
+            list()->gradient(g, expected.size());
+        }
+        const QColor gradientMiddle = expected.pixelColor(1, selected.center().y() - selected.top());
+        QCOMPARE(pixel("K/s/1", 1), gradientMiddle);
+        QCOMPARE(pixel("K/s/1", list()->header()->sectionPosition(4) + list()->header()->sectionSize(4) - 2),
+                 gradientMiddle);
+        // Unselected criterion rows grey in every column; category rows and the empty area plain.
+        const QColor grey(240, 240, 240);
+        QCOMPARE(pixel("K/s/2", 1), grey);
+        QCOMPARE(pixel("K/s/2", list()->header()->sectionPosition(2) + 1), grey);
+        // Texts: white on the selection, black elsewhere.
+        const auto textColours = [&](const QString& key) {
+            const QRect r = list()->visualItemRect(row(key));
+            int whites = 0, blacks = 0;
+            for (int x = r.left(); x < list()->header()->sectionSize(0); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    whites += c == QColor(Qt::white);
+                    blacks += c.value() < 40;
+                }
+            return QPair<int, int>(whites, blacks);
+        };
+        QVERIFY(textColours("K/s/1").first > 0);
+        QCOMPARE(textColours("K/s/1").second, 0);
+        QCOMPARE(textColours("K/s/2").first, 0);
+        QVERIFY(textColours("K/s/2").second > 0);
+        const QColor base = list()->palette().color(QPalette::Base);
+        QCOMPARE(pixel("K/s/", 1), base);
+        const QRect last = list()->visualItemRect(row("L/u/4"));
+        QVERIFY(last.bottom() + 10 < shot.height());
+        QCOMPARE(shot.pixelColor(1, last.bottom() + 10), base);
+    }
+};
+
+QTEST_MAIN(TestRatingTransfer)
+#include "tst_ratingtransfer.moc"
