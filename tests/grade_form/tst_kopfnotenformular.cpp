@@ -108,15 +108,23 @@ void expectBar(QList<Expected>& out, int x0, int y0, int w)
         out.append({labels[i], double(x0 + 3 + i * s + s + 6), y0 + 10, 6, Expected::Right});
 }
 
-// Watches the form window's show and close.
+// Watches the form window's show and close, and what of its template is visible when it shows.
 class WindowLog : public QObject
 {
 public:
     QStringList events;
-    bool eventFilter(QObject*, QEvent* event) override
+    int visibleControls = 0;
+    QImage shown;
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             events << QStringLiteral("show");
+            auto* window = static_cast<QWidget*>(watched);
+            const QList<QWidget*> controls = window->findChildren<QWidget*>();
+            visibleControls = int(std::count_if(controls.begin(), controls.end(),
+                                                [window](const QWidget* c) { return c->isVisibleTo(window); }));
+            shown = window->grab().toImage();
+        }
         else if (event->type() == QEvent::Close)
             events << QStringLiteral("close");
         return false;
@@ -420,6 +428,11 @@ void KopfnotenformularTest::ratingWindowPrintItems()
         QVERIFY(!window->isVisible());
     } else {
         QCOMPARE(log.events, QStringList({"show", "close"}));
+        // The whole template stands while the blank form prints.
+        QCOMPARE(log.visibleControls, 438);
+        // The grid's tinted header row in box 1, away from its title and bar.
+        const double factor = log.shown.width() / 779.0;
+        QCOMPARE(log.shown.pixelColor(int(80 * factor), int(61 * factor)), QColor(0xe8, 0xee, 0xf6));
         QVERIFY(!PrintKopfnotenformularWindow::exists());
         QTRY_VERIFY(window.isNull());
         QVERIFY(!PrintKopfnotenformularWindow::instance()->isVisible());
