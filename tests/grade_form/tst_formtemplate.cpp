@@ -1,19 +1,12 @@
-#include "FakePlatformServices.h"
+#include "FormFixture.h"
 #include "KNFormText.h"
 #include "KNRatingBarCanvas.h"
 #include "LayoutScale.h"
 #include "LegacyText.h"
-#include "PreferencesClass.h"
 #include "PrintKopfnotenformularWindow.h"
-#include "RatingFixture.h"
 
-#include "App.h"
-
-#include <QFile>
 #include <QLabel>
-#include <QPointer>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -41,7 +34,7 @@ QString text(const QWidget* control)
 } // namespace
 Q_DECLARE_METATYPE(Place)
 
-class FormTemplateTest : public QObject
+class FormTemplateTest : public QObject, protected FormFixture
 {
     Q_OBJECT
 private slots:
@@ -59,7 +52,6 @@ private slots:
     void markRatingBox();
 
 private:
-    void openLibrary(const QString& path);
     PrintKopfnotenformularWindow* window() { return PrintKopfnotenformularWindow::instance(); }
     QWidget* control(const QString& name, int index = PrintKopfnotenformularWindow::kNoIndex)
     {
@@ -71,37 +63,16 @@ private:
     {
         return qobject_cast<KNRatingBarCanvas*>(control(name, index));
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<Schueler> m_record;
 };
 
 void FormTemplateTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
-    m_app = std::make_unique<App>();
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
+    setUp();
 }
 
 void FormTemplateTest::cleanup()
 {
-    if (PrintKopfnotenformularWindow::exists())
-        delete PrintKopfnotenformularWindow::instance();
-    m_record.reset();
-    m_app.reset();
-    m_services.reset();
-    m_dir.reset();
-}
-
-void FormTemplateTest::openLibrary(const QString& path)
-{
-    QVERIFY(m_app->OpenSentenceDBwithName(path));
-    m_record = std::make_unique<Schueler>();
-    KopfnotenLoad::load(m_app->pSentenceDB.get(), *m_record);
+    tearDown();
 }
 
 QStringList FormTemplateTest::marks()
@@ -248,25 +219,19 @@ void FormTemplateTest::fillFromRecord_data()
 void FormTemplateTest::fillFromRecord()
 {
     QFETCH(bool, withData);
-    const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
-    QVERIFY(QFile::copy(QStringLiteral(KV_BINARY_DIR "/Formulierungshilfen.vqd"), path));
-    openLibrary(path);
+    useSample();
     m_record->vorname = QStringLiteral("Anna");
     m_record->name = QStringLiteral("Berg");
-    // Ratings 0 to 5 in turn, and one weight that is not whole.
-    QStringList expectedMarks;
-    int k = 0;
-    bool weightSet = false;
+    rateAll();
+    // One weight that is not whole, on the first criterion: row 1 of box 1.
     for (int i = 0; i < m_record->rowCount(); ++i) {
         const Schueler::KNRow row = m_record->row(i);
-        if (row.sgn.isEmpty())
-            continue;
-        m_record->setRating(row.mainCat, row.subCat, row.sgn, k++ % 6);
-        if (!weightSet) {
+        if (!row.sgn.isEmpty()) {
             m_record->setGewicht(row.mainCat, row.subCat, row.sgn, 2.5);
-            weightSet = true;
+            break;
         }
     }
+    QStringList expectedMarks;
     // The fill sets every bar it reaches back to four segments.
     for (KNRatingBarCanvas* b : window()->findChildren<KNRatingBarCanvas*>())
         b->setMax(3);
