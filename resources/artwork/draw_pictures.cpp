@@ -20,18 +20,19 @@ QImage canvas(int w, int h, bool transparent) {
 }
 
 QImage raster() {
-    // The ruled box of the conduct-grade form: a header row, then criterion rows with rating columns.
-    QImage image = canvas(360, 200, false);
+    // One box of the conduct-grade form's template, 342 x 152: a header row, then nine criterion
+    // rows of 15 pixels, ruled under the template's weight column and five rating columns.
+    QImage image = canvas(342, 152, false);
     QPainter p(&image);
     p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1));
-    p.fillRect(0, 0, 360, 16, QColor(0xe8, 0xee, 0xf6));
-    for (int y = 0; y < 200; y += 16)
-        p.drawLine(0, y, 359, y);
-    p.drawLine(0, 199, 359, 199);
-    p.drawLine(0, 0, 0, 199);
-    p.drawLine(359, 0, 359, 199);
-    for (int x = 200; x < 360; x += 32)
-        p.drawLine(x, 0, x, 199);
+    p.fillRect(0, 0, 342, 16, QColor(0xe8, 0xee, 0xf6));
+    for (int y = 16; y < 152; y += 15)
+        p.drawLine(0, y, 341, y);
+    p.drawLine(0, 0, 341, 0);
+    p.drawLine(0, 0, 0, 151);
+    p.drawLine(341, 0, 341, 151);
+    for (int x = 251; x < 341; x += 15)
+        p.drawLine(x, 0, x, 151);
     return image;
 }
 

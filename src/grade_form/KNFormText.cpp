@@ -1,5 +1,7 @@
 #include "KNFormText.h"
 
+#include "LayoutScale.h"
+
 #include <QEvent>
 
 KNFormText::KNFormText(QWidget* parent) : QLabel(parent) {}
@@ -14,7 +16,8 @@ bool KNFormText::event(QEvent* event)
 
 void KNFormText::Event_Open()
 {
+    // Size 9 of the old layout, scaled like the window's geometry.
     QFont f = font();
-    f.setPointSize(9);
+    f.setPixelSize(layoutscale::scaled(9, layoutscale::factorFor(this)));
     setFont(f);
 }

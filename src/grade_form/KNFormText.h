@@ -1,8 +1,8 @@
 #pragma once
 #include <QLabel>
 
-// A text of the form template: it takes text size 9 when it opens (before it is first shown);
-// a size set later stays.
+// A text of the form template: it takes text size 9 (in the scaled layout) when it opens, before
+// it is first shown; a size set later stays.
 class KNFormText : public QLabel
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "FormDrawing.h"
 
 #include <QPainter>
+#include <cmath>
 
 KNRatingBarCanvas::KNRatingBarCanvas(QWidget* parent) : QWidget(parent) {}
 
@@ -17,10 +18,20 @@ void KNRatingBarCanvas::setMax(int m)
     max = m;
 }
 
+void KNRatingBarCanvas::setLayoutScale(double factor)
+{
+    if (factor > 0)
+        m_scale = factor;
+}
+
 void KNRatingBarCanvas::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
+    g.scale(m_scale, m_scale);
     formdrawing::begin(g);
-    pSegmentWidth = max > 0 ? formdrawing::whole((width() - 9) / double(max)) : 0;
-    formdrawing::drawResultBar(g, 0, 0, width(), height(), value, max, pFontSize);
+    // The designed size back from the scaled one, which was rounded to whole pixels.
+    const int w = int(std::lround(width() / m_scale));
+    const int h = int(std::lround(height() / m_scale));
+    pSegmentWidth = max > 0 ? formdrawing::whole((w - 9) / double(max)) : 0;
+    formdrawing::drawResultBar(g, 0, 0, w, h, value, max, pFontSize);
 }

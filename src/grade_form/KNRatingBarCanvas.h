@@ -18,7 +18,12 @@ public:
     void setValue(double v);
     // Stores the segment count; it shows at the next paint.
     void setMax(int m);
+    // A bar in a scaled window layout is drawn in the layout's units, so it keeps its designed look.
+    void setLayoutScale(double factor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_scale = 1.0;
 };

@@ -50,6 +50,7 @@ PrintKopfnotenformularWindow::PrintKopfnotenformularWindow()
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
+    CreateControls();
 }
 
 PrintKopfnotenformularWindow::~PrintKopfnotenformularWindow()
@@ -62,9 +63,9 @@ void PrintKopfnotenformularWindow::Layout()
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    const double factor = layoutscale::factorFor(this);
+    m_scale = layoutscale::factorFor(this);
     setMinimumSize(0, 0);
-    setFixedSize(layoutscale::scaled(779, factor), layoutscale::scaled(539, factor));
+    setFixedSize(layoutscale::scaled(779, m_scale), layoutscale::scaled(539, m_scale));
 }
 
 void PrintKopfnotenformularWindow::closeEvent(QCloseEvent* event)

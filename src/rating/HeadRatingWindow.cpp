@@ -100,6 +100,11 @@ bool HeadRatingWindow::Event_CancelClose(bool appQuitting)
     App* app = App::instance();
     if (!app)
         return false;
+    // A quit asks every window in turn: the teacher must see which pupil the question is about.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
     const int answer = app->ShowMessageDialog(
         QStringLiteral("Änderungen sichern?"),
         QStringLiteral("Das Dokument enthält ungesicherte Änderungen! Sollen Sie diese vor dem Schließen gesichert "
@@ -242,15 +247,15 @@ void HeadRatingWindow::setListFont(const QString& name, int size)
 
 // ---- the record's writes go to the sentence database through App ---------------------------
 
-void HeadRatingWindow::PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight)
+bool HeadRatingWindow::PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight)
 {
-    if (App* app = App::instance())
-        app->PutGewicht2SGN(mainCat, subCat, sgn, weight);
+    App* app = App::instance();
+    return app && app->PutGewicht2SGN(mainCat, subCat, sgn, weight);
 }
 
-void HeadRatingWindow::PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn,
+bool HeadRatingWindow::PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn,
                                    const QString& text)
 {
-    if (App* app = App::instance())
-        app->PutSatz2SGN(mainCat, subCat, sgn, text);
+    App* app = App::instance();
+    return app && app->PutSatz2SGN(mainCat, subCat, sgn, text);
 }

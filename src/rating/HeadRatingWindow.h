@@ -64,8 +64,8 @@ public:
     void enableMenuItems() override;
     void setDirty(bool flag) override { dirty = flag; }
     void refreshListCellRating(const QString& mainCat, const QString& subCat, double value) override;
-    void PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override;
-    void PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override;
+    bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override;
+    bool PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override;
 
     // ---- window events and menu handlers (HeadRatingWindow.cpp) -------------------------------
     void Event_Open();

@@ -153,13 +153,14 @@ void HeadRatingWindow::KatListBox_CellTextChange(QTreeWidgetItem* row, int colum
         // Anything but a number >= 0 keeps the old weight, in the list, the record and the database.
         if (!parseWeight(text, &weight))
             return;
-        row->setText(WeightColumn, weightText(weight));
         if (weight != s->getGewicht(cell->pMainCat, cell->pSubCat, cell->pSGN))
             s->setGewicht(cell->pMainCat, cell->pSubCat, cell->pSGN, weight);
+        // A weight the library refused stays at the stored one.
+        row->setText(WeightColumn, weightText(s->getGewicht(cell->pMainCat, cell->pSubCat, cell->pSGN)));
     } else if (column == TextColumn) {
-        row->setText(TextColumn, text);
         if (text != s->getSatz2SGN(cell->pSGN))
             s->setSatz(cell->pMainCat, cell->pSubCat, cell->pSGN, text);
+        row->setText(TextColumn, s->getSatz2SGN(cell->pSGN));
     }
 }
 

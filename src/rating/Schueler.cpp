@@ -249,15 +249,20 @@ void Schueler::setGewicht(const QString& mainCat, const QString& subCat, const Q
     const int i = findIndex(mainCat, subCat, sgn);
     if (i < 0)
         return;
-    KNGewichtCol[i] = weight;
     if (isCriterionRow(i)) {
         // The database row is named by the row's own keys, so the write reaches it whatever the caller passed.
-        if (m_writer)
-            m_writer->PutGewicht2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], weight);
+        // A weight the library did not take is not used either: the list would show and compute with a
+        // weight that the next pupil opened would not have.
+        if (m_writer && !m_writer->PutGewicht2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], weight))
+            return;
+        KNGewichtCol[i] = weight;
         setOwnerDirty(true);
         if (!KNSubCatsCol[i].isEmpty())
             calcRating(KNMainCatsCol[i], KNSubCatsCol[i]);
-    } else if (isSubCatRow(i)) {
+        return;
+    }
+    KNGewichtCol[i] = weight;
+    if (isSubCatRow(i)) {
         calcRating(KNMainCatsCol[i], QString());
     }
 }
@@ -274,12 +279,15 @@ void Schueler::setSatz(const QString& mainCat, const QString& subCat, const QStr
     const int i = findIndex(mainCat, subCat, sgn);
     if (i < 0)
         return;
-    KNSatzCol[i] = text;
     if (isCriterionRow(i)) {
-        if (m_writer)
-            m_writer->PutSatz2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], text);
+        // Like a weight, a text the library did not take stays as stored.
+        if (m_writer && !m_writer->PutSatz2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], text))
+            return;
+        KNSatzCol[i] = text;
         setOwnerDirty(true);
+        return;
     }
+    KNSatzCol[i] = text;
 }
 
 // ---- document digits --------------------------------------------------------------------------

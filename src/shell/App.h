@@ -202,9 +202,10 @@ public:
     QString GetKopfnotenMainCats();
     QString GetKopfnotenSubCats(const QString& mainCategory);
     QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu);
-    void PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+    // Both answer whether the value was stored; a failure has been shown as "FEHLER".
+    bool PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
                         double weight);
-    void PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+    bool PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
                      const QString& text);
 
     // ---- target application (AppTarget.cpp) ---------------------------------------------

@@ -402,18 +402,20 @@ QString App::getKopfnotenSentence(const QString& sentenceGroup, int rating, bool
     return store().getKopfnotenSentence(sentenceGroup, rating, isMale, useDu);
 }
 
-void App::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+bool App::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
                          double weight)
 {
     const QString failure = store().PutGewicht2SGN(mainCategory, subCategory, sentenceGroup, weight);
     if (!failure.isEmpty())
         ShowMessageDialog(QStringLiteral("FEHLER"), failure, QStringLiteral("OK"), QString(), QString(), nullptr);
+    return failure.isEmpty();
 }
 
-void App::PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
+bool App::PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
                       const QString& text)
 {
     const QString failure = store().PutSatz2SGN(mainCategory, subCategory, sentenceGroup, text);
     if (!failure.isEmpty())
         ShowMessageDialog(QStringLiteral("FEHLER"), failure, QStringLiteral("OK"), QString(), QString(), nullptr);
+    return failure.isEmpty();
 }

@@ -1,4 +1,4 @@
-#include "FakePlatformServices.h"
+#include "FormFixture.h"
 #include "KopfnotenFormLink.h"
 #include "PdfProbe.h"
 #include "PreferencesClass.h"
@@ -108,15 +108,23 @@ void expectBar(QList<Expected>& out, int x0, int y0, int w)
         out.append({labels[i], double(x0 + 3 + i * s + s + 6), y0 + 10, 6, Expected::Right});
 }
 
-// Watches the form window's show and close.
+// Watches the form window's show and close, and what of its template is visible when it shows.
 class WindowLog : public QObject
 {
 public:
     QStringList events;
-    bool eventFilter(QObject*, QEvent* event) override
+    int visibleControls = 0;
+    QImage shown;
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             events << QStringLiteral("show");
+            auto* window = static_cast<QWidget*>(watched);
+            const QList<QWidget*> controls = window->findChildren<QWidget*>();
+            visibleControls = int(std::count_if(controls.begin(), controls.end(),
+                                                [window](const QWidget* c) { return c->isVisibleTo(window); }));
+            shown = window->grab().toImage();
+        }
         else if (event->type() == QEvent::Close)
             events << QStringLiteral("close");
         return false;
@@ -124,7 +132,7 @@ public:
 };
 } // namespace
 
-class KopfnotenformularTest : public QObject
+class KopfnotenformularTest : public QObject, protected FormFixture
 {
     Q_OBJECT
 private slots:
@@ -144,20 +152,10 @@ private slots:
     void badInputStillOnePage();
 
 private:
-    // Opens a sentence library in the App and loads a fresh record from it.
-    void openLibrary(const QString& path);
-    void useSample();
-    // Rates every criterion: the first 0, then 1 to 5, then round again.
-    void rateAll();
     // Everything the page of the open library shows for the record, filled or blank.
     QList<Expected> expectedPage(bool withData, int* ratedCount) const;
     QString pdfPath() const { return m_dir->filePath(QStringLiteral("bogen.pdf")); }
     QStringList shownKinds() const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakePlatformServices> m_services;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<Schueler> m_record;
 };
 
 void KopfnotenformularTest::initTestCase()
@@ -168,46 +166,12 @@ void KopfnotenformularTest::initTestCase()
 
 void KopfnotenformularTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_services = std::make_unique<FakePlatformServices>();
-    m_app = std::make_unique<App>();
-    m_app->pPrefs = std::make_unique<PreferencesClass>();
+    setUp();
 }
 
 void KopfnotenformularTest::cleanup()
 {
-    if (PrintKopfnotenformularWindow::exists())
-        delete PrintKopfnotenformularWindow::instance();
-    m_record.reset();
-    m_app.reset();
-    m_services.reset();
-    m_dir.reset();
-}
-
-void KopfnotenformularTest::openLibrary(const QString& path)
-{
-    QVERIFY(m_app->OpenSentenceDBwithName(path));
-    m_record = std::make_unique<Schueler>();
-    KopfnotenLoad::load(m_app->pSentenceDB.get(), *m_record);
-}
-
-void KopfnotenformularTest::useSample()
-{
-    const QString path = m_dir->filePath(QStringLiteral("Formulierungshilfen.vqd"));
-    QVERIFY(QFile::copy(QStringLiteral(KV_BINARY_DIR "/Formulierungshilfen.vqd"), path));
-    openLibrary(path);
-    QVERIFY(m_record->criterionCount() > 0);
-}
-
-void KopfnotenformularTest::rateAll()
-{
-    int n = 0;
-    for (int i = 0; i < m_record->rowCount(); ++i) {
-        const Schueler::KNRow row = m_record->row(i);
-        if (!row.sgn.isEmpty())
-            m_record->setRating(row.mainCat, row.subCat, row.sgn, n++ % 6);
-    }
+    tearDown();
 }
 
 QList<Expected> KopfnotenformularTest::expectedPage(bool withData, int* ratedCount) const
@@ -420,6 +384,11 @@ void KopfnotenformularTest::ratingWindowPrintItems()
         QVERIFY(!window->isVisible());
     } else {
         QCOMPARE(log.events, QStringList({"show", "close"}));
+        // The whole template stands while the blank form prints.
+        QCOMPARE(log.visibleControls, 438);
+        // The grid's tinted header row in box 1, away from its title and bar.
+        const double factor = log.shown.width() / 779.0;
+        QCOMPARE(log.shown.pixelColor(int(80 * factor), int(61 * factor)), QColor(0xe8, 0xee, 0xf6));
         QVERIFY(!PrintKopfnotenformularWindow::exists());
         QTRY_VERIFY(window.isNull());
         QVERIFY(!PrintKopfnotenformularWindow::instance()->isVisible());

@@ -1,6 +1,7 @@
 #include "FormDrawing.h"
 #include "KNFormText.h"
 #include "KNRatingBarCanvas.h"
+#include "LayoutScale.h"
 #include "PrintKopfnotenformularWindow.h"
 
 #include <QImage>
@@ -63,6 +64,7 @@ private slots:
     void printedBarOutlinesAndState();
     void canvasPaintsTheSameBar();
     void canvasRepaintsOnNewValue();
+    void canvasKeepsItsDesignWhenScaled();
     void formTextOpensAtSizeNine();
 };
 
@@ -131,14 +133,16 @@ void ResultBarTest::printedBarFill()
     }
 }
 
-// The bar as the page shows it, drawn at the origin of an image of the given size and background.
-static QImage printedBar(QSize size, QColor background, double value, int segments)
+// The bar as the page shows it, drawn at the origin of an image of the given size and background;
+// with a scale, the image is that much larger than the bar.
+static QImage printedBar(QSize size, QColor background, double value, int segments, int scale = 1, int labelSize = 6)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * scale, QImage::Format_RGB32);
     image.fill(background);
     QPainter g(&image);
+    g.scale(scale, scale);
     formdrawing::begin(g);
-    PrintKopfnotenformularWindow::PrintRatingBar(g, 0, 0, size.width(), size.height(), value, segments, 6);
+    PrintKopfnotenformularWindow::PrintRatingBar(g, 0, 0, size.width(), size.height(), value, segments, labelSize);
     return image;
 }
 
@@ -222,6 +226,19 @@ void ResultBarTest::canvasRepaintsOnNewValue()
     QCOMPARE(counter.paints, paints);
 }
 
+// In a layout scaled by 2 the bar is the designed bar, twice as large: same segments, same labels.
+void ResultBarTest::canvasKeepsItsDesignWhenScaled()
+{
+    KNRatingBarCanvas canvas;
+    canvas.pFontSize = 8;
+    canvas.setLayoutScale(2);
+    canvas.resize(2 * 128, 2 * 12);
+    canvas.setValue(3);
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(canvas.pSegmentWidth, 29);
+    QCOMPARE(shown, printedBar(QSize(128, 12), shown.pixelColor(0, 0), 3, 4, 2, 8));
+}
+
 void ResultBarTest::formTextOpensAtSizeNine()
 {
     QWidget window;
@@ -232,7 +249,7 @@ void ResultBarTest::formTextOpensAtSizeNine()
     text->setText(QStringLiteral("Sorgfalt"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(text->font().pointSize(), 9);
+    QCOMPARE(text->font().pixelSize(), layoutscale::scaled(9, layoutscale::factorFor(text)));
     // Later changes stay.
     large.setPointSize(12);
     text->setFont(large);

@@ -73,13 +73,16 @@ class CountingWriter final : public CriterionWriter
 {
 public:
     QStringList writes;
-    void PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override
+    bool refuse = false; // as a write-protected or locked library answers
+    bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override
     {
         writes.append(QStringLiteral("Gewicht %1/%2/%3=%4").arg(mainCat, subCat, sgn).arg(weight));
+        return !refuse;
     }
-    void PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override
+    bool PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override
     {
         writes.append(QStringLiteral("Satz %1/%2/%3=%4").arg(mainCat, subCat, sgn, text));
+        return !refuse;
     }
 };
 

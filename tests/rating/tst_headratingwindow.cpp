@@ -362,13 +362,17 @@ private slots:
         m_fake->messageAnswers.enqueue(answer);
         const QString path = chosenFile.isEmpty() ? QString() : m_dir->filePath(chosenFile);
         m_fake->saveFileAnswers.enqueue(path);
+        // Asked from a minimised window, the question brings the pupil's window up first.
+        m_window->showMinimized();
         m_window->close();
         QCOMPARE(m_fake->shown.first().header, QStringLiteral("Änderungen sichern?"));
         QCOMPARE(m_fake->shown.first().captions,
                  (QStringList{"Sichern", QStringLiteral("Nicht sichern") + QChar(13), "Abbrechen"}));
         QCOMPARE(!closed(), staysOpen);
-        if (staysOpen)
+        if (staysOpen) {
             QVERIFY(m_window->dirty);
+            QVERIFY(!m_window->isMinimized());
+        }
         QCOMPARE(QFile::exists(path + ".kvk"), written);
     }
 

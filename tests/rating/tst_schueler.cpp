@@ -267,6 +267,29 @@ private slots:
         QCOMPARE(s->getGeschlecht(), 1);
     }
 
+    // A weight or text the library refuses is neither shown nor used: the record keeps what is stored.
+    void refusedWriteKeepsTheStoredValue()
+    {
+        RecordingOwner owner;
+        CountingWriter writer;
+        auto s = loadedRecord(m_dir, namedFixture("rule"), &owner, &writer);
+        s->setRating("K", "s", "1", 4);
+        s->setRating("K", "s", "2", 2);
+        const double weight = s->getGewicht("K", "s", "1");
+        const double result = s->getRating("K", "s", "");
+        const QString text = s->getSatz2SGN("2");
+        owner.dirty = false;
+
+        writer.refuse = true;
+        s->setGewicht("K", "s", "1", weight + 2);
+        s->setSatz("K", "s", "2", "Neuer Text");
+        QCOMPARE(writer.writes.size(), 2);
+        QCOMPARE(s->getGewicht("K", "s", "1"), weight);
+        QCOMPARE(s->getRating("K", "s", ""), result);
+        QCOMPARE(s->getSatz2SGN("2"), text);
+        QCOMPARE(owner.dirty, false);
+    }
+
     void emptyMainCategoryMessage()
     {
         FakePlatformServices fake;

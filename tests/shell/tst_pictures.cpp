@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(Accessor)
 void TestPictures::eachPictureLoadsOnce_data() {
     QTest::addColumn<Accessor>("accessor");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("RasterKopfnotenformular1") << &Pictures::RasterKopfnotenformular1 << QSize(360, 200);
+    QTest::newRow("RasterKopfnotenformular1") << &Pictures::RasterKopfnotenformular1 << QSize(342, 152);
     QTest::newRow("about_bg_vtz") << &Pictures::about_bg_vtz << QSize(484, 238);
     QTest::newRow("Action") << &Pictures::Action << QSize(16, 16);
     QTest::newRow("closeLock") << &Pictures::closeLock << QSize(16, 16);
