@@ -3,6 +3,8 @@
 #include "CustomListboxCell.h"
 #include "ExtendedEditField.h"
 
+#include <algorithm>
+#include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
@@ -43,10 +45,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem plain(option);
-        // A column narrower than its text is a sliver of it, not an ellipsis.
-        plain.textElideMode = m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 4
-                                  ? Qt::ElideNone
-                                  : option.textElideMode;
+        initStyleOption(&plain, index);
+        // A column too narrow to show a word (the 1 % column that holds each row's sub-category)
+        // keeps its text as data only; a sliver of letters would read like a stray mark.
+        if (m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 4)
+            plain.text.clear();
         // The list paints the selection itself (drawRow); the style's own would cover it.
         // Selected rows speak in bold white, the others in plain black.
         const bool selected = option.state & QStyle::State_Selected;
@@ -54,7 +57,9 @@ public:
         plain.font.setBold(selected);
         plain.fontMetrics = QFontMetrics(plain.font);
         plain.palette.setColor(QPalette::Text, selected ? Qt::white : Qt::black);
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QWidget* widget = plain.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         QTreeWidgetItem* row = m_list->rowOf(index);
         CustomListboxCell* cell = m_list->cellAt(row, index.column());
         if (!cell)
@@ -65,6 +70,15 @@ public:
         painter->setFont(option.font);
         cell->cellPaint(*painter, option.rect.size(), int(m_list->rowsInOrder().indexOf(row)));
         painter->restore();
+    }
+
+    // Rows fit their font as the other lists' rows do, so the selector's and the bar's labels on
+    // their fixed baseline stay inside the segments.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.lineSpacing() + 3));
+        return size;
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
