@@ -1,4 +1,5 @@
 #pragma once
+#include "FormScale.h"
 #include "MenuCommandHandler.h"
 #include "SentenceWindowLink.h"
 
@@ -195,8 +196,6 @@ private:
     SentenceWindow();
     // Control creation: form, fonts, scale, anchoring, then the handlers of each concern.
     void CreateControls();
-    void applyFormFonts();
-    QFont formFont(const QString& name, int size) const;
     void scaleToScreen();
     void settleTabPages();
     void fitRowsToFonts();
@@ -243,8 +242,7 @@ private:
     QTimer* m_clipReadyTimer = nullptr;
     Anchoring* m_anchoring = nullptr;
     BlockKey m_shownBlock;
-    double m_scale = 1.0;     // logical pixels per point of the designed layout
-    double m_fontScale = 1.0; // font points per point of the designed layout
+    FormScale m_scale; // designed points to this screen's pixels and fonts
     // The orienting table is being built (the build lets events run); a request that came in
     // meanwhile is kept and run once the build is done.
     bool m_orientingBuildRunning = false;

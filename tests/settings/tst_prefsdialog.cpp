@@ -2,6 +2,7 @@
 // the preferences file, the database reopen (and its failures), and what "Abbrechen" keeps.
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "FormScale.h"
 #include "Pictures.h"
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -141,6 +143,7 @@ private slots:
     void duWarningOnlyOnTheTeachersClick();
     void accessorBuildsTheWindowAnew();
     void sentenceWindowReloadsTheNewLibrary();
+    void laidOutAtThePhysicalSize();
 
 private:
     PrefsDialog* open(const QStringList& fonts = kFonts);
@@ -605,6 +608,21 @@ void TestPrefsDialog::sentenceWindowReloadsTheNewLibrary()
     QCOMPARE(superCategories->count(), 1);
     QCOMPARE(superCategories->item(0)->text(), QStringLiteral("Neue Oberkategorie"));
     QVERIFY(dialogGone());
+}
+
+// The designed points at the screen's DPI, the controls inside the group boxes too, and the
+// small print in points.
+void TestPrefsDialog::laidOutAtThePhysicalSize()
+{
+    QVERIFY(open());
+    const FormScale scale = FormScale::forWidget(m_dialog);
+    QCOMPARE(m_dialog->size(), scale.scaled(QSize(457, 448)));
+    QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+    QCOMPARE(control<QGroupBox>("GroupBox1")->geometry(), scale.scaled(QRect(13, 297, 431, 106)));
+    auto* note = control<QLabel>("StaticText1");
+    QCOMPARE(note->geometry(), scale.scaled(QRect(30, 40, 391, 24)));
+    QCOMPARE(note->font().pointSizeF(), scale.font(QStringLiteral("System"), 9).pointSizeF());
+    QCOMPARE(control<QPushButton>("SaveButton")->geometry(), scale.scaled(QRect(357, 415, 88, 20)));
 }
 
 QTEST_MAIN(TestPrefsDialog)
