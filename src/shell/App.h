@@ -228,6 +228,7 @@ private:
     // Connects db to path and checks its tables; empty on success, else why not (German).
     QString connectLibrary(SentenceDatabase& db, const QString& path);
     void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
+    QString m_lastOpenFailure; // why the last OpenSentenceDBwithName failed, as the teacher was told
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;

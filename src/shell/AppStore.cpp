@@ -48,6 +48,7 @@ bool App::OpenSentenceDBwithName(const QString& name)
 {
     // The object held before is let go; a caller that had it open closed it first.
     pSentenceDB = std::make_unique<SentenceDatabase>();
+    m_lastOpenFailure.clear();
     const QString path = databasePath(name);
     PlatformServices& services = PlatformServices::current();
     // An empty name means the application's folder itself: like any folder, it names no library,
@@ -80,6 +81,7 @@ bool App::OpenSentenceDBwithName(const QString& name)
         if (why.isEmpty())
             return true;
         // A file that is there but cannot be used is said, then chosen anew like a missing one.
+        m_lastOpenFailure = why;
         showCannotOpen(path, why, true);
     }
 
@@ -91,6 +93,7 @@ bool App::OpenSentenceDBwithName(const QString& name)
     const QString why = connectLibrary(*pSentenceDB, chosen);
     store();
     if (!why.isEmpty()) {
+        m_lastOpenFailure = why;
         showCannotOpen(chosen, why, false);
         return false;
     }
@@ -131,8 +134,9 @@ bool App::reopenSentenceDBwithName(const QString& name, QString* failure)
         }
         return true;
     }
+    // The cause as the teacher was told it at the opening, never the engine's own (English) text.
     if (failure)
-        *failure = pSentenceDB ? pSentenceDB->ErrorMessage() : QString();
+        *failure = m_lastOpenFailure;
     pSentenceDB = std::move(previous);
     store();
     return false;
