@@ -76,10 +76,13 @@ bool App::OpenSentenceDBwithName(const QString& name)
     }
 
     if (named) {
-        const QString why = connectLibrary(*pSentenceDB, path);
+        QString why = connectLibrary(*pSentenceDB, path);
         store();
         if (why.isEmpty())
             return true;
+        // Another library is chosen next, so trying this one again later is no advice here.
+        if (pSentenceDB->failure() == SentenceDatabase::Failure::Busy)
+            why = QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade.");
         // A file that is there but cannot be used is said, then chosen anew like a missing one.
         m_lastOpenFailure = why;
         showCannotOpen(path, why, true);
@@ -118,7 +121,11 @@ void App::showCannotOpen(const QString& path, const QString& why, bool chooserFo
 {
     QString text =
         QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden. ").arg(QDir::toNativeSeparators(path)) + why;
-    if (chooserFollows)
+    // At start a cancelled chooser ends the program (nothing runs without a library).
+    if (chooserFollows && pAppIsStartingUp)
+        text += QStringLiteral(" Sie können eine andere Datenbank mit den Formulierungshilfen auswählen oder "
+                               "abbrechen, um das Programm zu beenden.");
+    else if (chooserFollows)
         text += QStringLiteral(" Bitte wählen Sie die Datenbank mit den Formulierungshilfen aus.");
     ShowOKDialog(QStringLiteral("Datenbank kann nicht geöffnet werden!"), text, QString());
 }

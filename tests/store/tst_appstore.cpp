@@ -230,6 +230,35 @@ private slots:
         }
     }
 
+    // A library another program holds: the message says so, and what follows is a chooser, not a
+    // later try; at start, cancelling it ends the program, and the message says that too.
+    void lockedLibraryMessageMatchesTheChooser_data()
+    {
+        QTest::addColumn<bool>("startingUp");
+        QTest::newRow("at start") << true;
+        QTest::newRow("while running") << false;
+    }
+    void lockedLibraryMessageMatchesTheChooser()
+    {
+        QFETCH(bool, startingUp);
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        app.pAppIsStartingUp = startingUp;
+        const QString path = inAppFolder("named.vqd", m_good);
+        ForeignLock lock(path);
+        QVERIFY(lock.isLocked());
+
+        QVERIFY(!app.OpenSentenceDBwithName("named.vqd"));
+        QCOMPARE(fake.shown.size(), 2);
+        QCOMPARE(fake.shown[1].kind, QStringLiteral("open"));
+        const QString text = fake.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade.")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("einem Moment")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("oder abbrechen, um das Programm zu beenden.")), startingUp);
+        QCOMPARE(text.contains(QStringLiteral("Bitte wählen Sie die Datenbank")), !startingUp);
+    }
+
     // SQLite writes its journal beside the library: a write-protected folder is warned about too.
     void readOnlyFolderWarns()
     {
