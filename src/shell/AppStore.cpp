@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -163,9 +164,46 @@ QString App::storedDatabaseName(const QString& path)
 
 QString App::ChooseDB()
 {
-    return PlatformServices::current().chooseOpenFile(
+    const QString folder = databaseChooserFolder();
+    QStringList places{folder};
+    if (!places.contains(applicationFolder()))
+        places.append(applicationFolder());
+    return PlatformServices::current().chooseOpenFileIn(
         QStringLiteral("Datenbank auswählen..."), QStringLiteral("Bitte Datenbank mit den Formulierungshilfen auswählen"),
-        FileTypes::filters({QStringLiteral("KVDoc/SentenceDB")}));
+        FileTypes::filters({QStringLiteral("KVDoc/SentenceDB")}), folder, places);
+}
+
+QString App::databaseChooserFolder() const
+{
+    // The library tried last (open or not), else the one the settings name.
+    QString library = pSentenceDB ? pSentenceDB->databaseFile() : QString();
+    if (library.trimmed().isEmpty() && pPrefs && !pPrefs->pSentencesDBName.trimmed().isEmpty())
+        library = databasePath(pPrefs->pSentencesDBName);
+    const QFileInfo file(library);
+    if (!library.trimmed().isEmpty() && file.absoluteDir().exists())
+        return file.absolutePath();
+    return applicationFolder();
+}
+
+QString App::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString App::pupilDocumentFolder(const QString& windowFile) const
+{
+    if (!windowFile.isEmpty() && QFileInfo(windowFile).absoluteDir().exists())
+        return QFileInfo(windowFile).absolutePath();
+    if (!m_lastPupilFolder.isEmpty() && QFileInfo(m_lastPupilFolder).isDir())
+        return m_lastPupilFolder;
+    return documentsFolder();
+}
+
+void App::notePupilDocument(const QString& path)
+{
+    if (!path.isEmpty())
+        m_lastPupilFolder = QFileInfo(path).absolutePath();
 }
 
 bool App::CreateDB(const QString& path, bool createNew, bool withSaetze, bool withStandardsaetze,

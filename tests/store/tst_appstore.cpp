@@ -230,6 +230,31 @@ private slots:
         }
     }
 
+    // The library chooser opens beside the library tried last, else beside the one the settings
+    // name, else in the program's folder: never wherever another chooser was last.
+    void databaseChooserOpensBesideTheLibrary()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        QTemporaryDir elsewhere;
+        const QString library = elsewhere.filePath("bib.vqd");
+        QVERIFY(QFile::copy(m_good, library));
+        QVERIFY(app.OpenSentenceDBwithName(library));
+        app.ChooseDB();
+        QCOMPARE(fake.openFolders, QStringList{elsewhere.path()});
+        QVERIFY(fake.openSideBars.constFirst().contains(App::applicationFolder()));
+
+        App fresh;
+        fresh.pPrefs = std::make_unique<PreferencesClass>();
+        fresh.pPrefs->SetSentencesDBName(elsewhere.filePath("fehlt.vqd"));
+        fresh.ChooseDB();
+        QCOMPARE(fake.openFolders.last(), elsewhere.path());
+        fresh.pPrefs->SetSentencesDBName("/gibt/es/nicht/bib.vqd");
+        fresh.ChooseDB();
+        QCOMPARE(fake.openFolders.last(), App::applicationFolder());
+    }
+
     // A library another program holds: the message says so, and what follows is a chooser, not a
     // later try; at start, cancelling it ends the program, and the message says that too.
     void lockedLibraryMessageMatchesTheChooser_data()
