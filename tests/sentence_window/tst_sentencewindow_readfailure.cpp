@@ -118,7 +118,7 @@ void SentenceWindowReadFailureTest::orientingTableSaysSoAndIsBuiltAgainLater()
     QCOMPARE(table()->columnSpan(0, 0), table()->columnCount());
     QCOMPARE(tableColumn(3), QStringList({QString()}));
     for (int column = 0; column < table()->columnCount(); ++column)
-        QVERIFY(!(table()->item(0, column)->flags() & Qt::ItemIsEditable));
+        QCOMPARE(table()->item(0, column)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
     QVERIFY(window()->pOrientingListBoxNeedsUpdate);
     QCOMPARE(window()->doOrientingListSentences(), QString());
 
