@@ -3,6 +3,7 @@
 #include "MenuCommandHandler.h"
 #include "SentenceWindowLink.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <optional>
@@ -11,6 +12,7 @@ namespace Ui {
 class SentenceWindow;
 }
 class QFont;
+class KVListBox;
 class QListWidgetItem;
 class QPainter;
 class QTimer;
@@ -237,6 +239,13 @@ private:
     void showReadFailure();
     static QString readFailureNotice();
     QString m_readFailureNotice; // the notice on show in the sentence list, empty otherwise
+    // A notice row of the sentence list: shown, never chosen, formed, dragged or handed on.
+    static void markNoticeRow(QListWidgetItem* item);
+    // A category list's read failed: its selection goes back to the row the lists below show.
+    void categoryReadFailed(KVListBox* list, int level);
+    QHash<const KVListBox*, int> m_cascadeShownRow; // per category list: the row the lists below belong to
+    // The text the page hands on; none when it could not be read (the teacher was told).
+    std::optional<QString> transferText();
 
     Ui::SentenceWindow* m_ui;
     QTimer* m_clipReadyTimer = nullptr;

@@ -206,11 +206,11 @@ void PrefsDialog::SaveButton_Action()
         duChanged = true;
     }
     if (pDBChanged || duChanged)
-        reopenDatabase(previousDBName);
+        reopenDatabase(previousDBName, duChanged);
     close();
 }
 
-void PrefsDialog::reopenDatabase(const QString& previousName)
+void PrefsDialog::reopenDatabase(const QString& previousName, bool duChanged)
 {
     App* app = App::instance();
     PreferencesClass& prefs = *app->pPrefs;
@@ -220,19 +220,24 @@ void PrefsDialog::reopenDatabase(const QString& previousName)
         sentenceWindow->savePendingSentenceEdit();
     const QString wanted = prefs.pSentencesDBName;
     QString failure;
-    if (app->reopenSentenceDBwithName(wanted, &failure)) {
+    const bool reopened = app->reopenSentenceDBwithName(wanted, &failure);
+    if (!reopened) {
+        // The open database stays in use, and the settings name it again, so the next start opens it too.
+        prefs.SetSentencesDBName(previousName);
+        app->SavePrefs(prefs);
+    }
+    // A new database, or the old one in the other form: the window shows what the settings now say.
+    if (reopened || duChanged) {
         hide();
         if (sentenceWindow && sentenceWindow->getContent(prefs.GetLastClass()))
             sentenceWindow->updateSentence2Number();
-        return;
     }
-    // The open database stays in use, and the settings name it again, so the next start opens it too.
-    prefs.SetSentencesDBName(previousName);
-    app->SavePrefs(prefs);
-    QString text = QStringLiteral("Die Formulierungshilfen-Datenbank „%1“ konnte nicht geöffnet werden").arg(wanted);
+    if (reopened)
+        return;
+    QString text = QStringLiteral("Die Formulierungshilfen-Datenbank „%1“ konnte nicht geöffnet werden.").arg(wanted);
     if (!failure.isEmpty())
-        text += QStringLiteral(" (%1)").arg(failure);
-    text += QStringLiteral(". Die bisherige Datenbank „%1“ bleibt in Gebrauch.").arg(previousName);
+        text += QLatin1Char(' ') + failure;
+    text += QStringLiteral(" Die bisherige Datenbank „%1“ bleibt in Gebrauch.").arg(previousName);
     app->ShowOKDialog(QStringLiteral("Datenbank nicht geöffnet!"), text, QString());
 }
 
