@@ -46,9 +46,9 @@ public:
     {
         QStyleOptionViewItem plain(option);
         initStyleOption(&plain, index);
-        // A column too narrow to show a word (the 1 % column that holds each row's sub-category)
-        // keeps its text as data only; a sliver of letters would read like a stray mark.
-        if (m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 4)
+        // A column too narrow to show even a short number (the 1 % column that holds each row's
+        // sub-category) keeps its text as data only; a sliver of letters would read like a stray mark.
+        if (m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 2)
             plain.text.clear();
         // The list paints the selection itself (drawRow); the style's own would cover it.
         // Selected rows speak in bold white, the others in plain black.
@@ -88,6 +88,14 @@ public:
         // Our edit field: it leaves Ctrl+U to the menu bar like every other field.
         auto* editor = new ExtendedEditField(parent);
         editor->setFrame(false);
+        // The list hides its own highlight; the editor's selected text must still show.
+        QPalette palette = editor->palette();
+        const QPalette standard = QApplication::palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Highlight, standard.color(group, QPalette::Highlight));
+            palette.setColor(group, QPalette::HighlightedText, standard.color(group, QPalette::HighlightedText));
+        }
+        editor->setPalette(palette);
         return editor;
     }
 
