@@ -9,9 +9,11 @@
 #include "PointPainting.h"
 #include "Schueler.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QPrinter>
 
 namespace {
@@ -83,6 +85,13 @@ void PrintKopfnotenformularWindow::printFromRatingWindow(const Schueler& s, bool
         return;
     }
     QPointer<PrintKopfnotenformularWindow> window = instance();
+    // The form is large: centred on the screen, as much of it shows as the screen allows.
+    if (const QScreen* screen = window->screen()) {
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        const QPoint corner = screen->availableGeometry().topLeft();
+        window->move(std::max(frame.left(), corner.x()), std::max(frame.top(), corner.y()));
+    }
     window->show();
     window->PrintWindow(s, false);
     if (window)

@@ -3,15 +3,12 @@
 
 #include "Anchoring.h"
 #include "App.h"
+#include "FormScale.h"
 #include "LegacyText.h"
 #include "SentenceDatabase.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QSqlQuery>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 QPointer<PrintSentencesWindow> s_window;
@@ -48,8 +45,7 @@ PrintSentencesWindow::PrintSentencesWindow() : QDialog(nullptr), m_ui(new Ui::Pr
 
     m_ui->CatListBox->setHeaderLabels(
         {QStringLiteral("Klasse von"), QStringLiteral("bis"), QStringLiteral("Kategorie"), QStringLiteral("Bereich")});
-    applyFormFonts();
-    scaleToDefaultFont();
+    scaleToScreen();
     m_ui->CatListBox->setColumnShares({0.15, 0.10, 0.30, 0.45});
     Anchoring::install(this);
 
@@ -66,37 +62,14 @@ PrintSentencesWindow::~PrintSentencesWindow()
     delete m_ui;
 }
 
-// "System" is the desktop's default font, "Smallsystem" the same at 85 %; sizes are points.
-void PrintSentencesWindow::applyFormFonts()
+// The form is laid out in points of the old layout: the window keeps its physical size.
+void PrintSentencesWindow::scaleToScreen()
 {
-    const auto widgets = findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        const QVariant name = w->property("kvFont");
-        if (!name.isValid())
-            continue;
-        QFont font = QApplication::font();
-        const int size = w->property("kvFontSize").toInt();
-        double points = size > 0 ? size : font.pointSizeF();
-        if (name.toString() == QLatin1String("Smallsystem"))
-            points *= 0.85;
-        if (points > 0)
-            font.setPointSizeF(points);
-        w->setFont(font);
-    }
-}
-
-// The form is laid out in the old platform's points: the window keeps its physical size.
-void PrintSentencesWindow::scaleToDefaultFont()
-{
-    const double dpi = screen() ? screen()->logicalDotsPerInchY() : 72.0;
-    m_scale = std::max(1.0, dpi / 72.0);
-    const auto scaled = [this](int v) { return int(std::lround(v * m_scale)); };
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = w->geometry();
-        w->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-    }
-    setMinimumSize(scaled(kDesignedMinimum.width()), scaled(kDesignedMinimum.height()));
-    resize(scaled(kDesignedSize.width()), scaled(kDesignedSize.height()));
+    const FormScale scale = FormScale::forWidget(this);
+    scale.applyFormFonts(this);
+    scale.scaleChildren(this);
+    setMinimumSize(scale.scaled(kDesignedMinimum));
+    resize(scale.scaled(kDesignedSize));
 }
 
 void PrintSentencesWindow::Event_Open()

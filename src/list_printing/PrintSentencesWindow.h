@@ -65,8 +65,7 @@ private:
     void PushButton2_Action();
     void PrintButton_Action();
     void CancelButton_Action();
-    void applyFormFonts();
-    void scaleToDefaultFont();
+    void scaleToScreen();
     // Draws the collected text on the printer; false when the printer could not be started.
     bool printPages(QPrinter& printer);
     void endJob();
@@ -74,5 +73,4 @@ private:
     Ui::PrintSentencesWindow* m_ui;
     QList<PrintRange> m_ranges;
     QDate m_printDate;
-    double m_scale = 1.0;
 };

@@ -32,3 +32,10 @@ const PlatformServices::ShellWindows& PlatformServices::shellWindows()
 {
     return shellWindowsStorage();
 }
+
+QString PlatformServices::chooseSaveFileIn(const QString& title, const QString& suggestedName,
+                                           const QStringList& filters, const QString& folder)
+{
+    Q_UNUSED(folder)
+    return chooseSaveFile(title, suggestedName, filters);
+}

@@ -45,6 +45,9 @@ public:
     // File-save chooser with a suggested name; empty text when cancelled.
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedName,
                                    const QStringList& filters) = 0;
+    // File-save chooser that opens in folder (the plain one opens wherever a chooser was last).
+    virtual QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
+                                      const QString& folder);
 
     // The Option key of the old keyboard: Alt, or Shift (window managers often take Alt+click).
     virtual bool optionKeyDown() = 0;

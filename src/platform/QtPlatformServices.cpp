@@ -139,7 +139,14 @@ class QtPlatformServices final : public PlatformServices {
 
     QString chooseSaveFile(const QString& title, const QString& suggestedName,
                            const QStringList& filters) override {
+        return chooseSaveFileIn(title, suggestedName, filters, QString());
+    }
+
+    QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
+                             const QString& folder) override {
         QFileDialog dialog(QApplication::activeWindow(), title);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            dialog.setDirectory(folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters(filters);

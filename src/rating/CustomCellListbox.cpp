@@ -3,6 +3,8 @@
 #include "CustomListboxCell.h"
 #include "ExtendedEditField.h"
 
+#include <algorithm>
+#include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
@@ -43,10 +45,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem plain(option);
-        // A column narrower than its text is a sliver of it, not an ellipsis.
-        plain.textElideMode = m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 4
-                                  ? Qt::ElideNone
-                                  : option.textElideMode;
+        initStyleOption(&plain, index);
+        // A column too narrow to show even a short number (the 1 % column that holds each row's
+        // sub-category) keeps its text as data only; a sliver of letters would read like a stray mark.
+        if (m_list->header()->sectionSize(index.column()) < option.fontMetrics.averageCharWidth() * 2)
+            plain.text.clear();
         // The list paints the selection itself (drawRow); the style's own would cover it.
         // Selected rows speak in bold white, the others in plain black.
         const bool selected = option.state & QStyle::State_Selected;
@@ -54,7 +57,9 @@ public:
         plain.font.setBold(selected);
         plain.fontMetrics = QFontMetrics(plain.font);
         plain.palette.setColor(QPalette::Text, selected ? Qt::white : Qt::black);
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QWidget* widget = plain.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         QTreeWidgetItem* row = m_list->rowOf(index);
         CustomListboxCell* cell = m_list->cellAt(row, index.column());
         if (!cell)
@@ -67,6 +72,15 @@ public:
         painter->restore();
     }
 
+    // Rows fit their font as the other lists' rows do, so the selector's and the bar's labels on
+    // their fixed baseline stay inside the segments.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.lineSpacing() + 3));
+        return size;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         if (!m_list->mayEdit(m_list->rowOf(index), index.column()))
@@ -74,6 +88,14 @@ public:
         // Our edit field: it leaves Ctrl+U to the menu bar like every other field.
         auto* editor = new ExtendedEditField(parent);
         editor->setFrame(false);
+        // The list hides its own highlight; the editor's selected text must still show.
+        QPalette palette = editor->palette();
+        const QPalette standard = QApplication::palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Highlight, standard.color(group, QPalette::Highlight));
+            palette.setColor(group, QPalette::HighlightedText, standard.color(group, QPalette::HighlightedText));
+        }
+        editor->setPalette(palette);
         return editor;
     }
 

@@ -112,11 +112,13 @@ bool HeadRatingWindow::saveDocument()
     }
     QString path = f;
     if (path.isEmpty()) {
-        path = PlatformServices::current().chooseSaveFile(QStringLiteral("Schüler sichern"),
-                                                          PupilDocument::suggestedFileName(*s),
-                                                          FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}));
+        path = PlatformServices::current().chooseSaveFileIn(
+            QStringLiteral("Schüler sichern"), PupilDocument::suggestedFileName(*s),
+            FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}), app ? app->pupilDocumentFolder(f) : QString());
         if (path.isEmpty())
             return !dirty;
+        if (app)
+            app->notePupilDocument(path);
         if (!path.endsWith(FileTypes::pKVDocSchuelerXML.extension, Qt::CaseInsensitive))
             path += FileTypes::pKVDocSchuelerXML.extension;
     }

@@ -3,8 +3,8 @@
 #include "Anchoring.h"
 #include "App.h"
 #include "FieldText.h"
+#include "FormScale.h"
 #include "KVListBox.h"
-#include "LayoutScale.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "SentenceListPrinterLink.h"
@@ -13,12 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
-#include <cmath>
 
 namespace {
 QPointer<SentenceWindow> s_window;
@@ -59,11 +57,8 @@ void SentenceWindow::CreateControls() {
     m_ui->setupUi(this);
     Menu::instance().installMenuBar(this);
 
-    m_scale = layoutscale::factorFor(this);
-    // A font of n points of the old layout gets n points here, grown with the layout when the
-    // desktop's font asks for more than the screen's DPI does.
-    m_fontScale = m_scale * 72.0 / std::max(1, logicalDpiY());
-    applyFormFonts();
+    m_scale = FormScale::forWidget(this);
+    m_scale.applyFormFonts(this);
     scaleToScreen();
     settleTabPages();
     fitRowsToFonts();
@@ -94,58 +89,19 @@ void SentenceWindow::CreateControls() {
     connectTransfer();
 }
 
-// Fonts are given in the form as a name ("System", "Smallsystem") and a size in points (0: the
-// default size) and follow the desktop's default font.
-void SentenceWindow::applyFormFonts() {
-    const auto widgets = findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        const QVariant name = w->property("kvFont");
-        if (!name.isValid())
-            continue;
-        QFont font = formFont(name.toString(), w->property("kvFontSize").toInt());
-        font.setBold(w->property("kvBold").toBool());
-        w->setFont(font);
-    }
-}
-
-// "System" and "Smallsystem" are the desktop's default font (the latter at 85 %); any other name
-// is a font family. A size is in points of the old layout; 0 is the default size.
-QFont SentenceWindow::formFont(const QString& name, int size) const
-{
-    QFont font = QApplication::font();
-    const bool small = name.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
-    if (!name.isEmpty() && !small && name.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
-        font.setFamily(name);
-    double points = size > 0 ? size * m_fontScale : QFontInfo(font).pointSizeF();
-    if (small)
-        points *= 0.85;
-    font.setPointSizeF(std::max(1.0, points));
-    return font;
-}
-
-// Lays the window out at its designed physical size. Each edge is scaled on its own, so controls
-// that meet in the design still meet.
+// Lays the window out at its designed physical size; controls that meet in the design still meet.
 void SentenceWindow::scaleToScreen()
 {
-    auto scaled = [this](const QRect& r) {
-        const int left = layoutscale::scaled(r.x(), m_scale);
-        const int top = layoutscale::scaled(r.y(), m_scale);
-        return QRect(left, top, layoutscale::scaled(r.x() + r.width(), m_scale) - left,
-                     layoutscale::scaled(r.y() + r.height(), m_scale) - top);
-    };
-    QList<QWidget*> controls = m_ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    m_scale.scaleChildren(m_ui->centralwidget);
     for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
-        controls += m_ui->TabPanel1->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : controls)
-        w->setGeometry(scaled(w->geometry()));
+        m_scale.scaleChildren(m_ui->TabPanel1->widget(i));
 
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
-    const QSize central(layoutscale::scaled(kDesignedSize.width(), m_scale),
-                        layoutscale::scaled(kDesignedSize.height(), m_scale));
+    const QSize central = m_scale.scaled(kDesignedSize);
     m_ui->centralwidget->resize(central);
     resize(central.width(), central.height() + menuHeight);
-    setMinimumSize(layoutscale::scaled(kDesignedMinimum.width(), m_scale),
-                   layoutscale::scaled(kDesignedMinimum.height(), m_scale) + menuHeight);
+    const QSize minimum = m_scale.scaled(kDesignedMinimum);
+    setMinimumSize(minimum.width(), minimum.height() + menuHeight);
     setMaximumSize(32000, 32000);
 }
 
@@ -162,8 +118,7 @@ void SentenceWindow::fitRowsToFonts()
 // The anchoring records each page control against the designed page size; the tab panel gives
 // the pages their real size once shown, and the anchors follow from there.
 void SentenceWindow::settleTabPages() {
-    const QSize page(layoutscale::scaled(kDesignedPage.width(), m_scale),
-                     layoutscale::scaled(kDesignedPage.height(), m_scale));
+    const QSize page = m_scale.scaled(kDesignedPage);
     for (int i = 0; i < m_ui->TabPanel1->count(); ++i)
         m_ui->TabPanel1->widget(i)->setGeometry(QRect(QPoint(0, 0), page));
 }
@@ -295,7 +250,7 @@ void SentenceWindow::UpdateListFont() {
 
 // The list font is given like the form's fonts, in points of the old layout.
 void SentenceWindow::SetListFont(const QString& fontName, int fontSize) {
-    const QFont font = formFont(fontName, fontSize);
+    const QFont font = m_scale.font(fontName, fontSize);
     const QList<QWidget*> targets{m_ui->SentenceListBox, m_ui->SentenceFromListField,
                                   m_ui->SuperCatListBox, m_ui->MainCatListBox,
                                   m_ui->SubCatListBox,   m_ui->SubCatSectionListBox};

@@ -1,7 +1,9 @@
 #pragma once
+#include "FormScale.h"
 #include "MenuCommandHandler.h"
 #include "SentenceWindowLink.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <optional>
@@ -10,6 +12,7 @@ namespace Ui {
 class SentenceWindow;
 }
 class QFont;
+class KVListBox;
 class QListWidgetItem;
 class QPainter;
 class QTimer;
@@ -195,8 +198,6 @@ private:
     SentenceWindow();
     // Control creation: form, fonts, scale, anchoring, then the handlers of each concern.
     void CreateControls();
-    void applyFormFonts();
-    QFont formFont(const QString& name, int size) const;
     void scaleToScreen();
     void settleTabPages();
     void fitRowsToFonts();
@@ -238,13 +239,19 @@ private:
     void showReadFailure();
     static QString readFailureNotice();
     QString m_readFailureNotice; // the notice on show in the sentence list, empty otherwise
+    // A notice row of the sentence list: shown, never chosen, formed, dragged or handed on.
+    static void markNoticeRow(QListWidgetItem* item);
+    // A category list's read failed: its selection goes back to the row the lists below show.
+    void categoryReadFailed(KVListBox* list, int level);
+    QHash<const KVListBox*, int> m_cascadeShownRow; // per category list: the row the lists below belong to
+    // The text the page hands on; none when it could not be read (the teacher was told).
+    std::optional<QString> transferText();
 
     Ui::SentenceWindow* m_ui;
     QTimer* m_clipReadyTimer = nullptr;
     Anchoring* m_anchoring = nullptr;
     BlockKey m_shownBlock;
-    double m_scale = 1.0;     // logical pixels per point of the designed layout
-    double m_fontScale = 1.0; // font points per point of the designed layout
+    FormScale m_scale; // designed points to this screen's pixels and fonts
     // The orienting table is being built (the build lets events run); a request that came in
     // meanwhile is kept and run once the build is done.
     bool m_orientingBuildRunning = false;

@@ -47,6 +47,11 @@ bool useDuSentences() {
     App* app = App::instance();
     return app && app->pPrefs && app->pPrefs->pUseDuSentences;
 }
+
+// The read-failure notice stands in the list as a row that can't be chosen, dragged or handed on.
+bool isNoticeRow(const QListWidgetItem* item) {
+    return item && !(item->flags() & Qt::ItemIsSelectable);
+}
 } // namespace
 
 void SentenceWindow::connectCascade() {
@@ -66,7 +71,7 @@ void SentenceWindow::connectCascade() {
     sentences->setRowColours(QColor(250, 250, 230), QColor(230, 250, 230));
     sentences->setDragTextProvider([this](int row) {
         QListWidgetItem* item = m_ui->SentenceListBox->item(row);
-        return item ? formForPupil(item->text()) : QString();
+        return item && !isNoticeRow(item) ? formForPupil(item->text()) : QString();
     });
     connect(sentences, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SentenceListBox_Change);
     connect(sentences, &QListWidget::itemDoubleClicked, this, &SentenceWindow::SentenceListBox_DoubleClick);
@@ -96,16 +101,19 @@ bool SentenceWindow::getContent(int classNo) {
 }
 
 void SentenceWindow::InitSuperCatList() {
+    m_cascadeShownRow.remove(m_ui->SuperCatListBox);
     fillCategoryList(m_ui->SuperCatListBox, appField(&App::pKVSuperCategories));
     SuperCatListBox_Change();
 }
 
 void SentenceWindow::InitMainCatList() {
+    m_cascadeShownRow.remove(m_ui->MainCatListBox);
     fillCategoryList(m_ui->MainCatListBox, appField(&App::pKVMainCategories));
     MainCatListBox_Change();
 }
 
 void SentenceWindow::InitSubCatList() {
+    m_cascadeShownRow.remove(m_ui->SubCatListBox);
     fillCategoryList(m_ui->SubCatListBox, appField(&App::pKVSubCategories));
     SubCatListBox_Change();
 }
@@ -151,41 +159,73 @@ void SentenceWindow::showReadFailure() {
     const QSignalBlocker blocker(list);
     list->clear();
     list->addItem(notice);
+    markNoticeRow(list->item(0));
     list->setCurrentRow(-1);
     m_shownBlock = BlockKey{};
     m_readFailureNotice = notice;
 }
 
+void SentenceWindow::markNoticeRow(QListWidgetItem* item) {
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setToolTip(item->text()); // the cause is cut off in the list
+}
+
+// A category read failed: the lists below keep what they show, so the clicked list goes back to
+// the row they belong to. A list refilled since has no such row: nothing below belongs to it.
+void SentenceWindow::categoryReadFailed(KVListBox* list, int level) {
+    const auto shown = m_cascadeShownRow.constFind(list);
+    {
+        const QSignalBlocker blocker(list);
+        if (shown != m_cascadeShownRow.constEnd() && *shown >= 0 && *shown < list->count()) {
+            list->setCurrentRow(*shown);
+        } else {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+        }
+    }
+    if (list->selectedRow() < 0)
+        clearBelow(level);
+    showReadFailure();
+}
+
 void SentenceWindow::SuperCatListBox_Change() {
-    if (m_ui->SuperCatListBox->selectedRow() < 0) {
+    KVListBox* clicked = m_ui->SuperCatListBox;
+    if (clicked->selectedRow() < 0) {
+        m_cascadeShownRow.remove(clicked);
         clearBelow(1);
         return;
     }
     if (App* app = App::instance()) {
         const QString list = app->GetMainCats(getClass(), getCurrSuperCategory());
         if (app->lastReadFailed())
-            return showReadFailure();
+            return categoryReadFailed(clicked, 1);
         app->pKVMainCategories = list;
     }
+    m_cascadeShownRow.insert(clicked, clicked->selectedRow());
     InitMainCatList();
 }
 
 void SentenceWindow::MainCatListBox_Change() {
-    if (m_ui->MainCatListBox->selectedRow() < 0) {
+    KVListBox* clicked = m_ui->MainCatListBox;
+    if (clicked->selectedRow() < 0) {
+        m_cascadeShownRow.remove(clicked);
         clearBelow(2);
         return;
     }
     if (App* app = App::instance()) {
         const QString list = app->GetSubCats(getClass(), getCurrSuperCategory(), getCurrMainCategory());
         if (app->lastReadFailed())
-            return showReadFailure();
+            return categoryReadFailed(clicked, 2);
         app->pKVSubCategories = list;
     }
+    m_cascadeShownRow.insert(clicked, clicked->selectedRow());
     InitSubCatList();
 }
 
 void SentenceWindow::SubCatListBox_Change() {
-    if (m_ui->SubCatListBox->selectedRow() < 0) {
+    KVListBox* clicked = m_ui->SubCatListBox;
+    if (clicked->selectedRow() < 0) {
+        m_cascadeShownRow.remove(clicked);
         clearBelow(3);
         return;
     }
@@ -193,9 +233,10 @@ void SentenceWindow::SubCatListBox_Change() {
         const QString list = app->GetSubCatSections(getClass(), getCurrSuperCategory(), getCurrMainCategory(),
                                                     getCurrSubCategory());
         if (app->lastReadFailed())
-            return showReadFailure();
+            return categoryReadFailed(clicked, 3);
         app->pKVSubCatSections = list;
     }
+    m_cascadeShownRow.insert(clicked, clicked->selectedRow());
     InitSubCatSectionList();
 }
 
@@ -279,7 +320,7 @@ QString SentenceWindow::formForPupil(const QString& text) const {
 // selected row in place, whatever keys are down while the teacher types (a capital's Shift).
 void SentenceWindow::updateSentenceFromList() {
     const int row = m_ui->SentenceListBox->selectedRow();
-    if (row < 0)
+    if (row < 0 || isNoticeRow(m_ui->SentenceListBox->item(row)))
         return;
     const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
     const auto click = m_ui->SentenceListBox->clickModifiers();
@@ -292,7 +333,7 @@ void SentenceWindow::updateSentenceFromList() {
 
 void SentenceWindow::sentenceDoubleClick() {
     const int row = m_ui->SentenceListBox->selectedRow();
-    if (row < 0)
+    if (row < 0 || isNoticeRow(m_ui->SentenceListBox->item(row)))
         return;
     const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
     if (App* app = App::instance())

@@ -112,6 +112,8 @@ SentenceCellDelegate* cellDelegate(const QAbstractItemView* view) {
 void setRowsEditable(QListWidget* list, bool editable) {
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
+        if (!(item->flags() & Qt::ItemIsSelectable))
+            continue; // a notice row is never edited
         item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
     }
 }
@@ -282,6 +284,8 @@ void SentenceWindow::SaveSentences() {
         failure.replace(kSaveFailedTail, kSaveFailedChooseAgainTail);
     }
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
+    if (!m_readFailureNotice.isEmpty() && stored == m_readFailureNotice)
+        markNoticeRow(m_ui->SentenceListBox->item(0));
     if (app)
         app->ShowOKSheetDialog(kSaveFailedHeader, failure, QStringLiteral("OK"));
 }

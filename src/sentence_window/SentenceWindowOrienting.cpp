@@ -138,6 +138,9 @@ bool SentenceWindow::buildOrientingListBox()
         table->setItem(0, FromColumn, newCell(QString(), false));
         table->setItem(0, ToColumn, newCell(QString(), false));
         table->setSpan(0, SuperCategoryColumn, 1, table->columnCount());
+        // The notice is no criterion: it is neither chosen nor dragged.
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->item(0, column)->setFlags(Qt::ItemIsEnabled);
         pOrientingListBoxNeedsUpdate = true;
         wait->hide();
         return true;

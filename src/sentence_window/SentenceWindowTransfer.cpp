@@ -42,6 +42,10 @@ void SentenceWindow::TransferNumListButton_Action() {
 }
 
 QString SentenceWindow::GetTransferSentence() {
+    return transferText().value_or(QString());
+}
+
+std::optional<QString> SentenceWindow::transferText() {
     App* app = App::instance();
     switch (m_ui->TabPanel1->currentIndex()) {
     case SatzlistePage:
@@ -51,9 +55,18 @@ QString SentenceWindow::GetTransferSentence() {
         return formForPupil(m_ui->SentenceEditField->toPlainText());
     case NummernlistePage: {
         if (!app)
-            return {};
+            return QString();
         // Resolved here, at transfer, and formed as a whole.
         const QString list = app->getSentences2NumList(m_ui->NumListEditField->toPlainText(), getClass());
+        if (app->lastReadFailed()) {
+            // The list would carry the notice in place of the sentences: nothing is handed on.
+            app->ShowOKSheetDialog(QStringLiteral("Datenbank nicht lesbar!"),
+                                   QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen "
+                                                  "werden. ") +
+                                       app->lastReadFailureText(),
+                                   QStringLiteral("OK"));
+            return std::nullopt;
+        }
         return formForPupil(list);
     }
     case OrientierungsentwurfPage: {
@@ -64,12 +77,13 @@ QString SentenceWindow::GetTransferSentence() {
         // Formed when the field was filled.
         return GetCompleteStdSentence();
     default:
-        return {};
+        return QString();
     }
 }
 
 void SentenceWindow::DoTransfer() {
-    const QString text = GetTransferSentence();
-    if (App* app = App::instance())
-        app->TransferSentence(text);
+    const std::optional<QString> text = transferText();
+    App* app = App::instance();
+    if (text && app)
+        app->TransferSentence(*text);
 }

@@ -2,18 +2,16 @@
 #include "ui_PrefsDialog.h"
 
 #include "App.h"
+#include "FormScale.h"
 #include "LegacyText.h"
 #include "PreferencesClass.h"
 #include "SentenceWindowLink.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QGroupBox>
 #include <QPointer>
 #include <QSignalBlocker>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 QPointer<PrefsDialog> g_instance;
@@ -21,8 +19,6 @@ QPointer<PrefsDialog> g_instance;
 const QString kCustomConnection = QStringLiteral("ConectCustom");
 const QString kGenericConnection = QStringLiteral("ConnectGeneric");
 const QString kSystemFont = QStringLiteral("System");
-// The old system font was 12 pixels; the layout grows with a larger desktop font.
-constexpr double kDesignedFontPixels = 12.0;
 } // namespace
 
 PrefsDialog* PrefsDialog::instance()
@@ -40,7 +36,7 @@ PrefsDialog::PrefsDialog(const QStringList& installedFonts, QWidget* parent)
     // Callers only show the window: it makes itself modal and ends itself when closed.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    scaleToDefaultFont();
+    scaleToScreen();
     connect(m_ui->SaveButton, &QPushButton::clicked, this, &PrefsDialog::SaveButton_Action);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &PrefsDialog::CancelButton_Action);
     connect(m_ui->SelectTargetButton, &QPushButton::clicked, this, &PrefsDialog::SelectTargetButton_Action);
@@ -55,28 +51,16 @@ PrefsDialog::~PrefsDialog()
     delete m_ui;
 }
 
-// Keeps the designed proportions when the desktop's font is larger than the old system font; the
-// small print is given in pixels of the designed layout.
-void PrefsDialog::scaleToDefaultFont()
+// The form is laid out in points of the old layout: the window keeps its physical size.
+void PrefsDialog::scaleToScreen()
 {
-    const QFontInfo info(QApplication::font());
-    const int defaultPixels = info.pixelSize() > 0 ? info.pixelSize() : int(kDesignedFontPixels);
-    const double scale = std::max(1.0, defaultPixels / kDesignedFontPixels);
-    const auto scaled = [scale](int value) { return int(std::lround(value * scale)); };
-    const auto controls = findChildren<QWidget*>();
-    for (QWidget* w : controls) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QRect r = w->geometry();
-        w->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-        const int pixels = w->property("kvFontSize").toInt();
-        if (pixels > 0) {
-            QFont font = w->font();
-            font.setPixelSize(std::max(1, scaled(pixels)));
-            w->setFont(font);
-        }
-    }
-    setFixedSize(scaled(width()), scaled(height()));
+    const FormScale scale = FormScale::forWidget(this);
+    scale.applyFormFonts(this);
+    scale.scaleChildren(this);
+    const auto boxes = findChildren<QGroupBox*>();
+    for (QGroupBox* box : boxes)
+        scale.scaleChildren(box);
+    setFixedSize(scale.scaled(size()));
 }
 
 void PrefsDialog::Event_Open()
@@ -222,11 +206,11 @@ void PrefsDialog::SaveButton_Action()
         duChanged = true;
     }
     if (pDBChanged || duChanged)
-        reopenDatabase(previousDBName);
+        reopenDatabase(previousDBName, duChanged);
     close();
 }
 
-void PrefsDialog::reopenDatabase(const QString& previousName)
+void PrefsDialog::reopenDatabase(const QString& previousName, bool duChanged)
 {
     App* app = App::instance();
     PreferencesClass& prefs = *app->pPrefs;
@@ -236,19 +220,24 @@ void PrefsDialog::reopenDatabase(const QString& previousName)
         sentenceWindow->savePendingSentenceEdit();
     const QString wanted = prefs.pSentencesDBName;
     QString failure;
-    if (app->reopenSentenceDBwithName(wanted, &failure)) {
+    const bool reopened = app->reopenSentenceDBwithName(wanted, &failure);
+    if (!reopened) {
+        // The open database stays in use, and the settings name it again, so the next start opens it too.
+        prefs.SetSentencesDBName(previousName);
+        app->SavePrefs(prefs);
+    }
+    // A new database, or the old one in the other form: the window shows what the settings now say.
+    if (reopened || duChanged) {
         hide();
         if (sentenceWindow && sentenceWindow->getContent(prefs.GetLastClass()))
             sentenceWindow->updateSentence2Number();
-        return;
     }
-    // The open database stays in use, and the settings name it again, so the next start opens it too.
-    prefs.SetSentencesDBName(previousName);
-    app->SavePrefs(prefs);
-    QString text = QStringLiteral("Die Formulierungshilfen-Datenbank „%1“ konnte nicht geöffnet werden").arg(wanted);
+    if (reopened)
+        return;
+    QString text = QStringLiteral("Die Formulierungshilfen-Datenbank „%1“ konnte nicht geöffnet werden.").arg(wanted);
     if (!failure.isEmpty())
-        text += QStringLiteral(" (%1)").arg(failure);
-    text += QStringLiteral(". Die bisherige Datenbank „%1“ bleibt in Gebrauch.").arg(previousName);
+        text += QLatin1Char(' ') + failure;
+    text += QStringLiteral(" Die bisherige Datenbank „%1“ bleibt in Gebrauch.").arg(previousName);
     app->ShowOKDialog(QStringLiteral("Datenbank nicht geöffnet!"), text, QString());
 }
 

@@ -47,10 +47,10 @@ private slots:
     void SelectDBButton_Action();
 
 private:
-    void scaleToDefaultFont();
+    void scaleToScreen();
     // Hands the database the settings now name to App; tells the teacher and keeps the open one
     // (under its old name) when the new one cannot be opened.
-    void reopenDatabase(const QString& previousName);
+    void reopenDatabase(const QString& previousName, bool duChanged);
 
     Ui::PrefsDialog* m_ui;
     QStringList m_installedFonts;

@@ -167,6 +167,7 @@ void App::Event_OpenDocument(const QString& file) {
     RatingWindowLink* window = s_ratingWindowFactory();
     if (!window)
         return;
+    notePupilDocument(file);
     window->setFile(file);
     window->openDocument(file);
     window->widget()->show();

@@ -161,6 +161,14 @@ public:
     static QString storedDatabaseName(const QString& path);
     // The chosen file's path, or the empty text when the teacher cancels.
     QString ChooseDB();
+    // Where the library chooser opens: the folder of the current library, else the program's folder.
+    QString databaseChooserFolder() const;
+    // Where a pupil-document chooser opens: the folder of the window's document, else the folder of
+    // the pupil document last opened or saved in this run, else the documents folder (else home).
+    QString pupilDocumentFolder(const QString& windowFile = QString()) const;
+    static QString documentsFolder();
+    // Notes the folder of a pupil document opened or saved.
+    void notePupilDocument(const QString& path);
     bool CreateDB(const QString& path, bool createNew, bool withSaetze, bool withStandardsaetze,
                   bool withKopfnotensaetze);
     bool ImportSentencesFromTabDelimFile();
@@ -229,6 +237,8 @@ private:
     // Connects db to path and checks its tables; empty on success, else why not (German).
     QString connectLibrary(SentenceDatabase& db, const QString& path);
     void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
+    QString m_lastOpenFailure; // why the last OpenSentenceDBwithName failed, as the teacher was told
+    QString m_lastPupilFolder; // the folder of the pupil document last opened or saved
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;

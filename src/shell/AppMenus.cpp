@@ -108,10 +108,12 @@ bool App::_kFileMenuSNew_Action() {
 bool App::_kFileMenuSchueleroeffnen_Action() {
     if (!s_ratingWindowFactory)
         return true;
-    const QString file = PlatformServices::current().chooseOpenFile(
-        QStringLiteral("Schüler öffnen"), QString(), FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}));
+    const QString file = PlatformServices::current().chooseOpenFileIn(
+        QStringLiteral("Schüler öffnen"), QString(), FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}),
+        pupilDocumentFolder(), {documentsFolder()});
     if (file.isEmpty())
         return true;
+    notePupilDocument(file);
     RatingWindowLink* window = s_ratingWindowFactory();
     if (!window)
         return true;

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -48,6 +49,7 @@ bool App::OpenSentenceDBwithName(const QString& name)
 {
     // The object held before is let go; a caller that had it open closed it first.
     pSentenceDB = std::make_unique<SentenceDatabase>();
+    m_lastOpenFailure.clear();
     const QString path = databasePath(name);
     PlatformServices& services = PlatformServices::current();
     // An empty name means the application's folder itself: like any folder, it names no library,
@@ -75,11 +77,15 @@ bool App::OpenSentenceDBwithName(const QString& name)
     }
 
     if (named) {
-        const QString why = connectLibrary(*pSentenceDB, path);
+        QString why = connectLibrary(*pSentenceDB, path);
         store();
         if (why.isEmpty())
             return true;
+        // Another library is chosen next, so trying this one again later is no advice here.
+        if (pSentenceDB->failure() == SentenceDatabase::Failure::Busy)
+            why = QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade.");
         // A file that is there but cannot be used is said, then chosen anew like a missing one.
+        m_lastOpenFailure = why;
         showCannotOpen(path, why, true);
     }
 
@@ -91,6 +97,7 @@ bool App::OpenSentenceDBwithName(const QString& name)
     const QString why = connectLibrary(*pSentenceDB, chosen);
     store();
     if (!why.isEmpty()) {
+        m_lastOpenFailure = why;
         showCannotOpen(chosen, why, false);
         return false;
     }
@@ -115,7 +122,11 @@ void App::showCannotOpen(const QString& path, const QString& why, bool chooserFo
 {
     QString text =
         QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden. ").arg(QDir::toNativeSeparators(path)) + why;
-    if (chooserFollows)
+    // At start a cancelled chooser ends the program (nothing runs without a library).
+    if (chooserFollows && pAppIsStartingUp)
+        text += QStringLiteral(" Sie können eine andere Datenbank mit den Formulierungshilfen auswählen oder "
+                               "abbrechen, um das Programm zu beenden.");
+    else if (chooserFollows)
         text += QStringLiteral(" Bitte wählen Sie die Datenbank mit den Formulierungshilfen aus.");
     ShowOKDialog(QStringLiteral("Datenbank kann nicht geöffnet werden!"), text, QString());
 }
@@ -131,8 +142,9 @@ bool App::reopenSentenceDBwithName(const QString& name, QString* failure)
         }
         return true;
     }
+    // The cause as the teacher was told it at the opening, never the engine's own (English) text.
     if (failure)
-        *failure = pSentenceDB ? pSentenceDB->ErrorMessage() : QString();
+        *failure = m_lastOpenFailure;
     pSentenceDB = std::move(previous);
     store();
     return false;
@@ -152,9 +164,46 @@ QString App::storedDatabaseName(const QString& path)
 
 QString App::ChooseDB()
 {
-    return PlatformServices::current().chooseOpenFile(
+    const QString folder = databaseChooserFolder();
+    QStringList places{folder};
+    if (!places.contains(applicationFolder()))
+        places.append(applicationFolder());
+    return PlatformServices::current().chooseOpenFileIn(
         QStringLiteral("Datenbank auswählen..."), QStringLiteral("Bitte Datenbank mit den Formulierungshilfen auswählen"),
-        FileTypes::filters({QStringLiteral("KVDoc/SentenceDB")}));
+        FileTypes::filters({QStringLiteral("KVDoc/SentenceDB")}), folder, places);
+}
+
+QString App::databaseChooserFolder() const
+{
+    // The library tried last (open or not), else the one the settings name.
+    QString library = pSentenceDB ? pSentenceDB->databaseFile() : QString();
+    if (library.trimmed().isEmpty() && pPrefs && !pPrefs->pSentencesDBName.trimmed().isEmpty())
+        library = databasePath(pPrefs->pSentencesDBName);
+    const QFileInfo file(library);
+    if (!library.trimmed().isEmpty() && file.absoluteDir().exists())
+        return file.absolutePath();
+    return applicationFolder();
+}
+
+QString App::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString App::pupilDocumentFolder(const QString& windowFile) const
+{
+    if (!windowFile.isEmpty() && QFileInfo(windowFile).absoluteDir().exists())
+        return QFileInfo(windowFile).absolutePath();
+    if (!m_lastPupilFolder.isEmpty() && QFileInfo(m_lastPupilFolder).isDir())
+        return m_lastPupilFolder;
+    return documentsFolder();
+}
+
+void App::notePupilDocument(const QString& path)
+{
+    if (!path.isEmpty())
+        m_lastPupilFolder = QFileInfo(path).absolutePath();
 }
 
 bool App::CreateDB(const QString& path, bool createNew, bool withSaetze, bool withStandardsaetze,

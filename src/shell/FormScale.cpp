@@ -3,31 +3,62 @@
 #include "LayoutScale.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFontInfo>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
+
+namespace {
+constexpr double kPointsPerInch = 72.0;
+constexpr double kSmallSystemShare = 0.85;
+
+double defaultFontPixels()
+{
+    const QFontInfo info(QApplication::font());
+    return info.pixelSize() > 0 ? info.pixelSize() : 12.0;
+}
+} // namespace
+
+FormScale FormScale::forScreen(double logicalDpi, double defaultFontPixels)
+{
+    FormScale s;
+    const double dpi = logicalDpi > 0 ? logicalDpi : 96.0;
+    s.m_scale = layoutscale::factor(dpi, defaultFontPixels);
+    // A font of n designed points gets n points, grown with the layout when the desktop's font
+    // asks for more than the screen's DPI does.
+    s.m_fontScale = s.m_scale * kPointsPerInch / dpi;
+    return s;
+}
 
 FormScale FormScale::forDesktop()
 {
-    FormScale s;
-    const QFontInfo info(QApplication::font());
-    s.m_defaultPixels = info.pixelSize() > 0 ? info.pixelSize() : 12;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    s.m_scale = layoutscale::factor(screen ? screen->logicalDotsPerInchY() : 96.0, s.m_defaultPixels);
-    return s;
+    return forScreen(screen ? screen->logicalDotsPerInchY() : 96.0, defaultFontPixels());
+}
+
+FormScale FormScale::forWidget(const QWidget* widget)
+{
+    if (!widget)
+        return forDesktop();
+    return forScreen(widget->logicalDpiY(), defaultFontPixels());
 }
 
 int FormScale::scaled(int designed) const
 {
-    return int(std::lround(designed * m_scale));
+    return layoutscale::scaled(designed, m_scale);
+}
+
+QSize FormScale::scaled(const QSize& designed) const
+{
+    return QSize(scaled(designed.width()), scaled(designed.height()));
 }
 
 QRect FormScale::scaled(const QRect& r) const
 {
-    return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+    const int left = scaled(r.x());
+    const int top = scaled(r.y());
+    return QRect(left, top, scaled(r.x() + r.width()) - left, scaled(r.y() + r.height()) - top);
 }
 
 QFont FormScale::font(const QString& name, int designedSize, bool bold) const
@@ -36,10 +67,10 @@ QFont FormScale::font(const QString& name, int designedSize, bool bold) const
     const bool small = name.compare(QLatin1String("Smallsystem"), Qt::CaseInsensitive) == 0;
     if (!name.isEmpty() && !small && name.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
         font.setFamily(name);
-    double pixels = designedSize > 0 ? designedSize * m_scale : m_defaultPixels;
+    double points = designedSize > 0 ? designedSize * m_fontScale : QFontInfo(font).pointSizeF();
     if (small)
-        pixels *= 0.85;
-    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+        points *= kSmallSystemShare;
+    font.setPointSizeF(std::max(1.0, points));
     font.setBold(bold);
     return font;
 }

@@ -1,6 +1,7 @@
 #include "UpdateCheckDialog.h"
 #include "ui_UpdateCheckDialog.h"
 
+#include "FormScale.h"
 #include "MakerWeb.h"
 #include "MessageWindowParts.h"
 #include "Pictures.h"
@@ -22,7 +23,11 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(size());
+    // Laid out in points of the old layout, so the sheet keeps its physical size.
+    const FormScale scale = FormScale::forWidget(this);
+    scale.applyFormFonts(this);
+    scale.scaleChildren(this);
+    setFixedSize(scale.scaled(size()));
     setWindowModality(Qt::ApplicationModal);
     m_ui->Canvas1->setPixmap(Pictures::kvicon());
     m_ui->BevelButton1->setText(QStringLiteral(" ") + MakerWeb::host());

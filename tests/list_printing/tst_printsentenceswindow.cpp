@@ -1,3 +1,4 @@
+#include "FormScale.h"
 #include "PdfProbe.h"
 #include "PrintSentencesWindow.h"
 #include "SentenceListPrinterLink.h"
@@ -46,6 +47,7 @@ private slots:
     void longListPagesWithoutLoss_data();
     void longListPagesWithoutLoss();
     void openedFromTheSentenceWindow();
+    void laidOutAtThePhysicalSize();
 
 private:
     // Fills the library, then makes the printer window on it.
@@ -429,6 +431,20 @@ void PrintSentencesWindowTest::openedFromTheSentenceWindow()
     sentences->handleMenuCommand(QStringLiteral("PrintSentenceListItem"));
     QCOMPARE(list()->topLevelItemCount(), 7);
     QVERIFY(list()->selectedItems().isEmpty());
+}
+
+// The designed points at the screen's DPI; the fonts are points of the form.
+void PrintSentencesWindowTest::laidOutAtThePhysicalSize()
+{
+    PrintSentencesWindow* window = PrintSentencesWindow::instance();
+    const FormScale scale = FormScale::forWidget(window);
+    QCOMPARE(window->size(), scale.scaled(QSize(482, 318)));
+    QCOMPARE(window->minimumSize(), scale.scaled(QSize(300, 250)));
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("PrintButton"))->geometry(),
+             scale.scaled(QRect(371, 280, 91, 22)));
+    QCOMPARE(window->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"))->font().pointSizeF(),
+             scale.font(QStringLiteral("System"), 11).pointSizeF());
+    QCOMPARE(list()->font().pointSizeF(), scale.font(QStringLiteral("Smallsystem"), 0).pointSizeF());
 }
 
 QTEST_MAIN(PrintSentencesWindowTest)

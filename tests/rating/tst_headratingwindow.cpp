@@ -9,6 +9,7 @@
 #include "PreferencesClass.h"
 #include "PupilDocument.h"
 #include "RatingCell.h"
+#include "ForeignLock.h"
 #include "RatingFixture.h"
 #include "RatingResultCell.h"
 
@@ -283,6 +284,34 @@ private slots:
         row("K", "s", "")->setExpanded(false);
         openSub("K", "s");
         QCOMPARE(row("K", "s", "1")->text(2), shown);
+    }
+
+    // A library that refuses the write (here: held by another program) keeps the list on what is
+    // stored; the editor shows the text it changes.
+    void refusedWritesShowTheStoredValues()
+    {
+        startApp(windowFixture());
+        newPupil();
+        openSub("K", "s");
+        list()->editItem(row("K", "s", "1"), 0);
+        auto* editor = list()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), row("K", "s", "1")->text(0));
+        QVERIFY(editor->palette().color(QPalette::Highlight).alpha() > 0);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString text = row("K", "s", "1")->text(0);
+
+        ForeignLock lock(m_dir->filePath("kv.vqd"));
+        QVERIFY(lock.isLocked());
+        editCell(row("K", "s", "1"), 2, "3");
+        editCell(row("K", "s", "1"), 0, "Eins neu");
+        QCOMPARE(m_fake->shown.size(), 2);
+        QCOMPARE(m_fake->shown.first().header, QStringLiteral("FEHLER"));
+        QCOMPARE(row("K", "s", "1")->text(2), QStringLiteral("1"));
+        QCOMPARE(row("K", "s", "1")->text(0), text);
+        QCOMPARE(m_window->s->getGewicht("K", "s", "1"), 1.0);
+        QVERIFY(!m_window->dirty);
     }
 
     void criterionTextAndTransferBox()

@@ -616,8 +616,9 @@ void SentenceWindowEditingTest::lockedLibraryWhileChoosing() {
 
     lock.release();
     chooseMenuItem("Liste änderbar");
-    QVERIFY(editRow(0, "Z"));
-    QTRY_COMPARE(failures(), 1);
+    // The notice row takes no edit at all.
+    QVERIFY(!startEdit(0));
+    QCOMPARE(failures(), 0);
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
     QCOMPARE(storedBytes(m_path, "Sentences", 2), QByteArray("drei"));
     QCOMPARE(storedBytes(m_path, "Sentences", 3), QByteArray("aus"));

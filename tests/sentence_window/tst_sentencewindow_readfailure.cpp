@@ -39,12 +39,20 @@ private slots:
     void orientingDraftSaysSoAndGivesNoText();
     void standardSentencesSaySoAndHandNothingOn();
     void standardAppendicesSaySo();
+    void sentenceListNoticeIsNeverHandedOn();
+    void numberListUnreadHandsNothingOn();
+    void failedCategoryReadKeepsSelectionWithItsLists();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("saetze.vqd")); }
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
     QComboBox* stdPopup() const { return control<QComboBox>("StdCategoriesPopupMenu"); }
     KVListBox* stdSentences() const { return control<KVListBox>("StandardSentencesListBox"); }
+    KVListBox* sentences() const { return control<KVListBox>("SentenceListBox"); }
+    KVListBox* supers() const { return control<KVListBox>("SuperCatListBox"); }
+    KVListBox* mains() const { return control<KVListBox>("MainCatListBox"); }
+    KVListBox* levels() const { return control<KVListBox>("SubCatSectionListBox"); }
+    QString transferField() const { return control<QPlainTextEdit>("SentenceFromListField")->toPlainText(); }
     KVListBox* stdAppendices() const { return control<KVListBox>("StandardAppendicesListBox"); }
     QString complete() const { return control<QPlainTextEdit>("CompleteStdSentenceEditField")->toPlainText(); }
     void showPage(int page) { control<QTabWidget>("TabPanel1")->setCurrentIndex(page); }
@@ -110,7 +118,7 @@ void SentenceWindowReadFailureTest::orientingTableSaysSoAndIsBuiltAgainLater()
     QCOMPARE(table()->columnSpan(0, 0), table()->columnCount());
     QCOMPARE(tableColumn(3), QStringList({QString()}));
     for (int column = 0; column < table()->columnCount(); ++column)
-        QVERIFY(!(table()->item(0, column)->flags() & Qt::ItemIsEditable));
+        QCOMPARE(table()->item(0, column)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
     QVERIFY(window()->pOrientingListBoxNeedsUpdate);
     QCOMPARE(window()->doOrientingListSentences(), QString());
 
@@ -193,6 +201,87 @@ void SentenceWindowReadFailureTest::standardAppendicesSaySo()
     stdSentences()->setCurrentRow(0);
     stdSentences()->setCurrentRow(1);
     QCOMPARE(rows(stdAppendices()), QStringList({"auch schwierige"}));
+}
+
+// The notice in the sentence list is no sentence: a click doesn't put it into the transfer field,
+// a double click doesn't hand it on, it can't be dragged, and "Übernehmen" hands on what the
+// teacher picked before.
+void SentenceWindowReadFailureTest::sentenceListNoticeIsNeverHandedOn()
+{
+    QVERIFY(window()->getContent(3));
+    QCOMPARE(rows(sentences()), withEmptyRows({"m1"}));
+    clickRow(sentences(), 0);
+    QCOMPARE(transferField(), QStringLiteral("m1"));
+
+    auto lock = std::make_unique<ForeignLock>(path());
+    QVERIFY(lock->isLocked());
+    levels()->setCurrentRow(1);
+    QCOMPARE(sentences()->count(), 1);
+    QVERIFY2(saysUnread(sentences()->item(0)->text()), qPrintable(sentences()->item(0)->text()));
+    const Qt::ItemFlags flags = sentences()->item(0)->flags();
+    QVERIFY(!(flags & Qt::ItemIsSelectable));
+    QVERIFY(!(flags & Qt::ItemIsDragEnabled));
+    QVERIFY(!(flags & Qt::ItemIsEditable));
+
+    clickRow(sentences(), 0);
+    QCOMPARE(sentences()->selectedRow(), -1);
+    QCOMPARE(transferField(), QStringLiteral("m1"));
+    doubleClickRow(sentences(), 0);
+    QVERIFY(transferred().isEmpty());
+    window()->DoTransfer();
+    QCOMPARE(transferred(), QStringList({"m1"}));
+
+    lock->release();
+    levels()->setCurrentRow(0);
+    QCOMPARE(rows(sentences()), withEmptyRows({"m1"}));
+}
+
+// A number list read while the library is locked is not handed on with the notice in it: the
+// teacher is told, and nothing goes to the target (nor into a drag).
+void SentenceWindowReadFailureTest::numberListUnreadHandsNothingOn()
+{
+    control<QPlainTextEdit>("NumListEditField")->setPlainText(QStringLiteral("1-1"));
+    showPage(2);
+    window()->DoTransfer();
+    QCOMPARE(transferred(), QStringList({" m1"}));
+
+    auto lock = std::make_unique<ForeignLock>(path());
+    QVERIFY(lock->isLocked());
+    m_services->shown.clear();
+    window()->DoTransfer();
+    QCOMPARE(transferred(), QStringList({" m1"}));
+    QCOMPARE(m_services->shown.size(), 1);
+    QCOMPARE(m_services->shown.first().header, QStringLiteral("Datenbank nicht lesbar!"));
+    QVERIFY(m_services->shown.first().text.contains(kCause));
+    QCOMPARE(window()->GetTransferSentence(), QString());
+
+    lock->release();
+    window()->DoTransfer();
+    QCOMPARE(transferred(), QStringList({" m1", " m1"}));
+}
+
+// A super category clicked while the library is locked: the lists below keep the entries of the
+// one selected before, and so does the selection, so what is selected is what is shown.
+void SentenceWindowReadFailureTest::failedCategoryReadKeepsSelectionWithItsLists()
+{
+    QVERIFY(window()->getContent(3));
+    QCOMPARE(rows(supers()), QStringList({"Arbeitsverhalten", "Sozialverhalten"}));
+    QCOMPARE(supers()->selectedRow(), 0);
+    QCOMPARE(rows(mains()), QStringList({"Mitarbeit"}));
+
+    auto lock = std::make_unique<ForeignLock>(path());
+    QVERIFY(lock->isLocked());
+    clickRow(supers(), 1);
+    QCOMPARE(supers()->selectedRow(), 0);
+    QCOMPARE(rows(mains()), QStringList({"Mitarbeit"}));
+    QCOMPARE(mains()->selectedRow(), 0);
+    QVERIFY(saysUnread(sentences()->item(0)->text()));
+
+    lock->release();
+    clickRow(supers(), 1);
+    QCOMPARE(supers()->selectedRow(), 1);
+    QCOMPARE(rows(mains()), QStringList({"Regeln"}));
+    QCOMPARE(rows(sentences()), withEmptyRows({"r1"}));
 }
 
 QTEST_MAIN(SentenceWindowReadFailureTest)

@@ -2,6 +2,7 @@
 // the preferences file, the database reopen (and its failures), and what "Abbrechen" keeps.
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "FormScale.h"
 #include "Pictures.h"
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -141,6 +143,7 @@ private slots:
     void duWarningOnlyOnTheTeachersClick();
     void accessorBuildsTheWindowAnew();
     void sentenceWindowReloadsTheNewLibrary();
+    void laidOutAtThePhysicalSize();
 
 private:
     PrefsDialog* open(const QStringList& fonts = kFonts);
@@ -436,23 +439,40 @@ void TestPrefsDialog::saveSequence()
 
 void TestPrefsDialog::failedReopenKeepsTheOpenDatabase_data()
 {
-    QTest::addColumn<QByteArray>("content"); // of the chosen file; "-" removes it before the save
+    // content of the chosen file: "-" removes it before the save, "damaged" spoils the fixture's pages
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("duToo");
-    QTest::newRow("text file") << QByteArray("Das ist keine Datenbank.\n") << false;
-    QTest::newRow("zero bytes") << QByteArray() << false;
-    QTest::newRow("gone, chooser cancelled") << QByteArray("-") << false;
-    QTest::newRow("text file, Du form switched") << QByteArray("kein SQLite") << true;
+    QTest::addColumn<QString>("cause"); // in the last message; empty: no cause at all
+    QTest::newRow("text file") << QByteArray("Das ist keine Datenbank.\n") << false
+                               << "Die Datei ist beschädigt oder keine Datenbank.";
+    QTest::newRow("zero bytes") << QByteArray() << false << "";
+    QTest::newRow("gone, chooser cancelled") << QByteArray("-") << false << "";
+    QTest::newRow("text file, Du form switched") << QByteArray("kein SQLite") << true
+                                                 << "Die Datei ist beschädigt oder keine Datenbank.";
+    QTest::newRow("damaged database, Du form switched") << QByteArray("damaged") << true
+                                                        << "Die Datei ist beschädigt oder keine Datenbank.";
 }
 
 void TestPrefsDialog::failedReopenKeepsTheOpenDatabase()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, duToo);
+    QFETCH(QString, cause);
     const QString chosen = m_dir->filePath(QStringLiteral("kaputt.vqd"));
-    QFile file(chosen);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    if (content == "damaged") {
+        QVERIFY(buildStoreFixture(chosen));
+        QFile spoilt(chosen);
+        QVERIFY(spoilt.open(QIODevice::ReadWrite));
+        // The header stays, so SQLite takes it for a database; the schema page behind it is garbage.
+        QVERIFY(spoilt.seek(100));
+        spoilt.write(QByteArray(int(spoilt.size()) - 100, '\xa5'));
+        spoilt.close();
+    } else {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+    }
     const SentenceDatabase* before = m_app->pSentenceDB.get();
     QVERIFY(open());
     m_services->openFileAnswers.enqueue(chosen);
@@ -470,9 +490,19 @@ void TestPrefsDialog::failedReopenKeepsTheOpenDatabase()
     QCOMPARE(m_app->pPrefs->GetSentencesDBName(), m_library);
     QCOMPARE(prefsFile().value("SentencesDBName"), m_library);
     QCOMPARE(prefsFile().value("UseDuForm"), PreferencesClass::BoolAsString(duToo));
-    QCOMPARE(m_services->shown.last().header, QStringLiteral("Datenbank nicht geöffnet!"));
-    QVERIFY(m_services->shown.last().text.contains(m_library));
-    QVERIFY(!m_sentence->calls.contains(QStringLiteral("getContent 3")));
+    const FakePlatformServices::Shown& last = m_services->shown.last();
+    QCOMPARE(last.header, QStringLiteral("Datenbank nicht geöffnet!"));
+    QVERIFY(last.text.contains(m_library));
+    // The cause as the opening told it, in German; never the engine's English words.
+    if (!cause.isEmpty())
+        QVERIFY2(last.text.contains(cause), qPrintable(last.text));
+    QVERIFY2(!last.text.contains(QLatin1Char('(')), qPrintable(last.text));
+    for (const char* english : {"malformed", "not a database", "database disk image", "file is"})
+        QVERIFY2(!last.text.contains(QLatin1String(english)), qPrintable(last.text));
+    // The old library in the form the settings now ask for, at once; without a Du change the
+    // window is left as it is.
+    QCOMPARE(m_sentence->calls.contains(QStringLiteral("getContent 3")), duToo);
+    QCOMPARE(m_sentence->calls.contains(QStringLiteral("updateSentence2Number")), duToo);
     QVERIFY(dialogGone());
 }
 
@@ -605,6 +635,21 @@ void TestPrefsDialog::sentenceWindowReloadsTheNewLibrary()
     QCOMPARE(superCategories->count(), 1);
     QCOMPARE(superCategories->item(0)->text(), QStringLiteral("Neue Oberkategorie"));
     QVERIFY(dialogGone());
+}
+
+// The designed points at the screen's DPI, the controls inside the group boxes too, and the
+// small print in points.
+void TestPrefsDialog::laidOutAtThePhysicalSize()
+{
+    QVERIFY(open());
+    const FormScale scale = FormScale::forWidget(m_dialog);
+    QCOMPARE(m_dialog->size(), scale.scaled(QSize(457, 448)));
+    QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+    QCOMPARE(control<QGroupBox>("GroupBox1")->geometry(), scale.scaled(QRect(13, 297, 431, 106)));
+    auto* note = control<QLabel>("StaticText1");
+    QCOMPARE(note->geometry(), scale.scaled(QRect(30, 40, 391, 24)));
+    QCOMPARE(note->font().pointSizeF(), scale.font(QStringLiteral("System"), 9).pointSizeF());
+    QCOMPARE(control<QPushButton>("SaveButton")->geometry(), scale.scaled(QRect(357, 415, 88, 20)));
 }
 
 QTEST_MAIN(TestPrefsDialog)

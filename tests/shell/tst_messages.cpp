@@ -213,8 +213,14 @@ void TestMessages::longTextIsShownWhole() {
         auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
         QVERIFY2(sub->height() >= sub->heightForWidth(sub->width()),
                  qPrintable(QStringLiteral("%1 < %2").arg(sub->height()).arg(sub->heightForWidth(sub->width()))));
-        // The button stays below the text.
-        QVERIFY(ok->geometry().top() >= sub->geometry().bottom());
+        // The button row stays below the text: the link and "OK" side by side on one line.
+        auto* link = window->findChild<QPushButton*>(QStringLiteral("BevelButton1"));
+        QVERIFY(ok->geometry().top() > sub->geometry().bottom());
+        QVERIFY2(link->geometry().top() > sub->geometry().bottom(),
+                 qPrintable(QStringLiteral("%1 <= %2").arg(link->geometry().top()).arg(sub->geometry().bottom())));
+        QCOMPARE(link->geometry().center().y(), ok->geometry().center().y());
+        QVERIFY(link->geometry().right() < ok->geometry().left());
+        QVERIFY(ok->geometry().bottom() < window->height());
         window->hide();
     }
     QCOMPARE(sheet.width(), 408);

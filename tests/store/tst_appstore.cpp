@@ -230,6 +230,60 @@ private slots:
         }
     }
 
+    // The library chooser opens beside the library tried last, else beside the one the settings
+    // name, else in the program's folder: never wherever another chooser was last.
+    void databaseChooserOpensBesideTheLibrary()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        QTemporaryDir elsewhere;
+        const QString library = elsewhere.filePath("bib.vqd");
+        QVERIFY(QFile::copy(m_good, library));
+        QVERIFY(app.OpenSentenceDBwithName(library));
+        app.ChooseDB();
+        QCOMPARE(fake.openFolders, QStringList{elsewhere.path()});
+        QVERIFY(fake.openSideBars.constFirst().contains(App::applicationFolder()));
+
+        App fresh;
+        fresh.pPrefs = std::make_unique<PreferencesClass>();
+        fresh.pPrefs->SetSentencesDBName(elsewhere.filePath("fehlt.vqd"));
+        fresh.ChooseDB();
+        QCOMPARE(fake.openFolders.last(), elsewhere.path());
+        fresh.pPrefs->SetSentencesDBName("/gibt/es/nicht/bib.vqd");
+        fresh.ChooseDB();
+        QCOMPARE(fake.openFolders.last(), App::applicationFolder());
+    }
+
+    // A library another program holds: the message says so, and what follows is a chooser, not a
+    // later try; at start, cancelling it ends the program, and the message says that too.
+    void lockedLibraryMessageMatchesTheChooser_data()
+    {
+        QTest::addColumn<bool>("startingUp");
+        QTest::newRow("at start") << true;
+        QTest::newRow("while running") << false;
+    }
+    void lockedLibraryMessageMatchesTheChooser()
+    {
+        QFETCH(bool, startingUp);
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        app.pAppIsStartingUp = startingUp;
+        const QString path = inAppFolder("named.vqd", m_good);
+        ForeignLock lock(path);
+        QVERIFY(lock.isLocked());
+
+        QVERIFY(!app.OpenSentenceDBwithName("named.vqd"));
+        QCOMPARE(fake.shown.size(), 2);
+        QCOMPARE(fake.shown[1].kind, QStringLiteral("open"));
+        const QString text = fake.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("Ein anderes Programm benutzt die Datenbank gerade.")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("einem Moment")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("oder abbrechen, um das Programm zu beenden.")), startingUp);
+        QCOMPARE(text.contains(QStringLiteral("Bitte wählen Sie die Datenbank")), !startingUp);
+    }
+
     // SQLite writes its journal beside the library: a write-protected folder is warned about too.
     void readOnlyFolderWarns()
     {

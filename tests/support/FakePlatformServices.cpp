@@ -56,6 +56,13 @@ QString FakePlatformServices::chooseSaveFile(const QString& title, const QString
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
 }
 
+QString FakePlatformServices::chooseSaveFileIn(const QString& title, const QString& suggestedName,
+                                               const QStringList& filters, const QString& folder)
+{
+    saveFolders.append(folder);
+    return chooseSaveFile(title, suggestedName, filters);
+}
+
 bool FakePlatformServices::isWritable(const QString& path)
 {
     if (readOnlyPaths.contains(path) || readOnlyPaths.contains(QFileInfo(path).absoluteFilePath()))

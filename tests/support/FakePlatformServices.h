@@ -48,6 +48,10 @@ public:
     QList<QStringList> openSideBars;
     QString chooseSaveFile(const QString& title, const QString& suggestedName,
                            const QStringList& filters) override;
+    // Recorded as kind "save"; where it opened goes to saveFolders.
+    QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
+                             const QString& folder) override;
+    QStringList saveFolders;
     bool optionKeyDown() override { return option; }
     bool isWritable(const QString& path) override;
     bool openUrl(const QUrl& url) override;

@@ -1,5 +1,6 @@
 #include "App.h"
 #include "FakePlatformServices.h"
+#include "FormScale.h"
 #include "UpdateCheckDialog.h"
 #include "VersionInfo.h"
 #include "VersionPage.h"
@@ -121,7 +122,8 @@ void TestUpdateDialog::buttonsAndLifetime()
     UpdateCheckDialog* dialog = UpdateCheckDialog::instance();
     QCOMPARE(UpdateCheckDialog::instance(), dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Aktualisierungen"));
-    QCOMPARE(dialog->size(), QSize(486, 224));
+    // The designed sheet at the screen's physical size.
+    QCOMPARE(dialog->size(), FormScale::forWidget(dialog).scaled(QSize(486, 224)));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QCOMPARE(child<QLabel>(dialog, "StaticText3")->text(), QStringLiteral("Korvenal Aktualisierungen:"));
