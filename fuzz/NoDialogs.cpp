@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-PlatformServices& PlatformServices::current()
+// In place of the Qt implementation, which needs widgets.
+PlatformServices& qtPlatformServices()
 {
     std::fprintf(stderr, "ORACLE FAILED: a parser asked for a dialog\n");
     std::abort();
