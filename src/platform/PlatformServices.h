@@ -8,7 +8,7 @@ class QUrl;
 class QPrinter;
 
 // Everything the program asks of the desktop that a test must be able to script: dialogs,
-// choosers, the beep, the key state, file writability and the web browser.
+// choosers, the beep, file writability and the web browser.
 // The real implementation shows Qt dialogs; tests install a scripted fake.
 class PlatformServices
 {
@@ -48,9 +48,6 @@ public:
     // File-save chooser that opens in folder (the plain one opens wherever a chooser was last).
     virtual QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
                                       const QString& folder);
-
-    // The Option key of the old keyboard: Alt, or Shift (window managers often take Alt+click).
-    virtual bool optionKeyDown() = 0;
 
     // Whether the program may write the file.
     virtual bool isWritable(const QString& path) = 0;

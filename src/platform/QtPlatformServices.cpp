@@ -1,6 +1,5 @@
 #include "PlatformServices.h"
 
-#include "KeyModifiers.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -156,7 +155,6 @@ class QtPlatformServices final : public PlatformServices {
         return dialog.selectedFiles().constFirst();
     }
 
-    bool optionKeyDown() override { return isOptionModifier(QGuiApplication::queryKeyboardModifiers()); }
 
     bool isWritable(const QString& path) override { return QFileInfo(path).isWritable(); }
 

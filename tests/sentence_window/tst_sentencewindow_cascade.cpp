@@ -282,8 +282,7 @@ void SentenceWindowCascadeTest::clickFormsIntoTransferField_data() {
     QTest::newRow("alt on empty row adds a blank") << "alt" << QList<int>{5} << alt << "alt ";
 }
 
-// The Option state of a collecting click is the click's own: the keyboard state the desktop
-// reports (here: Option held) plays no part.
+// The Option state of a collecting click is the click's own modifiers (Alt or Shift).
 void SentenceWindowCascadeTest::clickFormsIntoTransferField() {
     QFETCH(QString, before);
     QFETCH(QList<int>, clicks);
@@ -294,7 +293,6 @@ void SentenceWindowCascadeTest::clickFormsIntoTransferField() {
     control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
     auto* field = control<QPlainTextEdit>("SentenceFromListField");
     field->setPlainText(before);
-    m_services->option = modifiers == Qt::NoModifier;
     auto* list = control<KVListBox>("SentenceListBox");
     for (int row : clicks)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
@@ -325,8 +323,7 @@ void SentenceWindowCascadeTest::reformingNeverCollects()
     clickRow(control<KVListBox>("SentenceListBox"), 0);
     QCOMPARE(field->toPlainText(), QStringLiteral("Ann arbeitet gut mit."));
 
-    // The desktop reports Shift (our Option) held, as it is while a capital is typed.
-    m_services->option = true;
+    // Shift (our Option) is held while a capital is typed.
     if (change == QLatin1String("name")) {
         prename->setFocus();
         prename->end(false);

@@ -32,7 +32,6 @@ public:
     QQueue<int> messageAnswers;
     QQueue<QString> openFileAnswers;
     QQueue<QString> saveFileAnswers;
-    bool option = false;
     QSet<QString> readOnlyPaths;
 
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
@@ -52,7 +51,6 @@ public:
     QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
                              const QString& folder) override;
     QStringList saveFolders;
-    bool optionKeyDown() override { return option; }
     bool isWritable(const QString& path) override;
     bool openUrl(const QUrl& url) override;
     // Recorded as kind "wait" with its text; waitShowing tells whether it is up now.
