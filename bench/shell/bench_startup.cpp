@@ -1,6 +1,6 @@
 // Start-up as a process, to the first painted sentence window, beside a bare Qt program that
-// shows one label, started alternately in the same run: the ratio is what to watch, as the
-// machine's own speed cancels out. Both run offscreen, and under X11 when DISPLAY is set (run it
+// shows one label and beside the window's form shown alone (no settings, no library), started in
+// turn in the same run: the ratios are what to watch, as the machine's own speed cancels out. Both run offscreen, and under X11 when DISPLAY is set (run it
 // under Xvfb for that). The library is 1, 5, 20 and 50 times the sample.
 // Run by hand: ./bench/bench_startup
 #include "ScaledLibrary.h"
@@ -52,6 +52,7 @@ int main(int argc, char* argv[])
 
     const QString bin = QCoreApplication::applicationDirPath();
     const QString bare = bin + QStringLiteral("/bench_bare_label");
+    const QString formOnly = bin + QStringLiteral("/bench_form_only");
     const QString program = bin + QStringLiteral("/bench_startup_program");
 
     struct Mode
@@ -73,7 +74,7 @@ int main(int argc, char* argv[])
     }
 
     for (const Mode& mode : modes) {
-        std::vector<double> bareMs, programMs, ratio;
+        std::vector<double> bareMs, formMs, programMs, formRatio, ratio;
         for (const QString& library : libraries) {
             // Settings that name the library, so no chooser and no target question.
             QFile prefs(config + QStringLiteral("/de.ostrelin.kv10.prf"));
@@ -89,26 +90,35 @@ int main(int argc, char* argv[])
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), mode.platform);
             QProcessEnvironment bareEnv = env;
             bareEnv.insert(QStringLiteral("KV_BENCH_WINDOW"), QStringLiteral("QLabel"));
+            QProcessEnvironment formEnv = env;
+            formEnv.insert(QStringLiteral("KV_BENCH_WINDOW"), QStringLiteral("QMainWindow"));
             env.insert(QStringLiteral("KV_BENCH_WINDOW"), QStringLiteral("SentenceWindow"));
 
-            std::vector<double> b, p;
-            runOnce(bare, bareEnv); // warm the file cache for both
+            std::vector<double> b, f, p;
+            runOnce(bare, bareEnv); // warm the file cache for all three
+            runOnce(formOnly, formEnv);
             runOnce(program, env);
             for (int i = 0; i < kRuns; ++i) {
                 b.push_back(runOnce(bare, bareEnv));
+                f.push_back(runOnce(formOnly, formEnv));
                 p.push_back(runOnce(program, env));
             }
-            if (std::count(b.begin(), b.end(), -1.0) || std::count(p.begin(), p.end(), -1.0))
-                qWarning("%s: a start failed or did not paint its window", mode.name);
+            for (const auto* runs : {&b, &f, &p})
+                if (std::count(runs->begin(), runs->end(), -1.0))
+                    qWarning("%s: a start failed or did not paint its window", mode.name);
             bareMs.push_back(median(b));
+            formMs.push_back(median(f));
             programMs.push_back(median(p));
+            formRatio.push_back(formMs.back() / bareMs.back());
             ratio.push_back(programMs.back() / bareMs.back());
         }
         bench::printHeader(qPrintable(
             QStringLiteral("start-up as a process, %1 (median of %2)").arg(QString::fromLatin1(mode.name)).arg(kRuns)));
         bench::printRow("bare Qt program, one label", bareMs, "ms");
+        bench::printRow("the window's form alone, no library", formMs, "ms");
         bench::printRow("KV Satzpult, first painted sentence window", programMs, "ms");
-        bench::printRow("ratio", ratio, "");
+        bench::printRow("ratio of the form alone to the bare program", formRatio, "");
+        bench::printRow("ratio of KV Satzpult to the bare program", ratio, "");
     }
     return 0;
 }

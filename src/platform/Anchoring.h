@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -27,12 +28,19 @@ protected:
 private:
     explicit Anchoring(QWidget* container);
     void captureChildren(QWidget* parent);
-    void apply();
+    void apply(QWidget* parent);
 
     struct Designed {
+        QPointer<QWidget> widget;
         QRect rect;
         QSize parentSize;
+        bool left = false;
+        bool top = false;
+        bool right = false;
+        bool bottom = false;
     };
     QWidget* m_container;
-    QHash<QWidget*, Designed> m_designed;
+    // The anchored controls by the parent whose resizes move them; the lock flags are read once,
+    // as a resize of a large form would otherwise look each of them up again for every control.
+    QHash<QObject*, QList<Designed>> m_byParent;
 };
