@@ -94,8 +94,19 @@ bool SentenceWindow::getContent(int classNo) {
     InitStdCategoriesPopUp();
     if (app && app->GetSuperCategories(classText) != 0) {
         showReadFailure();
+        // The lists still show the class read before: the pop-up and the stored class go back to
+        // it, so every later click asks for the class that is shown.
+        if (m_contentClass > 0 && m_contentClass != classNo) {
+            {
+                const QSignalBlocker blocker(m_ui->ClassesPopupMenu);
+                setClassPopUp(m_contentClass);
+            }
+            if (app->pPrefs)
+                app->pPrefs->SetLastClass(m_contentClass);
+        }
         return false;
     }
+    m_contentClass = classNo;
     InitSuperCatList();
     return categoriesRead;
 }

@@ -42,6 +42,7 @@ private slots:
     void sentenceListNoticeIsNeverHandedOn();
     void numberListUnreadHandsNothingOn();
     void failedCategoryReadKeepsSelectionWithItsLists();
+    void failedClassChangeKeepsTheShownClass();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("saetze.vqd")); }
@@ -282,6 +283,34 @@ void SentenceWindowReadFailureTest::failedCategoryReadKeepsSelectionWithItsLists
     QCOMPARE(supers()->selectedRow(), 1);
     QCOMPARE(rows(mains()), QStringList({"Regeln"}));
     QCOMPARE(rows(sentences()), withEmptyRows({"r1"}));
+}
+
+// A class chosen while the library is locked: the lists keep the class shown before, and so do
+// the pop-up and the class stored for the next start, so later clicks ask for what is shown.
+void SentenceWindowReadFailureTest::failedClassChangeKeepsTheShownClass()
+{
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    classes->setCurrentIndex(2); // class 3
+    QVERIFY(window()->getContent(3));
+    QCOMPARE(rows(supers()), QStringList({"Arbeitsverhalten", "Sozialverhalten"}));
+
+    auto lock = std::make_unique<ForeignLock>(path());
+    QVERIFY(lock->isLocked());
+    classes->setCurrentIndex(5); // class 6: no block reaches it
+    QCOMPARE(classes->currentText(), QStringLiteral("3"));
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 3);
+    QCOMPARE(rows(supers()), QStringList({"Arbeitsverhalten", "Sozialverhalten"}));
+    QVERIFY(saysUnread(sentences()->item(0)->text()));
+
+    lock->release();
+    clickRow(supers(), 1);
+    QCOMPARE(rows(mains()), QStringList({"Regeln"}));
+    QCOMPARE(rows(sentences()), withEmptyRows({"r1"}));
+    classes->setCurrentIndex(5);
+    QCOMPARE(classes->currentText(), QStringLiteral("6"));
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 6);
+    QCOMPARE(supers()->count(), 0);
+    classes->setCurrentIndex(2);
 }
 
 QTEST_MAIN(SentenceWindowReadFailureTest)
