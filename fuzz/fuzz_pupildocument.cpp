@@ -15,7 +15,8 @@ std::unique_ptr<Schueler> freshRecord()
     auto s = std::make_unique<Schueler>();
     int id = 0;
     const auto add = [&](const char* main, const char* sub, const char* sgn, double weight) {
-        s->AddKNTableRow(++id, QString::fromUtf8(main), QString::fromUtf8(sub), QString::fromUtf8(sgn),
+        ++id;
+        s->AddKNTableRow(id, QString::fromUtf8(main), QString::fromUtf8(sub), QString::fromUtf8(sgn),
                          QStringLiteral("Kriterium %1").arg(id), weight, 0, true);
     };
     add("Arbeitsverhalten", "", "", 0);
