@@ -1,7 +1,8 @@
 // Start-up as a process, to the first painted sentence window, beside a bare Qt program that
 // shows one label and beside the window's form shown alone (no settings, no library), started in
-// turn in the same run: the ratios are what to watch, as the machine's own speed cancels out. Both run offscreen, and under X11 when DISPLAY is set (run it
-// under Xvfb for that). The library is 1, 5, 20 and 50 times the sample.
+// turn in the same run: the ratios are what to watch, as the machine's own speed cancels out.
+// All run offscreen, and under X11 when DISPLAY is set (run it under Xvfb for that). The library
+// is 1, 5, 20 and 50 times the sample.
 // Run by hand: ./bench/bench_startup
 #include "ScaledLibrary.h"
 

@@ -1,5 +1,6 @@
-// Time the store needs for every click of the sentence window, for the orienting draft's reads
-// and for opening the file, on libraries 1, 5, 20 and 50 times the sample, side by side.
+// Time the store needs for every click of the sentence window, for the orienting draft's and
+// the printed list's reads and for opening the file, on libraries 1, 5, 20 and 50 times the
+// sample, side by side.
 // Run by hand: ./bench/bench_store
 #include "LegacyText.h"
 #include "ScaledLibrary.h"
@@ -95,6 +96,18 @@ Figures measure(const QString& path)
         for (const auto& r : rated)
             store.GetRandSentence2Category(r.criterion.superCategory, r.criterion.category, r.criterion.subCategory,
                                            r.level, 3, false);
+    });
+
+    // The printed sentence list of every criterion of the class at all six levels.
+    QList<SentenceStore::BlockRequest> printed;
+    for (const auto& r : rated)
+        for (int level = 0; level <= 5; ++level)
+            printed.append({r.criterion, level, 3});
+    f.ms["printed list, one read"] = bench::medianMs(5, [&] { store.numberedBlocks(printed, false); });
+    f.ms["printed list, a query per block (former)"] = bench::medianMs(1, [&] {
+        for (const auto& b : printed)
+            store.GetSentences2Category(b.criterion.superCategory, b.criterion.category, b.criterion.subCategory,
+                                        QString::number(b.level), b.classNo, false, true);
     });
     return f;
 }

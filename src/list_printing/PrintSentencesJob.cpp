@@ -8,6 +8,7 @@
 #include "PointPainting.h"
 #include "SentenceDatabase.h"
 #include "SentenceListPages.h"
+#include "SentenceStore.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -48,19 +49,42 @@ void PrintSentencesWindow::PrintSelectedCats()
     if (rows > 0) {
         bar->setMaximum(rows);
         bar->show();
-        App* app = App::instance();
+        const auto chosen = [&](int row) {
+            return list->topLevelItem(row - 1)->isSelected() && row <= m_ranges.size();
+        };
+        // Every chosen block of all levels in one read for each class, not a query per row and
+        // level: each such query reads the whole library, and a large one took minutes.
+        QList<SentenceStore::BlockRequest> requests;
         for (int i = 1; i <= rows; ++i) {
-            if (!list->topLevelItem(i - 1)->isSelected() || i > m_ranges.size())
+            if (!chosen(i))
+                continue;
+            const PrintRange& range = m_ranges.at(i - 1);
+            for (int level = 0; level <= 5; ++level)
+                requests.append(
+                    {{range.superCategory, range.category, range.subCategory}, level, legacy::Val(range.startClass)});
+        }
+        App* app = App::instance();
+        const auto blocks = app ? app->store().numberedBlocks(requests, pUseDuSentences)
+                                : std::optional<QStringList>(QStringList(requests.size()));
+        if (!blocks) {
+            // A list with holes would pass for the whole library: nothing is printed.
+            showMessage(QStringLiteral("Datenbank nicht lesbar!"),
+                        QStringLiteral("Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden. ") +
+                            app->lastReadFailureText());
+            endJob();
+            return;
+        }
+        qsizetype next = 0;
+        for (int i = 1; i <= rows; ++i) {
+            if (!chosen(i))
                 continue;
             const PrintRange& range = m_ranges.at(i - 1);
             const int firstClass = legacy::Val(range.startClass);
             const int lastClass = legacy::Val(range.endClass);
             const QString path = range.superCategory + QStringLiteral(" : ") + range.category + QStringLiteral(" : ") +
                                  range.subCategory;
-            for (int level = 0; level <= 5 && app; ++level) {
-                const QString variants =
-                    app->GetSentences2Category(range.superCategory, range.category, range.subCategory,
-                                               QString::number(level), firstClass, pUseDuSentences, true);
+            for (int level = 0; level <= 5; ++level) {
+                const QString& variants = blocks->at(next++);
                 if (!variants.isEmpty())
                     InsertIntoPrintContainer(firstClass, lastClass, path, level, variants);
             }
@@ -112,7 +136,11 @@ bool PrintSentencesWindow::printPages(QPrinter& printer)
     header.setPixelSize(10);
     QFont body = m_ui->PrintContainerField->font();
     body.setPixelSize(11);
-    SentenceListPages pages(text, body, header, printablePointSize(printer), pPaperMargin, pageHeader());
+    // A block's criterion and level lines stay with its first sentence.
+    const auto heading = [](const QString& line) {
+        return line.startsWith(QLatin1String("Klasse: ")) || line.startsWith(QLatin1String("Stufe: "));
+    };
+    SentenceListPages pages(text, body, header, printablePointSize(printer), pPaperMargin, pageHeader(), heading);
     int pageNumber = 1;
     while (!pages.atEnd()) {
         pages.drawNextPage(painter, pageNumber);

@@ -11,7 +11,7 @@
 #include <cmath>
 
 SentenceListPages::SentenceListPages(const QString& text, const QFont& bodyFont, const QFont& headerFont, QSize page,
-                                     int margin, const QStringList& header)
+                                     int margin, const QStringList& header, const KeepWithNext& keepWithNext)
     : m_headerFont(headerFont), m_page(page), m_margin(margin), m_header(header)
 {
     m_document.setDocumentMargin(0);
@@ -29,9 +29,10 @@ SentenceListPages::SentenceListPages(const QString& text, const QFont& bodyFont,
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         QTextLayout* lines = block.layout();
         const double blockTop = lines->position().y();
+        const bool keep = keepWithNext && keepWithNext(block.text());
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            m_lines.append({lines, i, blockTop + line.y(), blockTop + line.y() + line.height()});
+            m_lines.append({lines, i, blockTop + line.y(), blockTop + line.y() + line.height(), keep});
         }
     }
 }
@@ -57,6 +58,15 @@ void SentenceListPages::drawNextPage(QPainter& painter, int pageNumber)
         qsizetype last = m_nextLine;
         while (last + 1 < m_lines.size() && m_lines.at(last + 1).bottom - top <= blockHeight)
             ++last;
+        // A heading at the foot of the page goes over with the lines it heads, unless the page
+        // would hold nothing else.
+        if (last + 1 < m_lines.size()) {
+            qsizetype end = last;
+            while (end > m_nextLine && m_lines.at(end).keepWithNext)
+                --end;
+            if (!m_lines.at(end).keepWithNext)
+                last = end;
+        }
         const QPointF shift(m, 2 * m - top);
         for (qsizetype i = m_nextLine; i <= last; ++i) {
             const Line& line = m_lines.at(i);

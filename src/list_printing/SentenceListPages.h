@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
+#include <functional>
 
 class QPainter;
 class QTextLayout;
@@ -16,9 +17,11 @@ class QTextLayout;
 class SentenceListPages final
 {
 public:
+    // A line of the text that must not end a page, as a heading that belongs to the lines below.
+    using KeepWithNext = std::function<bool(const QString& line)>;
     // text is plain text in bodyFont (pixel size = points); page is the printable area in points.
     SentenceListPages(const QString& text, const QFont& bodyFont, const QFont& headerFont, QSize page, int margin,
-                      const QStringList& header);
+                      const QStringList& header, const KeepWithNext& keepWithNext = {});
     SentenceListPages(const SentenceListPages&) = delete;
     SentenceListPages& operator=(const SentenceListPages&) = delete;
 
@@ -33,6 +36,7 @@ private:
         int index;
         double top; // in the document
         double bottom;
+        bool keepWithNext;
     };
     QTextDocument m_document;
     QList<Line> m_lines;

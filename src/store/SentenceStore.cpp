@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace {
@@ -205,11 +206,14 @@ QString SentenceStore::blockText(const QString& statement, const QVariantList& v
         return {};
     }
     const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
-    if (!numbered)
-        return text;
-    const int nr = legacy::Val(q.value(1).toString());
+    return numbered ? numberedLines(text, q.value(1)) : text;
+}
+
+QString SentenceStore::numberedLines(const QString& text, const QVariant& number)
+{
     if (text.isEmpty())
         return {};
+    const int nr = legacy::Val(number.toString());
     QString out;
     const QStringList lines = text.split(eol());
     for (int i = 0; i < lines.size(); ++i) {
@@ -470,6 +474,64 @@ std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriter
         variants.append(block == blocks.end() ? QString() : pickVariant(fromStored(block->second)));
     }
     return variants;
+}
+
+std::optional<QStringList> SentenceStore::numberedBlocks(const QList<BlockRequest>& requests, bool useDu) const
+{
+    if (!usable())
+        return std::nullopt;
+    struct BlockKey
+    {
+        CriterionKey criterion;
+        qint64 level;
+        bool operator==(const BlockKey&) const = default;
+    };
+    struct BlockKeyHash
+    {
+        size_t operator()(const BlockKey& key, size_t seed = 0) const
+        {
+            return qHashMulti(seed, key.criterion, key.level);
+        }
+    };
+    struct Found
+    {
+        QString text;
+        QVariant number;
+    };
+    // The blocks asked for, class by class; only those are kept from each pass.
+    std::map<int, std::unordered_map<BlockKey, std::optional<Found>, BlockKeyHash>> byClass;
+    for (const BlockRequest& r : requests)
+        byClass[r.classNo].try_emplace(BlockKey{r.criterion, r.level});
+
+    for (auto& [classNo, blocks] : byClass) {
+        // Table order: a per-block query without an index takes the first match in that order.
+        QSqlQuery q = m_db->SQLSelect(QStringLiteral("select Oberkategorie, Kategorie, Subkategorie, Note, ") +
+                                          column(useDu) + QStringLiteral(", Nr from Saetze where ") + kTextCriterion +
+                                          QStringLiteral("typeof(Note) in ('integer', 'real') and Note = "
+                                                         "cast(Note as integer) and Startklasse <= ? and "
+                                                         "Endklasse >= ? order by rowid"),
+                                      {classNo, classNo});
+        if (failed(q))
+            return std::nullopt;
+        while (q.next()) {
+            const BlockKey key{{SentenceDatabase::textOf(q.value(0)), SentenceDatabase::textOf(q.value(1)),
+                                SentenceDatabase::textOf(q.value(2))},
+                               q.value(3).toLongLong()};
+            const auto wanted = blocks.find(key);
+            if (wanted != blocks.end() && !wanted->second)
+                wanted->second = Found{SentenceDatabase::textOf(q.value(4)), q.value(5)};
+        }
+        if (failed(q))
+            return std::nullopt;
+    }
+
+    QStringList texts;
+    texts.reserve(requests.size());
+    for (const BlockRequest& r : requests) {
+        const std::optional<Found>& found = byClass.at(r.classNo).at(BlockKey{r.criterion, r.level});
+        texts.append(found ? numberedLines(fromStored(found->text), found->number) : QString());
+    }
+    return texts;
 }
 
 // ---- standard sentences ---------------------------------------------------------------------

@@ -88,6 +88,17 @@ public:
     // when the database can't be read.
     std::optional<QStringList> randomVariants(const QList<RatedCriterion>& rated, int classNo, bool useDu) const;
 
+    // ---- one read for a printed list ----
+    struct BlockRequest
+    {
+        CriterionKey criterion;
+        int level = 0;
+        int classNo = 0;
+    };
+    // For each request in turn what GetSentences2Category gives for it with numbered lines, from
+    // one pass over the table for each class asked for. nullopt when the database can't be read.
+    std::optional<QStringList> numberedBlocks(const QList<BlockRequest>& requests, bool useDu) const;
+
     // ---- standard sentences ----
     QString GetStdCategories() const;
     QString GetSentences2CategoryStd(const QString& category) const;
@@ -121,6 +132,8 @@ private:
     bool failed(const QSqlQuery& query) const;
     QString lineList(QSqlQuery& query, int col = 0) const;
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
+    // A block's variants, each line headed by the block number and its own: "  7-001  ...".
+    static QString numberedLines(const QString& text, const QVariant& number);
     QString pickVariant(const QString& blockText) const;
     bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
 

@@ -1,4 +1,5 @@
 #include "FormScale.h"
+#include "ForeignLock.h"
 #include "PdfProbe.h"
 #include "PrintSentencesWindow.h"
 #include "SentenceListPrinterLink.h"
@@ -44,6 +45,7 @@ private slots:
     void jobEndings_data();
     void jobEndings();
     void emptyLibraryDrawsNoPage();
+    void unreadableLibraryPrintsNothing();
     void longListPagesWithoutLoss_data();
     void longListPagesWithoutLoss();
     void openedFromTheSentenceWindow();
@@ -131,6 +133,14 @@ int PrintSentencesWindowTest::printAndCheckPages(const QString& expectedHeader)
             return -1;
         }
         bodies += lines.mid(2, lines.size() - 3).join(u'\n');
+        // A block's heading never ends a page that others follow.
+        const QStringList body = lines.mid(2, lines.size() - 3);
+        if (page < pages && !body.isEmpty() &&
+            (body.constLast().startsWith(QLatin1String("Klasse: ")) ||
+             body.constLast().startsWith(QLatin1String("Stufe: ")))) {
+            qWarning() << "page" << page << "ends with a heading:" << body.constLast();
+            return -1;
+        }
     }
     // Nothing lost or printed twice where the pages break.
     if (withoutBlanks(bodies) != withoutBlanks(printer()->pTempPrintContainer)) {
@@ -347,6 +357,27 @@ void PrintSentencesWindowTest::emptyLibraryDrawsNoPage()
     QVERIFY(printer()->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"))->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(pdfPath()));
     QVERIFY(progress.isEmpty());
+}
+
+// A library another program holds locked: the teacher is told, and no list with holes is printed.
+void PrintSentencesWindowTest::unreadableLibraryPrintsNothing()
+{
+    fillFixture();
+    selectRows({0, 4});
+    auto lock = std::make_unique<ForeignLock>(m_app->pSentenceDB->databaseFile());
+    QVERIFY(lock->isLocked());
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+    printer()->PrintSelectedCats();
+    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Datenbank nicht lesbar!"));
+    QVERIFY(m_services->shown.constLast().text.contains(QStringLiteral("anderes Programm")));
+    QVERIFY(!QFile::exists(pdfPath()));
+    QVERIFY(printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"))->isHidden());
+    QVERIFY(!printer()->findChild<QPushButton*>(QStringLiteral("PrintButton"))->isHidden());
+
+    lock->release();
+    m_services->printAnswers.clear();
+    QCOMPARE(printAndCheckPages(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd")), 1);
+    QVERIFY(printer()->pTempPrintContainer.contains(QStringLiteral("1-1  a0")));
 }
 
 void PrintSentencesWindowTest::longListPagesWithoutLoss_data()

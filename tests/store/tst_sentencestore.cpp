@@ -445,6 +445,46 @@ private slots:
         QVERIFY(!SentenceStore(nullptr).randomVariants(rated, 6, false));
     }
 
+    // The printed list's one read per class gives each block what the per-block query gives.
+    void numberedBlocksEqualPerBlock_data()
+    {
+        QTest::addColumn<bool>("useDu");
+        QTest::newRow("normal form") << false;
+        QTest::newRow("Du form") << true;
+    }
+    void numberedBlocksEqualPerBlock()
+    {
+        QFETCH(bool, useDu);
+        addOddRows();
+        QList<SentenceStore::BlockRequest> requests;
+        QStringList perBlock;
+        for (const SentenceStore::CriterionKey& c : allCriteria())
+            for (int cls : {0, 1, 3, 5, 6, 10, 11})
+                for (int level : {0, 1, 2, 3, 4, 5}) {
+                    requests.append({c, level, cls});
+                    perBlock << m_store.GetSentences2Category(c.superCategory, c.category, c.subCategory,
+                                                              QString::number(level), cls, useDu, true);
+                }
+        QVERIFY(perBlock.count(QString()) < perBlock.size()); // the fixture has blocks to find
+        const auto oneRead = m_store.numberedBlocks(requests, useDu);
+        QVERIFY(oneRead);
+        QCOMPARE(*oneRead, perBlock);
+    }
+
+    void numberedBlocksFirstInTableOrder()
+    {
+        addOddRows();
+        const SentenceStore::CriterionKey doubled{"Deutsch", "Schreiben", "Doppelt"};
+        const auto blocks = m_store.numberedBlocks({{doubled, 2, 6}, {doubled, 2, 10}, {doubled, 2, 6}}, false);
+        QVERIFY(blocks);
+        QCOMPARE(blocks->at(0), m_store.GetSentences2Category("Deutsch", "Schreiben", "Doppelt", "2", 6, false, true));
+        QVERIFY(blocks->at(0).contains(QStringLiteral("first")));
+        QVERIFY(blocks->at(1).contains(QStringLiteral("second")));
+        QCOMPARE(blocks->at(2), blocks->at(0));
+        QCOMPARE(m_store.numberedBlocks({}, false), QStringList());
+        QVERIFY(!SentenceStore(nullptr).numberedBlocks({{doubled, 2, 6}}, false));
+    }
+
     // Opening sizes the page cache for the library: twice the file, at least SQLite's 2 MB.
     void pageCacheHoldsTheLibrary()
     {
