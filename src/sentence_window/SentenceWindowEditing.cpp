@@ -49,6 +49,7 @@ const QString kSaveFailedTail = QStringLiteral(" Die Liste zeigt wieder den gesp
 const QString kSaveFailedUnreadTail =
     QStringLiteral(" Auch der gespeicherte Stand kann gerade nicht gelesen werden: Bitte wählen Sie die Stufe "
                    "später erneut aus.");
+const QString kSaveFailedTypedText = QStringLiteral("\n\nNicht gespeichert wurde:\n");
 const QString kSaveFailedChooseAgainTail =
     QStringLiteral(" Die Datenbank konnte zuvor nicht gelesen werden: Bitte wählen Sie die Stufe erneut aus.");
 
@@ -258,6 +259,13 @@ void SentenceWindow::SaveSentences() {
     }
     if (failure.isEmpty())
         return;
+    // The list goes back to the stored state below: what was typed stays in the message, to copy.
+    QStringList typed;
+    for (int row = 0; row < m_ui->SentenceListBox->count(); ++row) {
+        const QListWidgetItem* item = m_ui->SentenceListBox->item(row);
+        if ((item->flags() & Qt::ItemIsSelectable) && item->text() != kNoDuNotice && !item->text().isEmpty())
+            typed << item->text();
+    }
 
     pHasDirtyCell = false;
     // The stored state of the block; the refill counts as no edit and saves nothing. It is on show
@@ -286,6 +294,8 @@ void SentenceWindow::SaveSentences() {
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
     if (!m_readFailureNotice.isEmpty() && stored == m_readFailureNotice)
         markNoticeRow(m_ui->SentenceListBox->item(0));
+    if (!typed.isEmpty())
+        failure += kSaveFailedTypedText + typed.join(u'\n');
     if (app)
         app->ShowOKSheetDialog(kSaveFailedHeader, failure, QStringLiteral("OK"));
 }

@@ -19,6 +19,8 @@ void MessageWindowParts::fill(QLabel* header, QLabel* subText, QAbstractButton* 
                               const QString& headerText, const QString& text, const QString& caption) {
     header->setText(headerText);
     subText->setText(text);
+    // A message may carry text the teacher typed and could not save: it can be copied from here.
+    subText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (!caption.isEmpty())
         okButton->setText(displayCaption(caption));
 }

@@ -291,6 +291,8 @@ SentenceDatabase::Failure SentenceDatabase::failure() const
         return Failure::Damaged;
     case 14: // SQLITE_CANTOPEN
         return QFileInfo::exists(m_path) ? Failure::CannotOpen : Failure::Gone;
+    case 10: // SQLITE_IOERR: the system refused a read or write of the file
+        return Failure::InputOutput;
     default:
         return Failure::Other;
     }
@@ -319,10 +321,13 @@ QString SentenceDatabase::failureText(Failure failure, const QString& engineMess
         return QStringLiteral("Die Datei ist beschädigt oder keine Datenbank.");
     case Failure::CannotOpen:
         return QStringLiteral("Die Datei lässt sich nicht öffnen.");
+    case Failure::InputOutput:
+        return QStringLiteral("Das System verweigert das Lesen oder Schreiben der Datei (Fehler beim Zugriff auf "
+                              "den Datenträger).");
     case Failure::Other:
         break;
     }
-    return QStringLiteral("Die Datenbank meldet einen Fehler: ") + engineMessage;
+    return QStringLiteral("Die Datenbank meldet einen Fehler: ") + engineMessage + u'.';
 }
 
 QString SentenceDatabase::textOf(const QVariant& value)

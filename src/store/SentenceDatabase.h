@@ -40,7 +40,7 @@ public:
 
     // Why the last operation failed, as SQLite says it; Gone when the file on disk is no longer
     // the one that was opened (deleted, moved or replaced).
-    enum class Failure { None, Busy, Full, ReadOnly, Gone, Damaged, CannotOpen, Other };
+    enum class Failure { None, Busy, Full, ReadOnly, Gone, Damaged, CannotOpen, InputOutput, Other };
     Failure failure() const;
     // The cause in a sentence for the teacher (German); empty when nothing failed.
     QString failureText() const;

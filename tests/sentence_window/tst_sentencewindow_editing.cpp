@@ -459,6 +459,10 @@ void SentenceWindowEditingTest::readOnlyDatabaseIsReported() {
     QTRY_COMPARE(failures(), 1);
     QVERIFY(m_services->shown.last().text.contains(QStringLiteral("schreibgeschützt")));
     QCOMPARE(m_services->shown.last().kind, QStringLiteral("oksheet"));
+    // What was typed is not lost with the refill: the message holds it, to be copied.
+    QVERIFY2(m_services->shown.last().text.endsWith(
+                 QStringLiteral("Stand.\n\nNicht gespeichert wurde:\na\nbnicht gespeichert\nc")),
+             qPrintable(m_services->shown.last().text));
     // The list shows what the database holds, and stays editable.
     QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
     QVERIFY(m_window->IsSentenceListEditable());
@@ -568,6 +572,7 @@ void SentenceWindowEditingTest::lockedLibraryNeverLosesTheBlock() {
     const QString message = m_services->shown.last().text;
     QVERIFY2(message.contains(QStringLiteral("anderes Programm")), qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("Auch der gespeicherte Stand kann gerade nicht gelesen werden")));
+    QVERIFY2(message.endsWith(QStringLiteral("aus.\n\nNicht gespeichert wurde:\na\nbX\nc")), qPrintable(message));
     QVERIFY(rows(list()).first().startsWith(kUnread));
     QVERIFY(rows(list()).first().contains(QStringLiteral("anderes Programm")));
 
@@ -575,6 +580,8 @@ void SentenceWindowEditingTest::lockedLibraryNeverLosesTheBlock() {
     QVERIFY(editRow(1, "Ein neuer Satz."));
     QTRY_COMPARE(failures(), 2);
     QVERIFY(m_services->shown.last().text.contains(QStringLiteral("keinem Satzbaustein")));
+    QVERIFY2(m_services->shown.last().text.endsWith(QStringLiteral("\n\nNicht gespeichert wurde:\nEin neuer Satz.")),
+             qPrintable(m_services->shown.last().text));
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
     QVERIFY(rows(list()).first().startsWith(kUnread));
 

@@ -11,7 +11,32 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+// Sets or clears the file's immutable flag (chattr +i); false where the file system or the
+// process's rights refuse it.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
 
 // The store's queries and updates on a real SQLite file.
 class TestSentenceStore : public QObject
@@ -663,6 +688,8 @@ private slots:
         QTest::newRow("replaced") << "replaced" << int(SentenceDatabase::Failure::Gone) << "ersetzt";
         QTest::newRow("read-only") << "read-only" << int(SentenceDatabase::Failure::ReadOnly) << "schreibgeschützt";
         QTest::newRow("full disk") << "full" << int(SentenceDatabase::Failure::Full) << "voll";
+        QTest::newRow("file made immutable")
+            << "immutable" << int(SentenceDatabase::Failure::InputOutput) << "verweigert das Lesen oder Schreiben";
     }
     void saveFailureCause()
     {
@@ -671,6 +698,11 @@ private slots:
         QFETCH(QString, text);
         const QString path = m_db->databaseFile();
         std::unique_ptr<SmallDisk> disk;
+        // The flag goes again whatever happens: an immutable file would outlive the test's folder.
+        const auto mutableAgain = qScopeGuard([&] {
+            if (fault == "immutable")
+                setImmutable(path, false);
+        });
         if (fault == "deleted") {
             QVERIFY(QFile::remove(path));
         } else if (fault == "replaced") {
@@ -678,6 +710,10 @@ private slots:
             QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("template.vqd")), path));
         } else if (fault == "read-only") {
             QVERIFY(m_db->Connect(true));
+        } else if (fault == "immutable") {
+            // As a backup tool or an administrator may leave it: the system refuses every write.
+            if (!setImmutable(path, true))
+                QSKIP("the file system or the rights here refuse the immutable flag");
         } else if (fault == "full") {
             disk = std::make_unique<SmallDisk>();
             if (!disk->isMounted())
@@ -693,6 +729,13 @@ private slots:
         QCOMPARE(int(m_db->failure()), failure);
         QVERIFY2(m_db->failureText().contains(text), qPrintable(m_db->failureText()));
         m_db->Close();
+    }
+
+    // The engine's own words, when no cause is known, end as a sentence: further text may follow.
+    void otherFailureIsASentence()
+    {
+        QCOMPARE(SentenceDatabase::failureText(SentenceDatabase::Failure::Other, QStringLiteral("disk I/O error (778)")),
+                 QStringLiteral("Die Datenbank meldet einen Fehler: disk I/O error (778)."));
     }
 
     void hugeText()
