@@ -434,20 +434,6 @@ std::optional<QStringList> SentenceStore::randomVariants(const QList<RatedCriter
 {
     if (!usable())
         return std::nullopt;
-    // A block is found by its criterion and its level as a whole number.
-    struct BlockKey
-    {
-        CriterionKey criterion;
-        qint64 level;
-        bool operator==(const BlockKey&) const = default;
-    };
-    struct BlockKeyHash
-    {
-        size_t operator()(const BlockKey& key, size_t seed = 0) const
-        {
-            return qHashMulti(seed, key.criterion, key.level);
-        }
-    };
     std::unordered_map<BlockKey, QString, BlockKeyHash> blocks;
     // Table order: a per-criterion query without an index takes the first match in that order.
     QSqlQuery q = m_db->SQLSelect(QStringLiteral("select Oberkategorie, Kategorie, Subkategorie, Note, ") +
@@ -480,19 +466,6 @@ std::optional<QStringList> SentenceStore::numberedBlocks(const QList<BlockReques
 {
     if (!usable())
         return std::nullopt;
-    struct BlockKey
-    {
-        CriterionKey criterion;
-        qint64 level;
-        bool operator==(const BlockKey&) const = default;
-    };
-    struct BlockKeyHash
-    {
-        size_t operator()(const BlockKey& key, size_t seed = 0) const
-        {
-            return qHashMulti(seed, key.criterion, key.level);
-        }
-    };
     struct Found
     {
         QString text;

@@ -131,6 +131,20 @@ private:
     // Marks the read failed when the query was refused or a step failed; returns the flag.
     bool failed(const QSqlQuery& query) const;
     QString lineList(QSqlQuery& query, int col = 0) const;
+    // A block of the whole-table reads: its criterion and its level as a whole number.
+    struct BlockKey
+    {
+        CriterionKey criterion;
+        qint64 level;
+        bool operator==(const BlockKey&) const = default;
+    };
+    struct BlockKeyHash
+    {
+        size_t operator()(const BlockKey& key, size_t seed = 0) const
+        {
+            return qHashMulti(seed, key.criterion, key.level);
+        }
+    };
     QString blockText(const QString& statement, const QVariantList& values, bool numbered) const;
     // A block's variants, each line headed by the block number and its own: "  7-001  ...".
     static QString numberedLines(const QString& text, const QVariant& number);
