@@ -1,6 +1,7 @@
 // The preferences reader: any file parses, and what it reads survives a write and a second read.
 #include "FuzzSupport.h"
 #include "PreferencesClass.h"
+#include "PreferencesFields.h"
 #include "VersionInfo.h"
 
 #include <QIODevice>
@@ -30,16 +31,7 @@ QByteArray write(const PreferencesClass& prefs)
 
 QString fields(const PreferencesClass& p)
 {
-    return QStringList{p.GetConnectionType(),
-                       QString::number(p.GetLastClass()),
-                       PreferencesClass::BoolAsString(p.GetLinkLocked()),
-                       p.GetTargetProcessName(),
-                       p.GetTargetProcessCreator(),
-                       p.GetListFontName(),
-                       QString::number(p.GetListFontSize()),
-                       p.GetSentencesDBName(),
-                       PreferencesClass::BoolAsString(p.GetUseDu())}
-        .join(QStringLiteral("\", \""));
+    return preferencesFields(p).join(QStringLiteral("\", \""));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PreferencesClass.h"
+#include "PreferencesFields.h"
 #include "PreferencesFile.h"
 #include "SmallDisk.h"
 #include "VersionInfo.h"
@@ -31,16 +32,7 @@ VersionInfo version10() {
 
 // All nine settings in one text, so a table row states every field it expects.
 QString summary(const PreferencesClass& p) {
-    return QStringList{p.GetConnectionType(),
-                       QString::number(p.GetLastClass()),
-                       PreferencesClass::BoolAsString(p.GetLinkLocked()),
-                       p.GetTargetProcessName(),
-                       p.GetTargetProcessCreator(),
-                       p.GetListFontName(),
-                       QString::number(p.GetListFontSize()),
-                       p.GetSentencesDBName(),
-                       PreferencesClass::BoolAsString(p.GetUseDu())}
-        .join(u'|');
+    return preferencesFields(p).join(u'|');
 }
 
 PreferencesClass readBytes(const QByteArray& bytes) {
