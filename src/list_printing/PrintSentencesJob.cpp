@@ -19,6 +19,9 @@
 namespace {
 // Page margin in points.
 constexpr int kPaperMargin = 40;
+// The two heading lines of every block in the list.
+const QString kClassHeading = QStringLiteral("Klasse: ");
+const QString kLevelHeading = QStringLiteral("Stufe: ");
 
 void showMessage(const QString& header, const QString& text)
 {
@@ -138,7 +141,7 @@ bool PrintSentencesWindow::printPages(QPrinter& printer)
     body.setPixelSize(11);
     // A block's criterion and level lines stay with its first sentence.
     const auto heading = [](const QString& line) {
-        return line.startsWith(QLatin1String("Klasse: ")) || line.startsWith(QLatin1String("Stufe: "));
+        return line.startsWith(kClassHeading) || line.startsWith(kLevelHeading);
     };
     SentenceListPages pages(text, body, header, printablePointSize(printer), pPaperMargin, pageHeader(), heading);
     int pageNumber = 1;
@@ -175,9 +178,9 @@ void PrintSentencesWindow::InsertIntoPrintContainer(int firstClass, int lastClas
                                                     int level, const QString& variants)
 {
     const QString& eol = legacy::EndOfLine();
-    pTempPrintContainer += QStringLiteral("Klasse: ") + QString::number(firstClass) + u'-' +
-                           QString::number(lastClass) + QStringLiteral("  ");
-    pTempPrintContainer += criterionPath + eol + QStringLiteral("Stufe: ") + QString::number(level) + eol;
+    pTempPrintContainer +=
+        kClassHeading + QString::number(firstClass) + u'-' + QString::number(lastClass) + QStringLiteral("  ");
+    pTempPrintContainer += criterionPath + eol + kLevelHeading + QString::number(level) + eol;
     pTempPrintContainer += variants + eol + eol;
 }
 

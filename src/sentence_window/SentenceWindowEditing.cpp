@@ -234,11 +234,16 @@ void SentenceWindow::SaveSentences() {
     const bool writable = namesBlock && (block.valid || block.useDu);
 
     QString text;
-    for (int row = m_ui->SentenceListBox->count() - 1; row >= 0; --row) {
-        const QString line = m_ui->SentenceListBox->item(row)->text();
+    // What the teacher typed, without notice and empty rows: kept for the message should the save fail.
+    QStringList typed;
+    for (int row = 0; row < m_ui->SentenceListBox->count(); ++row) {
+        const QListWidgetItem* item = m_ui->SentenceListBox->item(row);
+        const QString line = item->text();
         if (line == kNoDuNotice)
             continue;
-        text = line + legacy::EndOfLine() + text;
+        text += line + legacy::EndOfLine();
+        if ((item->flags() & Qt::ItemIsSelectable) && !line.isEmpty())
+            typed << line;
     }
     while (text.endsWith(legacy::EndOfLine()))
         text.chop(legacy::EndOfLine().size());
@@ -259,13 +264,6 @@ void SentenceWindow::SaveSentences() {
     }
     if (failure.isEmpty())
         return;
-    // The list goes back to the stored state below: what was typed stays in the message, to copy.
-    QStringList typed;
-    for (int row = 0; row < m_ui->SentenceListBox->count(); ++row) {
-        const QListWidgetItem* item = m_ui->SentenceListBox->item(row);
-        if ((item->flags() & Qt::ItemIsSelectable) && item->text() != kNoDuNotice && !item->text().isEmpty())
-            typed << item->text();
-    }
 
     pHasDirtyCell = false;
     // The stored state of the block; the refill counts as no edit and saves nothing. It is on show
@@ -294,6 +292,7 @@ void SentenceWindow::SaveSentences() {
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
     if (!m_readFailureNotice.isEmpty() && stored == m_readFailureNotice)
         markNoticeRow(m_ui->SentenceListBox->item(0));
+    // The list went back to the stored state: what was typed stays in the message, to copy.
     if (!typed.isEmpty())
         failure += kSaveFailedTypedText + typed.join(u'\n');
     if (app)
