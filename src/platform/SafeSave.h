@@ -7,11 +7,15 @@
 // disk, a write-protected folder) leaves the old file as it was.
 namespace SafeSave {
 
-// False, with the reason in errorText, when the file could not be replaced.
+// False, with the reason in German in errorText, when the file could not be replaced.
 bool write(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
-// A save cut short by a crash or a kill leaves its temporary file ("<name>.XXXXXX") behind;
-// whoever loads the file next removes such leftovers with this. Gives how many went.
+// A save cut short by a crash or a kill leaves its temporary file ("<name>.kvsave-XXXXXX") behind;
+// whoever loads the file next removes such leftovers with this. Only that pattern goes: a
+// teacher's "<name>.backup" is no leftover. Gives how many went.
 int removeLeftovers(const QString& path);
+
+// The part of a temporary file's name between the file's name and its random letters.
+QString temporaryMarker();
 
 } // namespace SafeSave

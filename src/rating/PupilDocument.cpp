@@ -1,6 +1,7 @@
 #include "PupilDocument.h"
 
 #include "LegacyText.h"
+#include "RegularFile.h"
 #include "SafeSave.h"
 #include "Schueler.h"
 
@@ -126,8 +127,9 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
     // A save of this document that was killed midway left its temporary file beside it.
     SafeSave::removeLeftovers(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return rejected(file.errorString(), ReadResult::Status::Unreadable);
+    QString why;
+    if (!RegularFile::openForReading(file, &why))
+        return rejected(why, ReadResult::Status::Unreadable);
     if (file.size() > kMaxBytes)
         return rejected(QStringLiteral("zu groß"));
     const QByteArray bytes = file.read(kMaxBytes + 1);

@@ -1,6 +1,7 @@
 #include "PreferencesFile.h"
 
 #include "PreferencesClass.h"
+#include "RegularFile.h"
 #include "SafeSave.h"
 #include "VersionInfo.h"
 
@@ -49,7 +50,7 @@ PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
     }
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return result;
     QTextStream in(&file);
     result.prefs->Read(in);

@@ -1,5 +1,7 @@
 #include "SentenceDatabase.h"
 
+#include "RegularFile.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ quint32 bigEndian(const QByteArray& bytes, int at, int size)
 bool headerShowsWholeDatabase(const QString& path, qint64 fileSize)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return false;
     const QByteArray header = file.read(100);
     static const QByteArray magic("SQLite format 3", 16); // with its closing zero byte
@@ -103,7 +105,7 @@ bool SentenceDatabase::Connect(bool readOnly)
     m_error = QSqlError();
     const QFileInfo info(m_path);
     m_fileDevice = m_fileInode = 0;
-    if (m_path.isEmpty() || !info.isFile()) {
+    if (!RegularFile::isRegular(m_path)) {
         m_error = QSqlError(QString(), QStringLiteral("unable to open database file"), QSqlError::ConnectionError,
                             QStringLiteral("14"));
         return false;

@@ -1,6 +1,7 @@
 #include "SentenceImport.h"
 
 #include "LegacyText.h"
+#include "RegularFile.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
 
@@ -199,7 +200,7 @@ QStringList SentenceImport::splitLines(const QByteArray& macRomanBytes)
 std::optional<QStringList> SentenceImport::readLines(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

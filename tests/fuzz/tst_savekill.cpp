@@ -2,6 +2,7 @@
 // or the new version, no temporary file of ours left, and a database that SQLite can recover.
 #include "PreferencesFile.h"
 #include "PupilDocument.h"
+#include "SafeSave.h"
 #include "SaveKillScenario.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
@@ -120,7 +121,8 @@ void TestSaveKill::everySaveSurvivesAKill()
         prefsSeen.insert(prefs);
 
         // The next start reads the settings, and clears away the temporary file a killed save left.
-        const QStringList before = QDir(folder).entryList({prefsName + QStringLiteral(".*")}, QDir::Files);
+        const QStringList before =
+            QDir(folder).entryList({prefsName + SafeSave::temporaryMarker() + QStringLiteral("*")}, QDir::Files);
         saveLeftovers += int(before.size());
         const PreferencesFile::Loaded loaded = PreferencesFile::load(folder);
         QVERIFY(!loaded.firstLaunch);
@@ -135,7 +137,10 @@ void TestSaveKill::everySaveSurvivesAKill()
         if (pupil == pupilB)
             ++pupilsNew;
         saveLeftovers +=
-            int(QDir(folder).entryList({savekill::pupilFileName() + QStringLiteral(".*")}, QDir::Files).size());
+            int(QDir(folder)
+                    .entryList({savekill::pupilFileName() + SafeSave::temporaryMarker() + QStringLiteral("*")},
+                               QDir::Files)
+                    .size());
         {
             const auto reopened = savekill::pupil(false);
             reopened->setName(QString());

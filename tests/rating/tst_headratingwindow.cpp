@@ -1,6 +1,7 @@
 // The rating window with a real sentence database and scripted dialogs: the list, ratings by digit,
 // weights, transfer boxes, folders, the close question, and opening and saving pupil documents.
 #include "App.h"
+#include "BlockingFifo.h"
 #include "CustomCellListbox.h"
 #include "FakePlatformServices.h"
 #include "HeadRatingWindow.h"
@@ -12,6 +13,7 @@
 #include "ForeignLock.h"
 #include "RatingFixture.h"
 #include "RatingResultCell.h"
+#include "SingleInstance.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -499,6 +501,51 @@ private slots:
         QCOMPARE(m_fake->shown.last().kind, QStringLiteral("save"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A FIFO named like a document, however it comes: said to be unreadable at once, never waited on
+    // (the window froze, and no signal could end the program).
+    void unreadableDocument_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("chooser") << "chooser";
+        QTest::newRow("second start") << "second start";
+    }
+    void unreadableDocument()
+    {
+        QFETCH(QString, route);
+        startApp(windowFixture());
+        const QString path = m_dir->filePath("x.kvk");
+        BlockingFifo fifo(path);
+        QVERIFY(fifo.isMade());
+        if (route == "command line") {
+            m_app->Event_OpenDocument(path);
+        } else if (route == "chooser") {
+            m_fake->openFileAnswers.enqueue(path);
+            QVERIFY(m_app->_kFileMenuSchueleroeffnen_Action());
+        } else {
+            // As the running program takes a later start's documents.
+            SingleInstance running(m_dir->filePath("instance"));
+            QVERIFY(running.listen());
+            connect(&running, &SingleInstance::pathsReceived, m_app.get(), [this](const QStringList& paths) {
+                for (const QString& received : paths)
+                    m_app->Event_OpenDocument(received);
+            });
+            QSignalSpy received(&running, &SingleInstance::pathsReceived);
+            QVERIFY(SingleInstance(m_dir->filePath("instance")).handOver({path}));
+            QVERIFY(received.wait(5000));
+        }
+        QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<HeadRatingWindow*>(w))
+                m_window = window;
+        QVERIFY(m_window);
+        QCOMPARE(m_fake->shown.last().header, QStringLiteral("Datei nicht lesbar"));
+        QVERIFY2(m_fake->shown.last().text.startsWith(QStringLiteral("Das Schülerdokument „x.kvk“ konnte nicht geöffnet")),
+                 qPrintable(m_fake->shown.last().text));
+        // No save target: a later save asks for a file and never writes into the FIFO.
+        QVERIFY(m_window->f.isEmpty());
     }
 
     void withoutCriteria()

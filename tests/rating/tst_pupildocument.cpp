@@ -1,3 +1,4 @@
+#include "BlockingFifo.h"
 #include "PupilDocument.h"
 #include "RatingFixture.h"
 
@@ -274,13 +275,47 @@ private slots:
         old.close();
 
         // From the kill test: a save killed midway leaves its temporary file; opening the
-        // document clears it away, and leaves other files alone.
-        for (const char* name : {"replace.kvk.Xy12Ab", "replace.kvk.bak", "replace.kvk.Xy12A"})
+        // document clears it away, and leaves the teacher's files of similar names alone.
+        const QStringList teachers{"replace.kvk.backup", "replace.kvk.kopie1", "replace.kvk.bak", "replace.kvk.Xy12Ab"};
+        for (const QString& name : teachers + QStringList{"replace.kvk.kvsave-Xy12Ab"})
             QVERIFY(QFile(m_dir.filePath(name)).open(QIODevice::WriteOnly));
         QVERIFY(PupilDocument::readFile(path, *s).accepted());
-        QVERIFY(!QFile::exists(m_dir.filePath("replace.kvk.Xy12Ab")));
-        QVERIFY(QFile::exists(m_dir.filePath("replace.kvk.bak")));
-        QVERIFY(QFile::exists(m_dir.filePath("replace.kvk.Xy12A")));
+        QVERIFY(!QFile::exists(m_dir.filePath("replace.kvk.kvsave-Xy12Ab")));
+        for (const QString& name : teachers)
+            QVERIFY2(QFile::exists(m_dir.filePath(name)), qPrintable(name));
+    }
+
+    // Named like a document but no file: refused as unreadable at once, never waited on.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.kvk");
+        std::unique_ptr<BlockingFifo> fifo;
+        if (kind == "fifo" || kind == "link to fifo") {
+            fifo = std::make_unique<BlockingFifo>(kind == "fifo" ? path : dir.filePath("fifo"));
+            QVERIFY(fifo->isMade());
+        }
+        if (kind == "link to fifo")
+            QVERIFY(QFile::link(dir.filePath("fifo"), path));
+        if (kind == "device")
+            QVERIFY(QFile::link("/dev/null", path));
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        auto s = loadedRecord(m_dir, namedFixture("nine rows"));
+        const PupilDocument::ReadResult result = PupilDocument::readFile(path, *s);
+        if (fifo)
+            QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
+        QCOMPARE(result.status, PupilDocument::ReadResult::Status::Unreadable);
+        QVERIFY(!result.errorText.isEmpty());
     }
 
     void suggestedFileName_data()

@@ -1,3 +1,4 @@
+#include "BlockingFifo.h"
 #include "PreferencesClass.h"
 #include "PreferencesFields.h"
 #include "PreferencesFile.h"
@@ -79,6 +80,7 @@ class TestPreferences : public QObject {
     void loadClearsLeftoversOfAKilledSave_data();
     void loadClearsLeftoversOfAKilledSave();
     void fullDiskKeepsOldFile();
+    void fifoGivesDefaults();
 };
 
 void TestPreferences::defaultsAndExactDefaultFile() {
@@ -325,12 +327,15 @@ void TestPreferences::loadClearsLeftoversOfAKilledSave_data() {
     QTest::addColumn<QStringList>("after");
     const QString kv10 = PreferencesFile::currentFileName();
     const QString kv9 = PreferencesFile::previousFileName();
-    // Found by the kill test: QSaveFile's temporary file stays when the save is killed.
+    // Found by the kill test: the save's temporary file stays when the save is killed.
     QTest::newRow("temporary file of a killed save")
-        << true << QStringList{kv10 + ".BSDyzT", kv10 + ".a1b2C3"} << QStringList{kv10};
-    QTest::newRow("killed before the first save") << false << QStringList{kv10 + ".Qx09zz"} << QStringList{kv9};
-    const QStringList foreign{kv10 + ".bak", kv10 + ".BSDyz", kv10 + ".BSDyzT1", kv10 + ".BS-yzT",
-                              kv9 + ".BSDyzT", "other.prf.BSDyzT"};
+        << true << QStringList{kv10 + ".kvsave-BSDyzT", kv10 + ".kvsave-a1b2C3"} << QStringList{kv10};
+    QTest::newRow("killed before the first save") << false << QStringList{kv10 + ".kvsave-Qx09zz"}
+                                                  << QStringList{kv9};
+    // The teacher's own copies, and names like ours that the save never makes.
+    const QStringList foreign{kv10 + ".backup",        kv10 + ".kopie1",          kv10 + ".bak",
+                              kv10 + ".BSDyzT",        kv10 + ".kvsave-BSDyz",    kv10 + ".kvsave-BSDyzT1",
+                              kv10 + ".kvsave-BS-yzT", kv9 + ".kvsave-BSDyzT", "other.prf.kvsave-BSDyzT"};
     QTest::newRow("other files stay") << true << foreign << (QStringList{kv10} + foreign);
 }
 
@@ -373,10 +378,22 @@ void TestPreferences::fullDiskKeepsOldFile() {
     after.SetLastClass(9);
     QString error;
     QVERIFY(!PreferencesFile::save(folder, after, version10(), &error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, QStringLiteral("der Datenträger ist voll"));
     QCOMPARE(fileBytes(QDir(folder).filePath(PreferencesFile::currentFileName())), good);
     // No temporary file is left behind to take the space.
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{PreferencesFile::currentFileName()});
+}
+
+// A FIFO in the settings file's place is never waited on: the start goes on with the defaults.
+void TestPreferences::fifoGivesDefaults() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    BlockingFifo fifo(dir.filePath(PreferencesFile::currentFileName()));
+    QVERIFY(fifo.isMade());
+    const PreferencesFile::Loaded loaded = PreferencesFile::load(dir.path());
+    QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
+    QVERIFY(!loaded.firstLaunch);
+    QCOMPARE(summary(*loaded.prefs), kDefaults);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -1,4 +1,5 @@
 #include "App.h"
+#include "BlockingFifo.h"
 #include "FakePlatformServices.h"
 #include "ForeignLock.h"
 #include "PreferencesClass.h"
@@ -228,6 +229,37 @@ private slots:
             QVERIFY2(fake.shown[0].text.contains(cause), qPrintable(fake.shown[0].text));
             QVERIFY(fake.shown[0].text.contains(QDir::toNativeSeparators(path)));
         }
+    }
+
+    // A FIFO in the library's place, named (at start, from the settings) or chosen: said to be no
+    // library at once, never waited on.
+    void fifoLibraryIsNeverWaitedOn_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("named") << false;
+        QTest::newRow("chosen") << true;
+    }
+    void fifoLibraryIsNeverWaitedOn()
+    {
+        QFETCH(bool, chosen);
+        QTemporaryDir dir;
+        const QString fifoPath = dir.filePath("Formulierungshilfen.vqd");
+        BlockingFifo fifo(fifoPath);
+        QVERIFY(fifo.isMade());
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        fake.openFileAnswers.enqueue(chosen ? fifoPath : m_good);
+        QCOMPARE(app.OpenSentenceDBwithName(chosen ? dir.filePath("fehlt.vqd") : fifoPath), !chosen);
+        QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
+        QStringList kinds;
+        for (const auto& shown : fake.shown)
+            kinds << shown.kind;
+        QCOMPARE(kinds, (chosen ? QStringList{"open", "ok"} : QStringList{"ok", "open"}));
+        const auto& said = fake.shown[chosen ? 1 : 0];
+        QCOMPARE(said.header, QStringLiteral("Datenbank kann nicht geöffnet werden!"));
+        QVERIFY2(said.text.contains(QDir::toNativeSeparators(fifoPath)), qPrintable(said.text));
+        QVERIFY2(said.text.contains(QStringLiteral("lässt sich nicht öffnen")), qPrintable(said.text));
     }
 
     // The library chooser opens beside the library tried last, else beside the one the settings

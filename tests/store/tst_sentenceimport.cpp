@@ -1,3 +1,4 @@
+#include "BlockingFifo.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
 #include "SentenceSchema.h"
@@ -269,10 +270,32 @@ private slots:
         QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(" / ")));
     }
 
+    // No lines from what is not a readable file; a FIFO is refused, never waited on.
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("device") << "device";
+    }
     void unreadableFile()
     {
-        QVERIFY(!SentenceImport::readLines(m_dir.filePath("nowhere.txt")));
-        QVERIFY(!SentenceImport::readLines(m_dir.path()));
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("saetze.txt");
+        std::unique_ptr<BlockingFifo> fifo;
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        if (kind == "fifo") {
+            fifo = std::make_unique<BlockingFifo>(path);
+            QVERIFY(fifo->isMade());
+        }
+        if (kind == "device")
+            QVERIFY(QFile::link("/dev/null", path));
+        QVERIFY(!SentenceImport::readLines(path));
+        if (fifo)
+            QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
     }
 
     void bundledSampleLibrary()

@@ -35,6 +35,14 @@ public:
     QString refusal() const { return QStringLiteral("a tmpfs could not be mounted: ") + m_why; }
     QString filePath(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
+    // As a write-protected stick: every later write is refused.
+    bool remountReadOnly()
+    {
+        return m_mounted
+            && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
+                                                           m_dir.path()}) == 0;
+    }
+
     // Writes a filler file until the disk takes no more.
     bool fill()
     {

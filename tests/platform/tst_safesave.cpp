@@ -1,0 +1,293 @@
+// Files the program replaces and the files it reads by name: only regular files are read, a save
+// names its temporary file so that the clean-up removes nothing of the teacher's, and a failed
+// save says why in German.
+#include "BlockingFifo.h"
+#include "RegularFile.h"
+#include "SafeSave.h"
+#include "SmallDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return RegularFile::openForReading(file) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool bindSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+// The save as an ordinary user gives it (root may write any file): "ok", the reason, or empty when
+// the test cannot take another user's rights.
+QString writeAsNobody(const QString& path, const QByteArray& bytes)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("<no pipe>");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        QString why;
+        const QByteArray answer = SafeSave::write(path, bytes, &why) ? QByteArray("ok") : why.toUtf8();
+        const bool sent = ::write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        return QString();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(answer)
+                                                         : QStringLiteral("<child failed: %1>").arg(status);
+}
+
+} // namespace
+
+class TestSafeSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void leftoversAreOnlyOurs_data();
+    void leftoversAreOnlyOurs();
+    void replaceKeepsModeAndLink_data();
+    void replaceKeepsModeAndLink();
+    void failureSaysWhyInGerman_data();
+    void failureSaysWhyInGerman();
+};
+
+void TestSafeSave::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("regular");
+    QTest::newRow("file") << "file" << true;
+    QTest::newRow("link to a file") << "link to file" << true;
+    QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("link to a FIFO") << "link to fifo" << false;
+    QTest::newRow("socket") << "socket" << false;
+    QTest::newRow("device") << "device" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("dangling link") << "dangling link" << false;
+}
+
+void TestSafeSave::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, regular);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Anna.kvk"));
+    const QString real = dir.filePath(QStringLiteral("echt"));
+    std::unique_ptr<BlockingFifo> fifo;
+    if (kind == "file" || kind == "link to file")
+        writeFile(kind == "file" ? path : real, "Inhalt");
+    if (kind == "fifo" || kind == "link to fifo") {
+        fifo = std::make_unique<BlockingFifo>(kind == "fifo" ? path : real);
+        QVERIFY(fifo->isMade());
+    }
+    if (kind.startsWith("link") || kind == "dangling link")
+        QVERIFY(QFile::link(real, path));
+    if (kind == "socket" && !bindSocket(path))
+        QSKIP("no socket can be bound in the temporary folder");
+    if (kind == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+
+    QCOMPARE(RegularFile::isRegular(path), regular);
+    QFile file(path);
+    QString why;
+    QCOMPARE(RegularFile::openForReading(file, &why), regular);
+    if (regular)
+        QCOMPARE(file.readAll(), QByteArray("Inhalt"));
+    else
+        QVERIFY(!why.isEmpty());
+    if (fifo)
+        QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
+}
+
+void TestSafeSave::leftoversAreOnlyOurs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("killed save") << "Anna.kvk.kvsave-Xy12Ab" << true;
+    QTest::newRow("teacher's backup") << "Anna.kvk.backup" << false;
+    QTest::newRow("teacher's copy") << "Anna.kvk.kopie1" << false;
+    QTest::newRow("six letters without our marker") << "Anna.kvk.Xy12Ab" << false;
+    QTest::newRow("five letters") << "Anna.kvk.kvsave-Xy12A" << false;
+    QTest::newRow("seven letters") << "Anna.kvk.kvsave-Xy12Abc" << false;
+    QTest::newRow("not letters") << "Anna.kvk.kvsave-Xy-2Ab" << false;
+    QTest::newRow("another document's") << "Bert.kvk.kvsave-Xy12Ab" << false;
+    QTest::newRow("other case") << "anna.kvk.kvsave-Xy12Ab" << false;
+}
+
+void TestSafeSave::leftoversAreOnlyOurs()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("Anna.kvk"));
+    writeFile(document, "<KorvenalKopfnoten/>");
+    writeFile(dir.filePath(name), "Eigenes");
+    QCOMPARE(SafeSave::removeLeftovers(document), removed ? 1 : 0);
+    QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
+    QVERIFY(QFile::exists(document));
+}
+
+void TestSafeSave::replaceKeepsModeAndLink_data()
+{
+    QTest::addColumn<int>("oldMode"); // -1: no old file
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("new file") << -1 << false;
+    QTest::newRow("others may read") << 0644 << false;
+    QTest::newRow("private") << 0600 << false;
+    QTest::newRow("write-protected, saved by root") << 0444 << false;
+    QTest::newRow("through a link") << 0640 << true;
+}
+
+void TestSafeSave::replaceKeepsModeAndLink()
+{
+    QFETCH(int, oldMode);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Anna.kvk"));
+    const QString real = throughLink ? dir.filePath(QStringLiteral("Klasse 7b/Anna.kvk")) : path;
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    if (oldMode >= 0) {
+        writeFile(real, QByteArray(5000, 'x'));
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(oldMode)), 0);
+    }
+    if (throughLink)
+        QVERIFY(QFile::link(real, path));
+    const QStringList before = filesIn(dir.path());
+
+    QString why;
+    QVERIFY2(SafeSave::write(path, "neu", &why), qPrintable(why));
+    QCOMPARE(fileBytes(path), QByteArray("neu"));
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
+    if (oldMode >= 0) {
+        QCOMPARE(int(st.st_mode & 0777), oldMode);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(int(st.st_mode & 0777), int(0666 & ~mask));
+    }
+    // Nothing beside it: the temporary file became the file.
+    QCOMPARE(filesIn(dir.path()), oldMode >= 0 ? before : QStringList{QStringLiteral("Anna.kvk")});
+}
+
+void TestSafeSave::failureSaysWhyInGerman_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("disk full") << "full" << "der Datenträger ist voll";
+    QTest::newRow("disk write-protected") << "read-only disk" << "der Datenträger ist schreibgeschützt";
+    QTest::newRow("file write-protected") << "read-only file" << "die Datei ist schreibgeschützt";
+    QTest::newRow("folder gone") << "folder gone" << "der Ordner ist nicht mehr vorhanden";
+    QTest::newRow("a folder of that name") << "folder" << "unter diesem Namen gibt es einen Ordner";
+    QTest::newRow("a folder link to itself") << "loop" << QStringLiteral("unbekannter Fehler (Code %1)").arg(ELOOP);
+}
+
+void TestSafeSave::failureSaysWhyInGerman()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, cause);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    std::unique_ptr<SmallDisk> disk;
+    QString folder = scratch.path();
+    if (fault == "full" || fault == "read-only disk") {
+        disk = std::make_unique<SmallDisk>(QStringLiteral("64k"));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->refusal()));
+        folder = QFileInfo(disk->filePath(QStringLiteral("Anna.kvk"))).absolutePath();
+    }
+    QString path = QDir(folder).filePath(QStringLiteral("Anna.kvk"));
+    const QByteArray old = "<KorvenalKopfnoten><Vorname>Anna</Vorname></KorvenalKopfnoten>";
+    writeFile(path, old);
+    QByteArray bytes = "<KorvenalKopfnoten><Vorname>Anna Lena</Vorname></KorvenalKopfnoten>";
+
+    QString why;
+    if (fault == "full") {
+        bytes = QByteArray(200 * 1024, 'x');
+    } else if (fault == "read-only disk") {
+        QVERIFY(disk->remountReadOnly());
+    } else if (fault == "folder gone") {
+        const QString gone = QDir(folder).filePath(QStringLiteral("Klasse 7b"));
+        QVERIFY(QDir().mkdir(gone));
+        path = QDir(gone).filePath(QStringLiteral("Anna.kvk"));
+        QVERIFY(QDir().rmdir(gone));
+    } else if (fault == "folder") {
+        path = QDir(folder).filePath(QStringLiteral("Klasse 7b"));
+        QVERIFY(QDir().mkdir(path));
+    } else if (fault == "loop") {
+        const QString loop = QDir(folder).filePath(QStringLiteral("Kreis"));
+        QVERIFY(QFile::link(loop, loop));
+        path = QDir(loop).filePath(QStringLiteral("Anna.kvk"));
+    }
+    const QStringList before = filesIn(folder);
+    if (fault == "read-only file") {
+        // The folder lets anyone write, the file only its owner (root); the save runs as another user.
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        why = writeAsNobody(path, bytes);
+        if (why.isEmpty())
+            QSKIP("the test cannot take another user's rights here");
+    } else {
+        QVERIFY(!SafeSave::write(path, bytes, &why));
+    }
+    QCOMPARE(why, cause);
+    // The old file stays as it was, and no temporary file is left to take the space.
+    QCOMPARE(fileBytes(QDir(folder).filePath(QStringLiteral("Anna.kvk"))), old);
+    QCOMPARE(filesIn(folder), before);
+}
+
+QTEST_GUILESS_MAIN(TestSafeSave)
+#include "tst_safesave.moc"
