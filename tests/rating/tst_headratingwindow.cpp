@@ -536,10 +536,10 @@ private slots:
             QVERIFY(SingleInstance(m_dir->filePath("instance")).handOver({path}));
             QVERIFY(received.wait(5000));
         }
-        QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<HeadRatingWindow*>(w))
                 m_window = window;
+        QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
         QVERIFY(m_window);
         QCOMPARE(m_fake->shown.last().header, QStringLiteral("Datei nicht lesbar"));
         QVERIFY2(m_fake->shown.last().text.startsWith(QStringLiteral("Das Schülerdokument „x.kvk“ konnte nicht geöffnet")),
