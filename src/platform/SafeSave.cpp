@@ -86,6 +86,9 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
     const bool exists = ::stat(targetName.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return fail(causeText(EISDIR));
+    // A FIFO or device (a link to /dev/null) is never replaced by a file of ours.
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(QStringLiteral("unter diesem Namen gibt es keine gewöhnliche Datei"));
     // A write-protected file stays as it is, though its folder would let the rename replace it.
     if (exists && ::access(targetName.constData(), W_OK) != 0)
         return fail(errno == EACCES ? QStringLiteral("die Datei ist schreibgeschützt") : causeText(errno));

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 
@@ -232,6 +233,7 @@ void TestSafeSave::failureSaysWhyInGerman_data()
     QTest::newRow("file write-protected") << "read-only file" << "die Datei ist schreibgeschützt";
     QTest::newRow("folder gone") << "folder gone" << "der Ordner ist nicht mehr vorhanden";
     QTest::newRow("a folder of that name") << "folder" << "unter diesem Namen gibt es einen Ordner";
+    QTest::newRow("a FIFO of that name") << "fifo" << "unter diesem Namen gibt es keine gewöhnliche Datei";
     QTest::newRow("a folder link to itself") << "loop" << QStringLiteral("unbekannter Fehler (Code %1)").arg(ELOOP);
 }
 
@@ -267,6 +269,9 @@ void TestSafeSave::failureSaysWhyInGerman()
     } else if (fault == "folder") {
         path = QDir(folder).filePath(QStringLiteral("Klasse 7b"));
         QVERIFY(QDir().mkdir(path));
+    } else if (fault == "fifo") {
+        path = QDir(folder).filePath(QStringLiteral("Bert.kvk"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (fault == "loop") {
         const QString loop = QDir(folder).filePath(QStringLiteral("Kreis"));
         QVERIFY(QFile::link(loop, loop));
