@@ -136,11 +136,10 @@ void TestSaveKill::everySaveSurvivesAKill()
                  qPrintable(where + QStringLiteral("pupil document torn:\n") + pupil));
         if (pupil == pupilB)
             ++pupilsNew;
-        saveLeftovers +=
-            int(QDir(folder)
-                    .entryList({savekill::pupilFileName() + SafeSave::temporaryMarker() + QStringLiteral("*")},
-                               QDir::Files)
-                    .size());
+        saveLeftovers += int(
+            QDir(folder)
+                .entryList({savekill::pupilFileName() + SafeSave::temporaryMarker() + QStringLiteral("*")}, QDir::Files)
+                .size());
         {
             const auto reopened = savekill::pupil(false);
             reopened->setName(QString());

@@ -228,12 +228,18 @@ void TestSafeSave::failureSaysWhyInGerman_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("disk full") << "full" << "der Datenträger ist voll";
-    QTest::newRow("disk write-protected") << "read-only disk" << "der Datenträger ist schreibgeschützt";
-    QTest::newRow("file write-protected") << "read-only file" << "die Datei ist schreibgeschützt";
-    QTest::newRow("folder gone") << "folder gone" << "der Ordner ist nicht mehr vorhanden";
-    QTest::newRow("a folder of that name") << "folder" << "unter diesem Namen gibt es einen Ordner";
-    QTest::newRow("a FIFO of that name") << "fifo" << "unter diesem Namen gibt es keine gewöhnliche Datei";
+    QTest::newRow("disk full") << "full"
+                               << "der Datenträger ist voll";
+    QTest::newRow("disk write-protected") << "read-only disk"
+                                          << "der Datenträger ist schreibgeschützt";
+    QTest::newRow("file write-protected") << "read-only file"
+                                          << "die Datei ist schreibgeschützt";
+    QTest::newRow("folder gone") << "folder gone"
+                                 << "der Ordner ist nicht mehr vorhanden";
+    QTest::newRow("a folder of that name") << "folder"
+                                           << "unter diesem Namen gibt es einen Ordner";
+    QTest::newRow("a FIFO of that name") << "fifo"
+                                         << "unter diesem Namen gibt es keine gewöhnliche Datei";
     QTest::newRow("a folder link to itself") << "loop" << QStringLiteral("unbekannter Fehler (Code %1)").arg(ELOOP);
 }
 

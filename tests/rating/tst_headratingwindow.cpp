@@ -542,8 +542,9 @@ private slots:
         QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
         QVERIFY(m_window);
         QCOMPARE(m_fake->shown.last().header, QStringLiteral("Datei nicht lesbar"));
-        QVERIFY2(m_fake->shown.last().text.startsWith(QStringLiteral("Das Schülerdokument „x.kvk“ konnte nicht geöffnet")),
-                 qPrintable(m_fake->shown.last().text));
+        QVERIFY2(
+            m_fake->shown.last().text.startsWith(QStringLiteral("Das Schülerdokument „x.kvk“ konnte nicht geöffnet")),
+            qPrintable(m_fake->shown.last().text));
         // No save target: a later save asks for a file and never writes into the FIFO.
         QVERIFY(m_window->f.isEmpty());
     }

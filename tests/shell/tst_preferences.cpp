@@ -330,11 +330,10 @@ void TestPreferences::loadClearsLeftoversOfAKilledSave_data() {
     // Found by the kill test: the save's temporary file stays when the save is killed.
     QTest::newRow("temporary file of a killed save")
         << true << QStringList{kv10 + ".kvsave-BSDyzT", kv10 + ".kvsave-a1b2C3"} << QStringList{kv10};
-    QTest::newRow("killed before the first save") << false << QStringList{kv10 + ".kvsave-Qx09zz"}
-                                                  << QStringList{kv9};
+    QTest::newRow("killed before the first save") << false << QStringList{kv10 + ".kvsave-Qx09zz"} << QStringList{kv9};
     // The teacher's own copies, and names like ours that the save never makes.
-    const QStringList foreign{kv10 + ".backup",        kv10 + ".kopie1",          kv10 + ".bak",
-                              kv10 + ".BSDyzT",        kv10 + ".kvsave-BSDyz",    kv10 + ".kvsave-BSDyzT1",
+    const QStringList foreign{kv10 + ".backup",        kv10 + ".kopie1",       kv10 + ".bak",
+                              kv10 + ".BSDyzT",        kv10 + ".kvsave-BSDyz", kv10 + ".kvsave-BSDyzT1",
                               kv10 + ".kvsave-BS-yzT", kv9 + ".kvsave-BSDyzT", "other.prf.kvsave-BSDyzT"};
     QTest::newRow("other files stay") << true << foreign << (QStringList{kv10} + foreign);
 }
