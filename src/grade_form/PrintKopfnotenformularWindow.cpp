@@ -146,7 +146,9 @@ QString PrintKopfnotenformularWindow::documentName(const Schueler& s, bool withD
     for (const QString& part : {s.name.trimmed(), s.vorname.trimmed()})
         if (!part.isEmpty())
             names.append(part);
-    return names.isEmpty() ? QStringLiteral("Kopfnoten") : QStringLiteral("Kopfnoten ") + names.join(QStringLiteral(", "));
+    if (names.isEmpty())
+        return QStringLiteral("Kopfnoten");
+    return QStringLiteral("Kopfnoten ") + names.join(QStringLiteral(", "));
 }
 
 void PrintKopfnotenformularWindow::drawForm(QPainter& g, const Schueler& s, bool withData)

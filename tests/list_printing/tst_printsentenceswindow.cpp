@@ -449,8 +449,7 @@ void PrintSentencesWindowTest::continuationPagesStartWithText()
     QFile::remove(pdfPath());
     QCOMPARE(printAndCheckPages(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd")), blockFollows ? 2 : 1);
     // Page 1 ends where it did, with the block's last sentence.
-    QCOMPARE(firstPageLines().value(firstPage.size() - 2).simplified(),
-             QStringLiteral("2-%1 Satz %1").arg(fitting));
+    QCOMPARE(firstPageLines().value(firstPage.size() - 2).simplified(), QStringLiteral("2-%1 Satz %1").arg(fitting));
     if (!blockFollows)
         return;
     // The first line below the page-2 header, where page 1's text starts too.
