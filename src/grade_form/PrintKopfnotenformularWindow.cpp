@@ -6,7 +6,7 @@
 #include "LayoutScale.h"
 #include "LegacyText.h"
 #include "PlatformServices.h"
-#include "PointPainting.h"
+#include "PrintOutput.h"
 #include "Schueler.h"
 
 #include <algorithm>
@@ -104,6 +104,8 @@ void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
     // New settings for every print: nothing of an earlier page setup survives.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    // Named before the dialogs: the print queue, the PDF's title and the print-to-file name say whose form it is.
+    printer.setDocName(documentName(s, withData));
     if (!services.pageSetupDialog(printer, nullptr))
         return;
     switch (services.printDialog(printer, nullptr)) {
@@ -118,20 +120,35 @@ void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
         break;
     }
 
+    PrintOutput output(printer);
     QPainter g;
-    bool printed = beginPointPainting(g, printer);
+    QString cause;
+    bool printed = output.begin(g);
     if (printed) {
         drawForm(g, s, withData);
-        printed = g.end();
+        printed = output.finish(g, &cause);
     }
     if (!printed) {
-        const QString target =
-            printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
-        showMessage(QStringLiteral("Drucken nicht möglich!"),
-                    QStringLiteral("Der Beurteilungsbogen konnte nicht gedruckt werden: „%1“ lässt sich nicht "
-                                   "beschreiben.")
-                        .arg(target));
+        QString text = QStringLiteral("Der Beurteilungsbogen konnte nicht gedruckt werden: „%1“ lässt sich nicht "
+                                      "beschreiben")
+                           .arg(output.target());
+        if (!cause.isEmpty())
+            text += QStringLiteral(" (%1)").arg(cause);
+        showMessage(QStringLiteral("Drucken nicht möglich!"), text + u'.');
     }
+}
+
+QString PrintKopfnotenformularWindow::documentName(const Schueler& s, bool withData)
+{
+    if (!withData)
+        return QStringLiteral("Kopfnoten Leerformular");
+    QStringList names;
+    for (const QString& part : {s.name.trimmed(), s.vorname.trimmed()})
+        if (!part.isEmpty())
+            names.append(part);
+    if (names.isEmpty())
+        return QStringLiteral("Kopfnoten");
+    return QStringLiteral("Kopfnoten ") + names.join(QStringLiteral(", "));
 }
 
 void PrintKopfnotenformularWindow::drawForm(QPainter& g, const Schueler& s, bool withData)

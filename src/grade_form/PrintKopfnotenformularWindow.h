@@ -34,6 +34,8 @@ public:
     // Page setup (landscape) and print dialog, then the form on one page. A cancelled dialog prints
     // nothing and says nothing. The record is only read.
     void PrintWindow(const Schueler& s, bool withData);
+    // The print job's name: "Kopfnoten Name, Vorname", or the blank form's.
+    static QString documentName(const Schueler& s, bool withData);
 
     // The whole page on g, whose units are points. Categories come from the open sentence library.
     static void drawForm(QPainter& g, const Schueler& s, bool withData);

@@ -5,7 +5,7 @@
 #include "App.h"
 #include "LegacyText.h"
 #include "PlatformServices.h"
-#include "PointPainting.h"
+#include "PrintOutput.h"
 #include "SentenceDatabase.h"
 #include "SentenceListPages.h"
 #include "SentenceStore.h"
@@ -40,6 +40,8 @@ void PrintSentencesWindow::PrintSelectedCats()
 
     // New settings for every job: the page setup starts from the defaults each time.
     QPrinter printer(QPrinter::HighResolution);
+    // Named before the dialogs: the print queue, the PDF's title and the print-to-file name say what it is.
+    printer.setDocName(documentName());
     if (!services.pageSetupDialog(printer, this)) {
         endJob();
         return;
@@ -99,6 +101,8 @@ void PrintSentencesWindow::PrintSelectedCats()
     }
     bar->setMaximum(0);
     bar->repaint();
+    // The busy bar has nothing to do while the print dialog waits for the teacher.
+    bar->hide();
 
     switch (services.printDialog(printer, nullptr)) {
     case PlatformServices::PrintChoice::Cancelled:
@@ -115,23 +119,25 @@ void PrintSentencesWindow::PrintSelectedCats()
     }
 
     pPaperMargin = kPaperMargin;
-    if (!printPages(printer)) {
-        const QString target =
-            printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
-        showMessage(QStringLiteral("Drucken nicht möglich!"),
-                    QStringLiteral("Die Satzliste konnte nicht gedruckt werden: „%1“ lässt sich nicht beschreiben.")
-                        .arg(target));
+    PrintOutput output(printer);
+    QString cause;
+    if (!printPages(output, &cause)) {
+        QString text = QStringLiteral("Die Satzliste konnte nicht gedruckt werden: „%1“ lässt sich nicht beschreiben")
+                           .arg(output.target());
+        if (!cause.isEmpty())
+            text += QStringLiteral(" (%1)").arg(cause);
+        showMessage(QStringLiteral("Drucken nicht möglich!"), text + u'.');
     }
     endJob();
 }
 
-bool PrintSentencesWindow::printPages(QPrinter& printer)
+bool PrintSentencesWindow::printPages(PrintOutput& output, QString* errorText)
 {
     const QString text = m_ui->PrintContainerField->toPlainText();
     if (text.isEmpty())
         return true; // nothing collected: no page
     QPainter painter;
-    if (!beginPointPainting(painter, printer))
+    if (!output.begin(painter))
         return false;
 
     // The painter's units are points: pixel sizes here are point sizes on paper.
@@ -143,19 +149,19 @@ bool PrintSentencesWindow::printPages(QPrinter& printer)
     const auto heading = [](const QString& line) {
         return line.startsWith(kClassHeading) || line.startsWith(kLevelHeading);
     };
-    SentenceListPages pages(text, body, header, printablePointSize(printer), pPaperMargin, pageHeader(), heading);
+    SentenceListPages pages(text, body, header, output.printablePointSize(), pPaperMargin, pageHeader(), heading);
     int pageNumber = 1;
     while (!pages.atEnd()) {
         pages.drawNextPage(painter, pageNumber);
         if (pages.atEnd())
             break;
-        if (!printer.newPage()) {
+        if (!output.newPage()) {
             painter.end();
             return false;
         }
         ++pageNumber;
     }
-    return painter.end();
+    return output.finish(painter, errorText);
 }
 
 void PrintSentencesWindow::endJob()
@@ -164,6 +170,13 @@ void PrintSentencesWindow::endJob()
     m_ui->PrintProgressBar->repaint();
     m_ui->CancelButton->show();
     m_ui->PrintButton->show();
+}
+
+QString PrintSentencesWindow::documentName() const
+{
+    if (App* app = App::instance(); app && app->pSentenceDB)
+        return QStringLiteral("Satzliste ") + QFileInfo(app->pSentenceDB->databaseFile()).completeBaseName();
+    return QStringLiteral("Satzliste");
 }
 
 QStringList PrintSentencesWindow::pageHeader() const

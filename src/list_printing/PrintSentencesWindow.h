@@ -9,8 +9,7 @@
 namespace Ui {
 class PrintSentencesWindow;
 }
-class QPainter;
-class QPrinter;
+class PrintOutput;
 
 // "Satzlistendruck": lists every criterion of the sentence library with its class range and
 // prints the numbered sentences of the chosen ones page by page. One instance at a time; closing
@@ -55,6 +54,8 @@ public:
     void setPrintDate(const QDate& date) { m_printDate = date; }
     // The two lines at the top of every printed page.
     QStringList pageHeader() const;
+    // The print job's name: "Satzliste" and the library's name.
+    QString documentName() const;
 
 private:
     PrintSentencesWindow();
@@ -66,8 +67,9 @@ private:
     void PrintButton_Action();
     void CancelButton_Action();
     void scaleToScreen();
-    // Draws the collected text on the printer; false when the printer could not be started.
-    bool printPages(QPrinter& printer);
+    // Draws the collected text; false when the pages did not reach the printer or the PDF file whole,
+    // with the reason in errorText where one is known.
+    bool printPages(PrintOutput& output, QString* errorText);
     void endJob();
 
     Ui::PrintSentencesWindow* m_ui;

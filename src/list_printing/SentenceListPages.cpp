@@ -30,9 +30,10 @@ SentenceListPages::SentenceListPages(const QString& text, const QFont& bodyFont,
         QTextLayout* lines = block.layout();
         const double blockTop = lines->position().y();
         const bool keep = keepWithNext && keepWithNext(block.text());
+        const bool blank = block.text().trimmed().isEmpty();
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            m_lines.append({lines, i, blockTop + line.y(), blockTop + line.y() + line.height(), keep});
+            m_lines.append({lines, i, blockTop + line.y(), blockTop + line.y() + line.height(), keep, blank});
         }
     }
 }
@@ -73,6 +74,10 @@ void SentenceListPages::drawNextPage(QPainter& painter, int pageNumber)
             line.layout->lineAt(line.index).draw(&painter, line.layout->position() + shift);
         }
         m_nextLine = last + 1;
+        // The spacing after a block that a page break cut off: the next page starts with text, and
+        // only blank lines left make no page at all.
+        while (m_nextLine < m_lines.size() && m_lines.at(m_nextLine).blank)
+            ++m_nextLine;
     }
 
     painter.setFont(m_headerFont);

@@ -12,7 +12,8 @@ class QTextLayout;
 
 // The pages of a printed sentence list, drawn one at a time on a painter whose units are points.
 // Each page: the two-line header, a rule, the next lines of the text that fit whole, the page
-// number and a rule above it. Only whole lines are drawn, each on one page, so nothing is lost,
+// number and a rule above it. A page after the first begins with text, never with the blank lines
+// between blocks. Only whole lines are drawn, each on one page, so nothing is lost,
 // doubled or left hidden under a clip (a PDF would still hold clipped text).
 class SentenceListPages final
 {
@@ -37,6 +38,7 @@ private:
         double top; // in the document
         double bottom;
         bool keepWithNext;
+        bool blank;
     };
     QTextDocument m_document;
     QList<Line> m_lines;

@@ -1,16 +1,17 @@
 #include "PointPainting.h"
 
+#include <QPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace {
-double unitsPerPoint(const QPrinter& printer)
+// A printer's and a PDF writer's logical resolution is the resolution they were set to.
+double unitsPerPoint(const QPaintDevice& printer)
 {
-    return printer.resolution() / 72.0;
+    return printer.logicalDpiX() / 72.0;
 }
 } // namespace
 
-bool beginPointPainting(QPainter& painter, QPrinter& printer)
+bool beginPointPainting(QPainter& painter, QPaintDevice& printer)
 {
     if (!painter.begin(&printer))
         return false;
@@ -19,7 +20,7 @@ bool beginPointPainting(QPainter& painter, QPrinter& printer)
     return true;
 }
 
-QSize printablePointSize(const QPrinter& printer)
+QSize printablePointSize(const QPaintDevice& printer)
 {
     const double scale = unitsPerPoint(printer);
     return QSize(int(printer.width() / scale), int(printer.height() / scale));

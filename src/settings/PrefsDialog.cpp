@@ -171,7 +171,7 @@ void PrefsDialog::CancelButton_Action()
 }
 
 // The order matters: the first write holds the old lock and Du form, and only a Du change writes
-// the file a second time, carrying both.
+// the file a second time, carrying both. A write that fails keeps the window open with the edits.
 void PrefsDialog::SaveButton_Action()
 {
     App* app = App::instance();
@@ -180,6 +180,7 @@ void PrefsDialog::SaveButton_Action()
         return;
     }
     PreferencesClass& prefs = *app->pPrefs;
+    const PreferencesClass before = prefs;
     if (m_ui->CustomTransferRadioButton->isChecked())
         prefs.SetConnectionType(kCustomConnection);
     else if (m_ui->GenericTransferRadioButton->isChecked())
@@ -190,7 +191,13 @@ void PrefsDialog::SaveButton_Action()
     prefs.SetTargetProcessCreator(pProcCreator);
     prefs.SetTargetProcessname(pProcName);
     prefs.SetSentencesDBName(pSentencesDBName);
-    app->SavePrefs(prefs);
+    QString failure;
+    if (!app->SavePrefs(prefs, &failure)) {
+        // Nothing of it takes effect: "Abbrechen" still discards the edits, "Sichern" tries again.
+        prefs = before;
+        showSaveFailure(failure);
+        return;
+    }
 
     if (SentenceWindowLink* sentenceWindow = app->sentenceWindow()) {
         sentenceWindow->UpdateListFont();
@@ -202,12 +209,27 @@ void PrefsDialog::SaveButton_Action()
     bool duChanged = false;
     if (prefs.GetUseDu() != m_ui->UseDuCheckBox->isChecked()) {
         prefs.SetUseDu(m_ui->UseDuCheckBox->isChecked());
-        app->SavePrefs(prefs);
+        if (!app->SavePrefs(prefs, &failure)) {
+            // The rest is saved; the Du form waits for the next "Sichern", and the library stays as it is.
+            prefs.SetUseDu(!m_ui->UseDuCheckBox->isChecked());
+            showSaveFailure(failure);
+            return;
+        }
         duChanged = true;
     }
     if (pDBChanged || duChanged)
         reopenDatabase(previousDBName, duChanged);
     close();
+}
+
+void PrefsDialog::showSaveFailure(const QString& cause)
+{
+    QString text = QStringLiteral("Die Einstellungen konnten nicht gesichert werden");
+    if (!cause.isEmpty())
+        text += QStringLiteral(" (%1)").arg(cause);
+    text += QStringLiteral(". Das Fenster bleibt offen, damit nichts verloren geht: Mit „Sichern“ versuchen Sie es "
+                           "erneut.");
+    App::instance()->ShowOKSheetDialog(QStringLiteral("Einstellungen nicht gesichert!"), text, QStringLiteral("OK"));
 }
 
 void PrefsDialog::reopenDatabase(const QString& previousName, bool duChanged)

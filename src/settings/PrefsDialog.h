@@ -51,6 +51,8 @@ private:
     // Hands the database the settings now name to App; tells the teacher and keeps the open one
     // (under its old name) when the new one cannot be opened.
     void reopenDatabase(const QString& previousName, bool duChanged);
+    // The preferences file could not be written: the teacher learns why, the window stays open.
+    void showSaveFailure(const QString& cause);
 
     Ui::PrefsDialog* m_ui;
     QStringList m_installedFonts;

@@ -137,7 +137,9 @@ public:
     int ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent);
     std::unique_ptr<PreferencesClass> ReadPrefs();
-    void SavePrefs(const PreferencesClass& prefs);
+    // Writes the preferences file; false with the reason in errorText when it could not be written
+    // (the old file stays). Without a preferences folder there is nothing to write.
+    bool SavePrefs(const PreferencesClass& prefs, QString* errorText = nullptr);
     void ShowVTZhomepage();
     void Search4Updates();
 

@@ -69,15 +69,20 @@ std::unique_ptr<PreferencesClass> App::ReadPrefs() {
     return std::move(loaded.prefs);
 }
 
-void App::SavePrefs(const PreferencesClass& prefs) {
+bool App::SavePrefs(const PreferencesClass& prefs, QString* errorText) {
     const QString folder = PreferencesFile::folder();
     if (folder.isEmpty())
-        return;
+        return true;
     const VersionInfo running;
     QString error;
-    // The teacher is never troubled about the settings file; the old file stays intact on failure.
-    if (!PreferencesFile::save(folder, prefs, pVersionInfo ? *pVersionInfo : running, &error))
+    // The old file stays intact on failure; the settings window tells the teacher, the save at quit only the log.
+    if (!PreferencesFile::save(folder, prefs, pVersionInfo ? *pVersionInfo : running, &error)) {
         qWarning("Einstellungen nicht gesichert: %s", qUtf8Printable(error));
+        if (errorText)
+            *errorText = error;
+        return false;
+    }
+    return true;
 }
 
 void App::ShowVTZhomepage() {

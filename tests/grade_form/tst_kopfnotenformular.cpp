@@ -4,9 +4,12 @@
 #include "PreferencesClass.h"
 #include "PrintKopfnotenformularWindow.h"
 #include "RatingFixture.h"
+#include "SafeSave.h"
+#include "SmallDisk.h"
 
 #include "App.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -146,6 +149,8 @@ private slots:
     void linesTakeTheBarsColour();
     void dialogEndings_data();
     void dialogEndings();
+    void fullDiskLeavesTheFileAsItWas_data();
+    void fullDiskLeavesTheFileAsItWas();
     void ratingWindowPrintItems_data();
     void ratingWindowPrintItems();
     void badInputStillOnePage_data();
@@ -226,14 +231,16 @@ QStringList KopfnotenformularTest::shownKinds() const
 void KopfnotenformularTest::printedPage_data()
 {
     QTest::addColumn<bool>("withData");
-    QTest::newRow("filled") << true;
-    QTest::newRow("blank") << false;
+    QTest::addColumn<QString>("jobName");
+    QTest::newRow("filled") << true << "Kopfnoten Berg, Anna";
+    QTest::newRow("blank") << false << "Kopfnoten Leerformular";
 }
 
 // The sample library's form at the fixed positions (±1 pt), on one landscape page.
 void KopfnotenformularTest::printedPage()
 {
     QFETCH(bool, withData);
+    QFETCH(QString, jobName);
     useSample();
     m_record->vorname = QStringLiteral("Anna");
     m_record->name = QStringLiteral("Berg");
@@ -244,6 +251,10 @@ void KopfnotenformularTest::printedPage()
 
     QCOMPARE(shownKinds(), QStringList({"pagesetup", "print"}));
     QCOMPARE(m_services->shown.first().text, QStringLiteral("landscape"));
+    // Named before the dialogs (the print-to-file name comes from it); the PDF's title says it too.
+    QCOMPARE(m_services->shown.at(0).header, jobName);
+    QCOMPARE(m_services->shown.at(1).header, jobName);
+    QCOMPARE(pdfprobe::title(pdfPath()), jobName);
     QCOMPARE(pdfprobe::pageCount(pdfPath()), 1);
     QVERIFY2(pageSize(pdfPath()).startsWith(QLatin1String("842 x 595")), qPrintable(pageSize(pdfPath())));
 
@@ -328,8 +339,6 @@ void KopfnotenformularTest::dialogEndings()
         FakePlatformServices::PrintAnswer::pdf(pdfPath()), FakePlatformServices::PrintAnswer::cancelled(),
         FakePlatformServices::PrintAnswer::invalidPrinter(), FakePlatformServices::PrintAnswer::pdf(unwritable)};
     m_services->printAnswers.enqueue(answers[printAnswer]);
-    if (printAnswer == 3)
-        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
 
     QStringList kinds = shownKinds();
@@ -343,6 +352,55 @@ void KopfnotenformularTest::dialogEndings()
     QCOMPARE(m_services->beeps, beeps);
     QCOMPARE(QFile::exists(pdfPath()), pageSetupConfirmed && printAnswer == 0);
     QVERIFY(!QFile::exists(unwritable));
+}
+
+void KopfnotenformularTest::fullDiskLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("an earlier form of that name") << true;
+    QTest::newRow("a new file") << false;
+}
+
+// A PDF that can't be written whole says so and why; an earlier file of that name stays, no empty
+// file or temporary file is left behind.
+void KopfnotenformularTest::fullDiskLeavesTheFileAsItWas()
+{
+    QFETCH(bool, existing);
+    SmallDisk disk(QStringLiteral("64k"));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.refusal()));
+    const QString pdf = disk.filePath(QStringLiteral("bogen.pdf"));
+    const QByteArray earlier("%PDF-1.4 voriger Bogen");
+    if (existing) {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QVERIFY(disk.fill());
+    useSample();
+    rateAll();
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdf));
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
+
+    QCOMPARE(shownKinds(), QStringList({"pagesetup", "print", "ok"}));
+    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Drucken nicht möglich!"));
+    const QString message = m_services->shown.constLast().text;
+    QVERIFY2(message.contains(pdf), qPrintable(message));
+    QFile file(pdf);
+    QCOMPARE(file.exists(), existing);
+    if (existing) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+    }
+    QStringList expectedFiles{QStringLiteral("filler")};
+    if (existing)
+        expectedFiles.prepend(QStringLiteral("bogen.pdf"));
+    expectedFiles.sort();
+    QCOMPARE(QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+    // The reason is the one a save to that file meets.
+    QString cause;
+    QVERIFY(!SafeSave::write(pdf, QByteArray(64 * 1024, 'x'), &cause));
+    QVERIFY2(!cause.isEmpty() && message.contains(cause), qPrintable(message));
 }
 
 void KopfnotenformularTest::ratingWindowPrintItems_data()

@@ -6,7 +6,9 @@
 #include "SentenceWindowTestSupport.h"
 
 #include "Menu.h"
+#include "SafeSave.h"
 #include "SentenceDatabase.h"
+#include "SmallDisk.h"
 
 #include <QAction>
 #include <QFile>
@@ -44,6 +46,10 @@ private slots:
     void printTextAndPage();
     void jobEndings_data();
     void jobEndings();
+    void fullDiskLeavesTheFileAsItWas_data();
+    void fullDiskLeavesTheFileAsItWas();
+    void continuationPagesStartWithText_data();
+    void continuationPagesStartWithText();
     void emptyLibraryDrawsNoPage();
     void unreadableLibraryPrintsNothing();
     void longListPagesWithoutLoss_data();
@@ -234,8 +240,15 @@ void PrintSentencesWindowTest::printTextAndPage()
     selectRows({0, 4, 5});
     QProgressBar* bar = printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"));
     QSignalSpy progress(bar, &QProgressBar::valueChanged);
+    bool barShownAtDialog = true;
+    m_services->whilePrintDialog = [&] { barShownAtDialog = !bar->isHidden(); };
 
     QCOMPARE(printAndCheckPages(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd")), 1);
+    QVERIFY(!barShownAtDialog);
+    // The job is named before the dialogs (the print-to-file name comes from it) and titles the PDF.
+    QCOMPARE(m_services->shown.at(0).header, QStringLiteral("Satzliste saetze"));
+    QCOMPARE(m_services->shown.at(1).header, QStringLiteral("Satzliste saetze"));
+    QCOMPARE(pdfprobe::title(pdfPath()), QStringLiteral("Satzliste saetze"));
     QCOMPARE(printer()->pTempPrintContainer, expected);
     QCOMPARE(printer()->findChild<QTextEdit*>(QStringLiteral("PrintContainerField"))->toPlainText(), expected);
     QCOMPARE(printer()->pPaperMargin, 40);
@@ -343,6 +356,113 @@ void PrintSentencesWindowTest::jobEndings()
     QVERIFY(window->findChild<QPushButton*>(QStringLiteral("CancelButton"))->isVisible());
     QVERIFY(window->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"))->isHidden());
     QCOMPARE(list()->selectedItems().size(), rows.size());
+}
+
+void PrintSentencesWindowTest::fullDiskLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("an earlier list of that name") << true;
+    QTest::newRow("a new file") << false;
+}
+
+// A PDF that can't be written whole says so and why; an earlier file of that name stays, no empty
+// file or temporary file is left behind.
+void PrintSentencesWindowTest::fullDiskLeavesTheFileAsItWas()
+{
+    QFETCH(bool, existing);
+    SmallDisk disk(QStringLiteral("64k"));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.refusal()));
+    const QString pdf = disk.filePath(QStringLiteral("liste.pdf"));
+    const QByteArray earlier("%PDF-1.4 voriger Ausdruck");
+    if (existing) {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QVERIFY(disk.fill());
+    fillFixture();
+    selectRows({0, 4});
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdf));
+    printer()->PrintSelectedCats();
+
+    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Drucken nicht möglich!"));
+    const QString message = m_services->shown.constLast().text;
+    QVERIFY2(message.contains(pdf), qPrintable(message));
+    QFile file(pdf);
+    QCOMPARE(file.exists(), existing);
+    if (existing) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+    }
+    QStringList expectedFiles{QStringLiteral("filler")};
+    if (existing)
+        expectedFiles.prepend(QStringLiteral("liste.pdf"));
+    expectedFiles.sort();
+    QCOMPARE(QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+    // The reason is the one a save to that file meets.
+    QString cause;
+    QVERIFY(!SafeSave::write(pdf, QByteArray(64 * 1024, 'x'), &cause));
+    QVERIFY2(!cause.isEmpty() && message.contains(cause), qPrintable(message));
+    QVERIFY(printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"))->isHidden());
+}
+
+void PrintSentencesWindowTest::continuationPagesStartWithText_data()
+{
+    QTest::addColumn<bool>("blockFollows");
+    QTest::newRow("another block follows") << true;
+    QTest::newRow("the last block") << false;
+}
+
+// A block that fills page 1 to its last line: the spacing after it goes with the page break, so
+// page 2 starts with the next block's first line at the top, and no empty page follows the last.
+void PrintSentencesWindowTest::continuationPagesStartWithText()
+{
+    QFETCH(bool, blockFollows);
+    // How many sentences of a long block fit on page 1, under its heading.
+    QStringList sentences;
+    for (int i = 1; i <= 200; ++i)
+        sentences << QStringLiteral("Satz %1").arg(i);
+    importer().InsertDBRec(QStringLiteral("Probe"), QStringLiteral("Lang"), QStringLiteral("Block"), 0, 1, 4, 1,
+                           sentences.join(u'\n'), QString());
+    selectRows({0});
+    QVERIFY(printAndCheckPages(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd")) > 1);
+    // Page 1's printed lines: header, body, page number.
+    const auto firstPageLines = [this] {
+        QStringList lines = pdfprobe::text(pdfPath(), 1).split(u'\n');
+        lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        return lines;
+    };
+    const QStringList firstPage = firstPageLines();
+    QVERIFY(firstPage.size() > 5);
+    const int fitting = firstPage.at(firstPage.size() - 2).section(u' ', -1).toInt();
+    QVERIFY2(fitting > 20, qPrintable(firstPage.join(u'|')));
+
+    // A block of exactly that many sentences, and a short one after it.
+    importer().InsertDBRec(QStringLiteral("Voll"), QStringLiteral("Seite"), QStringLiteral("Eins"), 0, 1, 4, 2,
+                           sentences.mid(0, fitting).join(u'\n'), QString());
+    importer().InsertDBRec(QStringLiteral("Zweite"), QStringLiteral("Seite"), QStringLiteral("Oben"), 0, 1, 4, 3,
+                           QStringLiteral("kurz"), QString());
+    delete PrintSentencesWindow::instance();
+    QCOMPARE(list()->topLevelItemCount(), 3);
+    selectRows(blockFollows ? QList<int>{1, 2} : QList<int>{1});
+    QFile::remove(pdfPath());
+    QCOMPARE(printAndCheckPages(QStringLiteral("KV Satzpult · Satzliste aus saetze.vqd")), blockFollows ? 2 : 1);
+    // Page 1 ends where it did, with the block's last sentence.
+    QCOMPARE(firstPageLines().value(firstPage.size() - 2).simplified(), QStringLiteral("2-%1 Satz %1").arg(fitting));
+    if (!blockFollows)
+        return;
+    // The first line below the page-2 header, where page 1's text starts too.
+    const double blockTop = FakePlatformServices::printMarginPoints + 80;
+    double top = 1e9;
+    QString first;
+    for (const pdfprobe::Word& word : pdfprobe::words(pdfPath()))
+        if (word.page == 2 && word.box.top() > blockTop - 10 && word.box.top() < top) {
+            top = word.box.top();
+            first = word.text;
+        }
+    QCOMPARE(first, QStringLiteral("Klasse:"));
+    QVERIFY2(qAbs(top - blockTop) <= 1, qPrintable(QString::number(top)));
 }
 
 // No criteria at all: the print dialog still comes, but no page (and no file) is made.

@@ -7,9 +7,11 @@
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
 #include "PrefsDialog.h"
+#include "SafeSave.h"
 #include "SentenceDatabase.h"
 #include "SentenceWindow.h"
 #include "SentenceWindowLink.h"
+#include "SmallDisk.h"
 #include "StoreFixture.h"
 #include "TargetNameView.h"
 
@@ -86,6 +88,8 @@ public:
     {
         calls << QStringLiteral("UpdateListFont");
         fileAfterFirstWrite = prefsFile();
+        if (afterFirstWrite)
+            afterFirstWrite();
     }
     void updateSentence2Number() override { calls << QStringLiteral("updateSentence2Number"); }
     void savePendingSentenceEdit() override
@@ -104,6 +108,25 @@ public:
     bool settingsShownAtReload = true;
     QMap<QString, QString> fileAfterFirstWrite;
     QMap<QString, QString> fileAtReload;
+    // Runs between the two writes of a save.
+    std::function<void()> afterFirstWrite;
+};
+
+// HOME, and with it the test-mode preferences folder, points elsewhere while this lives.
+class MovedHome
+{
+public:
+    explicit MovedHome(const QString& home) : m_old(qgetenv("HOME"))
+    {
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+    }
+    ~MovedHome() { qputenv("HOME", m_old); }
+    MovedHome(const MovedHome&) = delete;
+    MovedHome& operator=(const MovedHome&) = delete;
+
+private:
+    QByteArray m_old;
 };
 
 // A rating window as the shell finds it: a top-level window with a lock button.
@@ -135,6 +158,8 @@ private slots:
     void sizeFromThePreferencesFile();
     void saveSequence_data();
     void saveSequence();
+    void fullDiskKeepsTheWindowOpen_data();
+    void fullDiskKeepsTheWindowOpen();
     void failedReopenKeepsTheOpenDatabase_data();
     void failedReopenKeepsTheOpenDatabase();
     void readOnlyDatabaseWarnsAndOpens();
@@ -435,6 +460,59 @@ void TestPrefsDialog::saveSequence()
         warnings += shown.header == QLatin1String("ACHTUNG!");
     QCOMPARE(warnings, duBefore ? duClicks / 2 : (duClicks + 1) / 2);
     QVERIFY(dialogGone());
+}
+
+void TestPrefsDialog::fullDiskKeepsTheWindowOpen_data()
+{
+    QTest::addColumn<bool>("duChange");
+    QTest::newRow("the one write fails") << false;
+    QTest::newRow("the Du form's second write fails") << true;
+}
+
+// A preferences file that can't be written: the teacher is told why, the window stays with its
+// edits, and "Sichern" on a disk with room again saves them all.
+void TestPrefsDialog::fullDiskKeepsTheWindowOpen()
+{
+    QFETCH(bool, duChange);
+    SmallDisk disk(QStringLiteral("64k"));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.refusal()));
+    const MovedHome home(disk.filePath(QStringLiteral("home")));
+    QVERIFY(prefsPath().startsWith(disk.filePath(QStringLiteral("home"))));
+    m_app->pPrefs->SetListFontSize(10);
+    m_app->SavePrefs(*m_app->pPrefs);
+    QCOMPARE(prefsFile().value("ListFontSize"), QStringLiteral("10"));
+    QVERIFY(open());
+    control<QComboBox>("FSizePopupMenu")->setCurrentText(QStringLiteral("14"));
+    if (duChange) {
+        QTest::mouseClick(control<QCheckBox>("UseDuCheckBox"), Qt::LeftButton);
+        m_sentence->afterFirstWrite = [&disk] { QVERIFY(disk.fill()); };
+    } else {
+        QVERIFY(disk.fill());
+    }
+    save();
+
+    QVERIFY(!dialogGone());
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_services->shown.constLast().kind, QStringLiteral("oksheet"));
+    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Einstellungen nicht gesichert!"));
+    const QString message = m_services->shown.constLast().text;
+    QString cause;
+    QVERIFY(!SafeSave::write(prefsPath(), QByteArray(64 * 1024, 'x'), &cause));
+    QVERIFY2(!cause.isEmpty() && message.contains(cause), qPrintable(message));
+    // The file keeps what was saved before; the settings hold nothing the file lacks.
+    QCOMPARE(prefsFile().value("ListFontSize"), duChange ? QStringLiteral("14") : QStringLiteral("10"));
+    QCOMPARE(prefsFile().value("UseDuForm"), QStringLiteral("false"));
+    QCOMPARE(m_app->pPrefs->GetListFontSize(), duChange ? 14 : 10);
+    QVERIFY(!m_app->pPrefs->GetUseDu());
+
+    m_sentence->afterFirstWrite = {};
+    QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+    save();
+    QVERIFY(dialogGone());
+    QCOMPARE(prefsFile().value("ListFontSize"), QStringLiteral("14"));
+    QCOMPARE(prefsFile().value("UseDuForm"), PreferencesClass::BoolAsString(duChange));
+    QCOMPARE(m_app->pPrefs->GetUseDu(), duChange);
 }
 
 void TestPrefsDialog::failedReopenKeepsTheOpenDatabase_data()

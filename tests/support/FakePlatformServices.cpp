@@ -100,13 +100,15 @@ QString orientationText(const QPrinter& printer)
 
 bool FakePlatformServices::pageSetupDialog(QPrinter& printer, QWidget*)
 {
-    shown.append({QStringLiteral("pagesetup"), QString(), orientationText(printer), {}});
+    shown.append({QStringLiteral("pagesetup"), printer.docName(), orientationText(printer), {}});
     return pageSetupAnswers.isEmpty() ? true : pageSetupAnswers.dequeue();
 }
 
 PlatformServices::PrintChoice FakePlatformServices::printDialog(QPrinter& printer, QWidget*)
 {
-    shown.append({QStringLiteral("print"), QString(), orientationText(printer), {}});
+    shown.append({QStringLiteral("print"), printer.docName(), orientationText(printer), {}});
+    if (whilePrintDialog)
+        whilePrintDialog();
     const PrintAnswer answer = printAnswers.isEmpty() ? PrintAnswer::cancelled() : printAnswers.dequeue();
     if (answer.choice == PrintChoice::Print) {
         printer.setOutputFormat(QPrinter::PdfFormat);

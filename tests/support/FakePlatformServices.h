@@ -61,7 +61,8 @@ public:
     // Print dialogs. The page setup answers from pageSetupAnswers (confirmed when empty); the print
     // dialog from printAnswers (cancelled when empty). A PDF answer turns the caller's printer into
     // a PDF file of fixed paper, margins and resolution, keeping the orientation the caller set.
-    // Both are recorded with the printer's orientation ("landscape"/"portrait") as text.
+    // Both are recorded with the printer's orientation ("landscape"/"portrait") as text and its
+    // document name as header.
     struct PrintAnswer {
         PrintChoice choice = PrintChoice::Cancelled;
         QString pdfPath;
@@ -76,6 +77,8 @@ public:
     // page that forgets to scale to points shows it).
     static constexpr double printMarginPoints = 20;
     static constexpr int printResolution = 300;
+    // Runs while the print dialog is up, before it answers: what the teacher sees meanwhile.
+    std::function<void()> whilePrintDialog;
     bool pageSetupDialog(QPrinter& printer, QWidget* parent) override;
     PrintChoice printDialog(QPrinter& printer, QWidget* parent) override;
 

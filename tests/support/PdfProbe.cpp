@@ -35,6 +35,14 @@ int pageCount(const QString& pdfPath)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+QString title(const QString& pdfPath)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption).match(info);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
 QString text(const QString& pdfPath, int page)
 {
     QStringList arguments{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};

@@ -12,6 +12,9 @@ QString normalizeLigatures(QString text);
 // Number of pages (pdfinfo); -1 when the file can't be read.
 int pageCount(const QString& pdfPath);
 
+// The title in the document's information (pdfinfo); empty when there is none.
+QString title(const QString& pdfPath);
+
 // Text of one page (1-based) or, with page 0, of all pages, each page ended by a form feed
 // (pdftotext -raw, ligatures normalised).
 QString text(const QString& pdfPath, int page = 0);
