@@ -138,12 +138,13 @@ void App::offerRecoveryCopies() {
     const QList<RecoveryCopies::Copy> copies = RecoveryCopies::list();
     if (copies.isEmpty())
         return;
+    const QString whose = copies.size() == 1 ? QStringLiteral("eines Schülers")
+                                             : QStringLiteral("von %1 Schülern").arg(copies.size());
     const int answer = ShowMessageDialog(
         QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"),
-        (copies.size() == 1 ? QStringLiteral("Beim letzten Beenden wurden die Kopfnoten eines Schülers nicht gesichert.")
-                            : QStringLiteral("Beim letzten Beenden wurden die Kopfnoten von %1 Schülern nicht gesichert.")
-                                  .arg(copies.size())) +
-            QStringLiteral(" „Wiederherstellen“ öffnet sie wieder, „Löschen“ verwirft sie."),
+        QStringLiteral("Beim letzten Beenden wurden die Kopfnoten %1 nicht gesichert. „Wiederherstellen“ öffnet sie "
+                       "wieder, „Löschen“ verwirft sie.")
+            .arg(whose),
         QStringLiteral("Wiederherstellen"), QStringLiteral("Löschen"), QStringLiteral("Später"), nullptr);
     // "Später" (and Esc) keeps them for the next start: an accidental key must not delete ratings.
     if (answer == -1)

@@ -4,9 +4,9 @@
 #include "RatingWindowLink.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>

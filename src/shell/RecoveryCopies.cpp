@@ -47,9 +47,8 @@ QList<RecoveryCopies::Copy> RecoveryCopies::list()
     const QDir dir(folder());
     QList<Copy> copies;
     QFileInfoList found = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files);
-    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
+    std::sort(found.begin(), found.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     for (const QFileInfo& info : found) {
         Copy c{info.absoluteFilePath(), {}};
         SafeSave::removeLeftovers(c.path);

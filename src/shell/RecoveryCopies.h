@@ -8,7 +8,8 @@
 // window was bound to (empty for a pupil never saved). The next start offers them back.
 namespace RecoveryCopies {
 
-struct Copy {
+struct Copy
+{
     QString path;   // the copy
     QString origin; // the window's own document, empty when it had none
 };
