@@ -13,12 +13,25 @@ if [[ ! -x "$program" ]]; then
     exit 1
 fi
 program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
-# The desktop entry quotes the path; these characters would need escapes that file managers
-# read differently.
-if [[ "$program" == *[\"\`\$\\]* ]]; then
-    echo "Der Pfad des Programms enthält \", \`, \$ oder \\: bitte das Programm an einen anderen Ort legen." >&2
-    exit 1
-fi
+
+# A desktop entry value: backslashes doubled, line breaks and tabs written as escapes.
+entry_string() {
+    local s="${1//\\/\\\\}"
+    s="${s//$'\n'/\\n}"
+    s="${s//$'\t'/\\t}"
+    s="${s//$'\r'/\\r}"
+    printf '%s' "$s"
+}
+# The program as one word of Exec: quoted, with ", `, $ and \ escaped inside the quotes, then as
+# a value, and "%" doubled so it is no field code.
+exec_word() {
+    local s="${1//\\/\\\\}"
+    s="${s//\"/\\\"}"
+    s="${s//\`/\\\`}"
+    s="${s//\$/\\\$}"
+    s="$(entry_string "$s")"
+    printf '"%s"' "${s//%/%%}"
+}
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 mime_type="application/x-kvsatzpult-schueler"
@@ -37,13 +50,19 @@ cat > "$data/mime/packages/kvsatzpult-schueler.xml" <<XML
 </mime-info>
 XML
 
-icon="$here/resources/pictures/kvicon.png"
+# GLib and KDE look for the first word of Exec before they turn "%%" into "%": a program whose
+# path holds a "%" is started through env, which they find.
+launcher=""
+if [[ "$program" == *%* ]]; then
+    launcher="env "
+fi
+icon="$(entry_string "$here/resources/pictures/kvicon.png")"
 cat > "$data/applications/kvsatzpult.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=KV Satzpult
 Comment=Zeugnissätze und Kopfnoten
-Exec="$program" %F
+Exec=$launcher$(exec_word "$program") %F
 Icon=$icon
 Terminal=false
 Categories=Office;Education;

@@ -124,6 +124,8 @@ void HeadRatingWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Saved, discarded or never changed: a copy written for a quit is no longer needed.
+    dropRecoveryCopy();
     event->accept();
 }
 

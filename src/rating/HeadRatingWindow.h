@@ -56,6 +56,8 @@ public:
     void setFile(const QString& path) override { f = path; }
     void openDocument(const QString& path) override;
     void initListBox() override;
+    void writeRecoveryCopy() override;
+    void restoreRecoveryCopy(const QString& copy, const QString& origin) override;
 
     // ---- TargetNameView / MenuCommandHandler / SchuelerOwner / CriterionWriter ---------------
     void ShowTargetProcessName() override;
@@ -114,6 +116,10 @@ private:
     void CreateControls();
     void openControls();
     void showLoadProblem();
+    // Reads path into a fresh record and shows it; false (told to the teacher) when it was refused.
+    bool readDocument(const QString& path);
+    // The window's changes are saved or discarded: its recovery copy is no longer needed.
+    void dropRecoveryCopy();
 
     // pupil fields
     void PrenameEditField_TextChange();
@@ -143,4 +149,5 @@ private:
     KopfnotenLoad m_load;
     bool m_loadProblemShown = false;
     bool m_buildingList = false;
+    QString m_recoveryCopy; // this window's copy in the recovery folder, if it wrote or restored one
 };

@@ -5,12 +5,14 @@
 #include "FileTypes.h"
 #include "PlatformServices.h"
 #include "PupilDocument.h"
+#include "RecoveryCopies.h"
 #include "Schueler.h"
 #include "SentenceDatabase.h"
 #include "ui_HeadRatingWindow.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <utility>
 
 void HeadRatingWindow::init()
 {
@@ -58,13 +60,19 @@ void HeadRatingWindow::showLoadProblem()
 
 void HeadRatingWindow::openDocument(const QString& path)
 {
+    readDocument(path);
+    dirty = false;
+    initListBox();
+}
+
+bool HeadRatingWindow::readDocument(const QString& path)
+{
     init();
     App* app = App::instance();
     if (!hasCriteria()) {
         // Refused: the window must not later save this pupil's document without its ratings.
         f.clear();
-        initListBox();
-        return;
+        return false;
     }
     const PupilDocument::ReadResult result = PupilDocument::readFile(path, *s);
     if (!result.accepted()) {
@@ -81,23 +89,55 @@ void HeadRatingWindow::openDocument(const QString& path)
         }
         // The rejected file is no save target: the next save asks for one.
         f.clear();
-    } else {
-        // The record holds the document's values already; the fields only show them.
-        if (result.vorname) {
-            const QSignalBlocker block(m_ui->PrenameEditField);
-            m_ui->PrenameEditField->setText(s->getVorname());
-        }
-        if (result.name) {
-            const QSignalBlocker block(m_ui->NameEditField);
-            m_ui->NameEditField->setText(s->getName());
-        }
-        if (result.geschlecht) {
-            const QSignalBlocker block(m_ui->SexPopupMenu);
-            m_ui->SexPopupMenu->setCurrentIndex(s->getGeschlecht());
-        }
+        return false;
     }
-    dirty = false;
+    // The record holds the document's values already; the fields only show them.
+    if (result.vorname) {
+        const QSignalBlocker block(m_ui->PrenameEditField);
+        m_ui->PrenameEditField->setText(s->getVorname());
+    }
+    if (result.name) {
+        const QSignalBlocker block(m_ui->NameEditField);
+        m_ui->NameEditField->setText(s->getName());
+    }
+    if (result.geschlecht) {
+        const QSignalBlocker block(m_ui->SexPopupMenu);
+        m_ui->SexPopupMenu->setCurrentIndex(s->getGeschlecht());
+    }
+    return true;
+}
+
+// ---- recovery copies ------------------------------------------------------------------------
+
+void HeadRatingWindow::writeRecoveryCopy()
+{
+    // Without criteria the window cannot save the pupil either: there is nothing to keep.
+    if (!dirty || !s || !hasCriteria())
+        return;
+    QString error;
+    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, &error);
+    if (copy.isEmpty() || !PupilDocument::writeFile(*s, copy, &error)) {
+        qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(error));
+        return;
+    }
+    m_recoveryCopy = copy;
+}
+
+void HeadRatingWindow::restoreRecoveryCopy(const QString& copy, const QString& origin)
+{
+    // A copy this window cannot show stays in the folder for the next start.
+    const bool restored = readDocument(copy);
+    if (restored) {
+        m_recoveryCopy = copy;
+        f = origin;
+    }
     initListBox();
+    dirty = restored;
+}
+
+void HeadRatingWindow::dropRecoveryCopy()
+{
+    RecoveryCopies::remove(std::exchange(m_recoveryCopy, QString()));
 }
 
 bool HeadRatingWindow::saveDocument()
@@ -134,5 +174,6 @@ bool HeadRatingWindow::saveDocument()
     }
     f = path;
     dirty = false;
+    dropRecoveryCopy();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "RatingWindowLink.h"
+#include "RecoveryCopies.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
 #include "SentenceWindowLink.h"
@@ -127,7 +128,37 @@ void App::Event_Open() {
     pIsStartingUp = false;
     pAppIsStartingUp = false;
     m_startupDone = true;
+    offerRecoveryCopies();
     openPendingDocuments();
+}
+
+void App::offerRecoveryCopies() {
+    if (!s_ratingWindowFactory)
+        return;
+    const QList<RecoveryCopies::Copy> copies = RecoveryCopies::list();
+    if (copies.isEmpty())
+        return;
+    const QString whose = copies.size() == 1 ? QStringLiteral("eines Schülers")
+                                             : QStringLiteral("von %1 Schülern").arg(copies.size());
+    const int answer = ShowMessageDialog(
+        QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"),
+        QStringLiteral("Beim letzten Beenden wurden die Kopfnoten %1 nicht gesichert. „Wiederherstellen“ öffnet sie "
+                       "wieder, „Löschen“ verwirft sie.")
+            .arg(whose),
+        QStringLiteral("Wiederherstellen"), QStringLiteral("Löschen"), QStringLiteral("Später"), nullptr);
+    // "Später" (and Esc) keeps them for the next start: an accidental key must not delete ratings.
+    if (answer == -1)
+        return;
+    for (const RecoveryCopies::Copy& copy : copies) {
+        if (answer == 0) {
+            RecoveryCopies::remove(copy.path);
+            continue;
+        }
+        if (RatingWindowLink* window = s_ratingWindowFactory()) {
+            window->restoreRecoveryCopy(copy.path, copy.origin);
+            window->widget()->show();
+        }
+    }
 }
 
 void App::Event_Close() {

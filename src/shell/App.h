@@ -234,6 +234,8 @@ protected:
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     void openPendingDocuments();
+    // Pupils a killed run left in the recovery folder: restored into rating windows or deleted.
+    void offerRecoveryCopies();
     void checkVisibleWindows();
     void closeDatabase();
     // Connects db to path and checks its tables; empty on success, else why not (German).

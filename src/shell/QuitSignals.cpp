@@ -1,10 +1,12 @@
 #include "QuitSignals.h"
 
 #include "App.h"
+#include "RatingWindowLink.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,9 +14,9 @@
 namespace {
 int g_pipe[2] = {-1, -1};
 
-extern "C" void onQuitSignal(int)
+extern "C" void onQuitSignal(int signalNumber)
 {
-    const char byte = 1;
+    const char byte = char(signalNumber);
     // Only async-signal-safe work here; the socket never blocks, and a full one has a quit pending.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
 }
@@ -44,6 +46,8 @@ QuitSignals::QuitSignals(App& app) : QObject(&app), m_app(app)
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
             if (!manager.allowsInteraction())
                 return; // aboutToQuit still writes the settings
+            // The session may kill us while the question waits for an answer.
+            writeRecoveryCopies();
             const bool quit = m_app.quitApplication(0);
             manager.release();
             if (!quit)
@@ -62,6 +66,23 @@ QuitSignals::~QuitSignals()
 void QuitSignals::onSignal()
 {
     char bytes[16];
-    [[maybe_unused]] const ssize_t got = ::read(g_pipe[1], bytes, sizeof bytes);
+    const ssize_t got = ::read(g_pipe[1], bytes, sizeof bytes);
+    const int signalNumber = got > 0 ? bytes[got - 1] : SIGTERM;
+    // Whoever sent it may kill us next, while a window asks whether to save: keep the ratings first.
+    writeRecoveryCopies();
+    if (m_app.isQuitting()) {
+        // Told again while the quit waits for an answer: end now, the copies stay for the next start.
+        m_app.Event_Close();
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+        ::_exit(128 + signalNumber);
+    }
     m_app.DoQuit();
+}
+
+void QuitSignals::writeRecoveryCopies()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* rating = dynamic_cast<RatingWindowLink*>(window))
+            rating->writeRecoveryCopy();
 }

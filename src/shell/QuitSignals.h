@@ -5,8 +5,10 @@ class App;
 class QSocketNotifier;
 
 // Ends the program through App's quit path when the desktop session ends or SIGTERM/SIGINT
-// arrives, so windows with unsaved changes ask first and the settings are written. The signal
-// handler only writes a byte to a pipe; the quit runs on the event loop.
+// arrives, so windows with unsaved changes ask first and the settings are written. Unsaved pupils
+// are copied to the recovery folder before that, and a second signal while a window still asks
+// ends the program at once. The signal handler only writes a byte to a pipe; the quit runs on the
+// event loop.
 class QuitSignals final : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
 private:
     explicit QuitSignals(App& app);
     void onSignal();
+    // Every rating window with unsaved changes writes its recovery copy.
+    void writeRecoveryCopies();
 
     App& m_app;
     QSocketNotifier* m_notifier = nullptr;

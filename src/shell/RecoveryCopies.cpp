@@ -1,0 +1,70 @@
+#include "RecoveryCopies.h"
+
+#include "SafeSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+const QLatin1String kCopySuffix(".kvk");
+const QLatin1String kOriginSuffix(".path");
+
+QString originFile(const QString& copy)
+{
+    return copy.chopped(kCopySuffix.size()) + kOriginSuffix;
+}
+} // namespace
+
+QString RecoveryCopies::folder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative value is invalid by the base directory rules and is ignored.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir(state).filePath(QStringLiteral("kvsatzpult/recovery"));
+}
+
+QString RecoveryCopies::prepare(const QString& copy, const QString& origin, QString* errorText)
+{
+    const QString dir = folder();
+    if (!QDir().mkpath(dir)) {
+        if (errorText)
+            *errorText = QStringLiteral("Ordner %1 nicht anlegbar").arg(dir);
+        return {};
+    }
+    const QString path =
+        copy.isEmpty() ? QDir(dir).filePath(QUuid::createUuid().toString(QUuid::Id128) + kCopySuffix) : copy;
+    if (!SafeSave::write(originFile(path), origin.toUtf8(), errorText))
+        return {};
+    return path;
+}
+
+QList<RecoveryCopies::Copy> RecoveryCopies::list()
+{
+    const QDir dir(folder());
+    QList<Copy> copies;
+    QFileInfoList found = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files);
+    std::sort(found.begin(), found.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
+    for (const QFileInfo& info : found) {
+        Copy c{info.absoluteFilePath(), {}};
+        SafeSave::removeLeftovers(c.path);
+        SafeSave::removeLeftovers(originFile(c.path));
+        QFile origin(originFile(c.path));
+        if (origin.open(QIODevice::ReadOnly))
+            c.origin = QString::fromUtf8(origin.read(64 * 1024));
+        copies.append(c);
+    }
+    return copies;
+}
+
+void RecoveryCopies::remove(const QString& copy)
+{
+    if (copy.isEmpty())
+        return;
+    QFile::remove(copy);
+    QFile::remove(originFile(copy));
+}
