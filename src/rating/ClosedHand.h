@@ -1,0 +1,11 @@
+#pragma once
+#include <QPixmap>
+
+class QDrag;
+
+// The closed hand, a fist seen from its back: the cursor of the rating window's drags. Linux has
+// no such picture to take over, so it is drawn here, at the screen's pixel ratio.
+QPixmap closedHandCursor();
+
+// The drag shows the closed hand wherever the pointer is, over a drop target or not.
+void setClosedHandCursor(QDrag* drag);
