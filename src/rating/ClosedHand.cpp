@@ -7,7 +7,7 @@
 
 QPixmap closedHandCursor()
 {
-    // Drawn on a 16 x 16 grid and scaled to the cursor size the desktop uses for its own arrows.
+    // Drawn on a 16 x 16 grid, shown at a common cursor size.
     constexpr int kLogicalSize = 20;
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     const int side = qRound(kLogicalSize * ratio);
@@ -21,7 +21,7 @@ QPixmap closedHandCursor()
     for (int i = 0; i < 4; ++i)
         hand.addRoundedRect(QRectF(4.0 + 2.5 * i, 4.0, 2.5, 5.0), 1.25, 1.25);
     hand.addRoundedRect(QRectF(4.0, 6.0, 10.0, 7.5), 2.5, 2.5);
-    hand.addRoundedRect(QRectF(2.0, 7.0, 4.0, 3.0), 1.5, 1.5);
+    hand.addRoundedRect(QRectF(2.5, 7.5, 3.5, 4.0), 1.75, 1.75);
     hand = hand.simplified();
 
     QPainter g(&pixmap);
