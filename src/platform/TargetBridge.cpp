@@ -114,13 +114,28 @@ QString programOfLauncherScript(const QString& path) {
     return execProgram.isEmpty() ? lastCommandProgram : execProgram;
 }
 
+// The program behind a wrapper's name: "soffice.bin", "firefox.real", "thunderbird-bin" and Nix's
+// ".gedit-wrapped" stand for soffice, firefox, thunderbird and gedit. A plain name stays as it is.
+QString unwrappedName(QString name) {
+    static const QRegularExpression wrapper(QStringLiteral("^\\.?(.+)[._-](bin|real|wrapped)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (QRegularExpressionMatch m = wrapper.match(name); m.hasMatch(); m = wrapper.match(name))
+        name = m.captured(1);
+    return name;
+}
+
 // Interpreters and sandboxes run the real program as their argument; their own name would stand
-// for every program they run, so a launcher that starts one keeps its own name.
+// for every program they run, so a launcher that starts one keeps its own name, also when the
+// interpreter is wrapped ("python3.real").
 bool isInterpreter(const QString& name) {
     static const QRegularExpression interpreters(QStringLiteral(
         "^(sh|bash|dash|zsh|ksh|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node(js)?|java|mono|wine[0-9]*|gjs|"
         "lua[0-9.]*|tclsh[0-9.]*|wish[0-9.]*|flatpak|snap)$"));
-    return interpreters.match(name).hasMatch();
+    return interpreters.match(name).hasMatch() || interpreters.match(unwrappedName(name)).hasMatch();
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The program a chosen executable really starts, so its windows can be found: symbolic links are
@@ -214,4 +229,16 @@ TargetApplication TargetBridge::applicationFromFile(const QString& path) {
     }
     app.name = launchedProgramName(path);
     return app;
+}
+
+bool TargetBridge::windowBelongsTo(const TargetWindow& window, const QString& name, const QString& identity) {
+    QStringList names{window.instance, window.className};
+    names += window.processNames;
+    for (const QString& n : std::as_const(names))
+        if (sameName(n, name) || sameName(n, identity))
+            return true;
+    for (const QString& process : window.processNames)
+        if (sameName(unwrappedName(process), name))
+            return true;
+    return false;
 }

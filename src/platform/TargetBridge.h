@@ -1,11 +1,20 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The program that is to receive the report text: its process name and its identity. The
 // identity takes the place of the old four-letter creator code; on X11 it is the WM_CLASS class.
 struct TargetApplication {
     QString name;
     QString identity;
+};
+
+// What the desktop tells about a window of another program: its class (WM_CLASS) and the names
+// of its process (the program's file name, the kernel's process name).
+struct TargetWindow {
+    QString instance;
+    QString className;
+    QStringList processNames;
 };
 
 // The link to other programs on the desktop: which program is in front, and how text reaches a
@@ -47,4 +56,10 @@ class TargetBridge {
     // the identity ownIdentity(). Any other file, and an entry without a program, gives an
     // empty name.
     static TargetApplication applicationFromFile(const QString& path);
+
+    // Whether the window belongs to the target program: its class or a process name is name or
+    // identity, in any letter case. A process name may also be name with a wrapper's suffix
+    // ("soffice.bin", "firefox.real", "thunderbird-bin", ".gedit-wrapped"): launchers start the real
+    // program under such a name through lines that cannot be read without running them.
+    static bool windowBelongsTo(const TargetWindow& window, const QString& name, const QString& identity);
 };

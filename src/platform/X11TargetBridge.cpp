@@ -100,10 +100,6 @@ QString commName(long pid) {
     return QString::fromLocal8Bit(comm.readAll()).trimmed();
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 void pause(int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
 }
@@ -250,14 +246,11 @@ TargetApplication X11TargetBridge::frontApplication() {
 
 bool X11TargetBridge::matches(unsigned long window, const QString& name, const QString& identity) {
     const WindowClass cls = windowClass(m_display, window);
-    QStringList names{cls.instance, cls.className};
+    TargetWindow target{cls.instance, cls.className, {}};
     const long pid = windowPid(m_display, window, atom("_NET_WM_PID"));
     if (pid > 0)
-        names << executableName(pid) << commName(pid);
-    for (const QString& n : std::as_const(names))
-        if (sameName(n, name) || sameName(n, identity))
-            return true;
-    return false;
+        target.processNames << executableName(pid) << commName(pid);
+    return TargetBridge::windowBelongsTo(target, name, identity);
 }
 
 unsigned long X11TargetBridge::findTargetWindow(const QString& name, const QString& identity) {

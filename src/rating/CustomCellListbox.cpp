@@ -60,6 +60,9 @@ public:
         const QWidget* widget = plain.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+        // The style ticks its box in the text colour: white on the light box would look disabled.
+        if (selected && (plain.features & QStyleOptionViewItem::HasCheckIndicator))
+            drawDarkCheck(plain, painter, style);
         QTreeWidgetItem* row = m_list->rowOf(index);
         CustomListboxCell* cell = m_list->cellAt(row, index.column());
         if (!cell)
@@ -107,6 +110,28 @@ public:
     }
 
 private:
+    // The check box of the item once more, over the first one, with a black tick.
+    static void drawDarkCheck(const QStyleOptionViewItem& item, QPainter* painter, QStyle* style)
+    {
+        QStyleOptionViewItem check(item);
+        check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, item.widget);
+        check.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        switch (item.checkState) {
+        case Qt::Unchecked:
+            check.state |= QStyle::State_Off;
+            break;
+        case Qt::PartiallyChecked:
+            check.state |= QStyle::State_NoChange;
+            break;
+        case Qt::Checked:
+            check.state |= QStyle::State_On;
+            break;
+        }
+        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            check.palette.setColor(role, Qt::black);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, item.widget);
+    }
+
     CustomCellListbox* m_list;
 };
 
@@ -350,21 +375,20 @@ void CustomCellListbox::startRowDrag(QTreeWidgetItem* row)
     const int index = int(rowsInOrder().indexOf(row));
     if (index < 0 || !m_rowDragHandler)
         return;
-    auto* data = new QMimeData;
-    if (!m_rowDragHandler(data, index)) {
-        delete data;
-        return;
-    }
-    if (m_dragStarter) {
-        m_dragStarter(data);
-        delete data;
-        return;
-    }
     // Qt deletes the drag and its data once the drop has been served; on X11 the receiver asks
     // for the text after exec() has returned.
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(new QMimeData);
     drag->setPixmap(viewport()->grab(visualItemRect(row)));
+    if (!m_rowDragHandler(drag, index)) {
+        delete drag;
+        return;
+    }
+    if (m_dragStarter) {
+        m_dragStarter(drag);
+        delete drag;
+        return;
+    }
     drag->exec(Qt::CopyAction);
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 class CustomListboxCell;
-class QMimeData;
+class QDrag;
 
 // A hierarchical list whose cells may hold a cell object that paints the cell and takes its
 // clicks. Rows exist only below open folders: closing a folder deletes its rows and their cell
@@ -50,12 +50,13 @@ public:
     // front and the list enabled, grey otherwise.
     void gradient(QPainter& g, const QSize& size) const;
 
-    // Dragging a row out: the handler fills the drag's data for that row (index as shown) and
-    // says whether the drag goes ahead.
-    using RowDragHandler = std::function<bool(QMimeData* drag, int row)>;
+    // Dragging a row out: the handler fills the drag (its data, its cursor) for that row (index as
+    // shown) and says whether the drag goes ahead.
+    using RowDragHandler = std::function<bool(QDrag* drag, int row)>;
     void setRowDragHandler(RowDragHandler handler) { m_rowDragHandler = std::move(handler); }
-    // Replaces the system drag (tests: QDrag::exec would wait for a real drop).
-    using DragStarter = std::function<void(const QMimeData* drag)>;
+    // Replaces the system drag (tests: QDrag::exec would wait for a real drop); it gets the drag
+    // as it would have run.
+    using DragStarter = std::function<void(const QDrag* drag)>;
     void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
     // Drags that row alone, whatever else is selected.
     void startRowDrag(QTreeWidgetItem* row);

@@ -8,15 +8,17 @@
 #include "TargetNameView.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class HeadRatingWindow;
 }
 class QAbstractButton;
 class QKeyEvent;
-class QMimeData;
+class QDrag;
 class QTimer;
 class QTreeWidgetItem;
 class Anchoring;
@@ -97,11 +99,13 @@ public:
     // The formed sentences of the rated, transfer-flagged criteria of one row, each with a blank;
     // beeps twice for a row without criteria.
     QString getTransferSentences(int row);
-    // The texts of the selected rows in list order, each followed by a blank.
+    // The texts of the selected rows in list order, each followed by a blank. A criterion that
+    // several selected rows cover (a category and its criterion rows) goes out once, with the first
+    // of them; a row with nothing left to add adds nothing, not even its blank.
     QString getTransferSentences();
     void DoTransfer();
     bool _TransferMenuItem_Action();
-    bool KatListBox_DragRow(QMimeData* drag, int row);
+    bool KatListBox_DragRow(QDrag* drag, int row);
 
     // ---- the list (HeadRatingWindowList.cpp) ---------------------------------------------------
     // Weight as the list shows it: whole numbers plain, others with one decimal (German comma).
@@ -130,6 +134,9 @@ private:
     void LockBevelButton_Action();
     void ClipReadyTimer_Action();
     void connectTransfer();
+    // One row's text; with handedOn, only of the criteria (record rows) not in it yet, which are
+    // then added. No value when every criterion of the row was handed on before.
+    std::optional<QString> rowTransferText(int row, QSet<int>* handedOn);
     void TransferNumListButton_Action();
 
     // list handlers

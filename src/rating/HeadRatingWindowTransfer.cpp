@@ -3,6 +3,7 @@
 #include "HeadRatingWindow.h"
 
 #include "App.h"
+#include "ClosedHand.h"
 #include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "RatingCell.h"
@@ -11,6 +12,7 @@
 #include "TransferButton.h"
 #include "ui_HeadRatingWindow.h"
 
+#include <QDrag>
 #include <QMimeData>
 
 void HeadRatingWindow::connectTransfer()
@@ -20,7 +22,8 @@ void HeadRatingWindow::connectTransfer()
     // becomes a drag asks for the text here.
     transfer->setTextProvider([this] { return getTransferSentences(); });
     connect(transfer, &TransferButton::transferRequested, this, &HeadRatingWindow::TransferNumListButton_Action);
-    m_ui->KatListBox->setRowDragHandler([this](QMimeData* drag, int row) { return KatListBox_DragRow(drag, row); });
+    transfer->setDragCursor(closedHandCursor());
+    m_ui->KatListBox->setRowDragHandler([this](QDrag* drag, int row) { return KatListBox_DragRow(drag, row); });
 }
 
 namespace {
@@ -64,10 +67,15 @@ QString HeadRatingWindow::getSGNs2Row(int row) const
 
 QString HeadRatingWindow::getTransferSentences(int row)
 {
+    return rowTransferText(row, nullptr).value_or(QString());
+}
+
+std::optional<QString> HeadRatingWindow::rowTransferText(int row, QSet<int>* handedOn)
+{
     App* app = App::instance();
     const bool useDu = app && app->pPrefs && app->pPrefs->pUseDuSentences;
     if (!s || !app)
-        return {};
+        return QString();
     const bool male = s->getGeschlecht() == 0;
     const QString firstName = s->getVorname();
     const QString mainCat = getMainCat2Row(row);
@@ -76,10 +84,20 @@ QString HeadRatingWindow::getTransferSentences(int row)
     if (numbers.isEmpty()) {
         PlatformServices::current().beep();
         PlatformServices::current().beep();
-        return {};
+        return QString();
     }
     QString text;
+    bool anyLeft = false;
     for (const QString& sgn : numbers) {
+        if (handedOn) {
+            // A category row and its criterion rows name the same record rows.
+            const int criterion = s->findIndex(mainCat, subCat, sgn);
+            if (criterion >= 0 && handedOn->contains(criterion))
+                continue;
+            if (criterion >= 0)
+                handedOn->insert(criterion);
+        }
+        anyLeft = true;
         const int rating = int(s->getRating(mainCat, subCat, sgn));
         if (rating >= 1 && s->getUebernahme(mainCat, subCat, sgn)) {
             const QString sentence = app->getKopfnotenSentence(sgn, rating, male, useDu);
@@ -87,6 +105,8 @@ QString HeadRatingWindow::getTransferSentences(int row)
                 text += sentence + u' ';
         }
     }
+    if (!anyLeft)
+        return std::nullopt;
     // The Du sentences go out as they stand: no name, no choice of wording.
     if (!useDu)
         text = app->KV_formSentence(text, male, firstName);
@@ -96,10 +116,14 @@ QString HeadRatingWindow::getTransferSentences(int row)
 QString HeadRatingWindow::getTransferSentences()
 {
     QString text;
+    QSet<int> handedOn;
     const QList<QTreeWidgetItem*> rows = m_ui->KatListBox->rowsInOrder();
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (rows.at(i)->isSelected())
-            text += getTransferSentences(int(i)) + u' ';
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i)->isSelected())
+            continue;
+        if (const std::optional<QString> rowText = rowTransferText(int(i), &handedOn))
+            text += *rowText + u' ';
+    }
     return text;
 }
 
@@ -121,9 +145,10 @@ bool HeadRatingWindow::_TransferMenuItem_Action()
     return false;
 }
 
-bool HeadRatingWindow::KatListBox_DragRow(QMimeData* drag, int row)
+bool HeadRatingWindow::KatListBox_DragRow(QDrag* drag, int row)
 {
     // That row alone, without the list's separating blank; an empty text is dragged as well.
-    drag->setText(getTransferSentences(row));
+    drag->mimeData()->setText(getTransferSentences(row));
+    setClosedHandCursor(drag);
     return true;
 }

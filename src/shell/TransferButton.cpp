@@ -160,17 +160,24 @@ void TransferButton::startDrag() {
         emit transferRequested();
 }
 
-QPoint TransferButton::runSystemDrag(const QString& text) {
-    QPointer<TransferButton> self(this);
+QDrag* TransferButton::createDrag(const QString& text) {
     auto* mime = new QMimeData;
     mime->setText(text);
-    // Qt deletes the drag and its data once the drop has been served. On X11 another program asks
-    // for the dropped text only after exec() has returned, so deleting it here would drop nothing.
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(grab());
     drag->setHotSpot(m_pressPos);
-    drag->exec(Qt::CopyAction);
+    if (!m_dragCursor.isNull())
+        for (const Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction, Qt::IgnoreAction})
+            drag->setDragCursor(m_dragCursor, action);
+    return drag;
+}
+
+QPoint TransferButton::runSystemDrag(const QString& text) {
+    QPointer<TransferButton> self(this);
+    // Qt deletes the drag and its data once the drop has been served. On X11 another program asks
+    // for the dropped text only after exec() has returned, so deleting it here would drop nothing.
+    createDrag(text)->exec(Qt::CopyAction);
     if (!self)
         return {-1, -1};
     // The drag swallowed the release; where the pointer is now is where it was released.

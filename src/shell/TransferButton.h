@@ -1,9 +1,12 @@
 #pragma once
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+
+class QDrag;
 
 // The "Übernehmen" button: a click transfers, a press that is held blinks once and then drags the
 // transfer text out as plain text. The waits are timers driven by the press and release events, so
@@ -26,6 +29,11 @@ class TransferButton final : public QToolButton {
     void setTextProvider(TextProvider provider) { m_textProvider = std::move(provider); }
     // Replaces the system drag (tests: QDrag::exec would wait for a real drop).
     void setDragStarter(DragStarter starter);
+
+    // The pointer's picture all through the drag; a null pixmap leaves the system's own.
+    void setDragCursor(const QPixmap& cursor) { m_dragCursor = cursor; }
+    // The drag of text as a held press runs it; the caller owns it until it runs.
+    QDrag* createDrag(const QString& text);
 
     // Pressed before the blink, released look of the blink, pressed look of the blink.
     void setTimings(int pressMs, int blinkOffMs, int holdMs);
@@ -67,4 +75,5 @@ class TransferButton final : public QToolButton {
     QWidget* m_watchedWindow = nullptr;
     TextProvider m_textProvider;
     DragStarter m_dragStarter;
+    QPixmap m_dragCursor;
 };

@@ -212,6 +212,15 @@ void activateWindow(Display* display, Window window) {
     XFlush(display);
 }
 
+// An executable shell script.
+bool writeScript(const QString& path, const QString& body) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body.toLocal8Bit()) < 0)
+        return false;
+    file.close();
+    return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
 QString readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -229,6 +238,7 @@ class TstTargetE2E : public QObject {
     void cleanupTestCase();
     void detectedTargetReceivesTransfer();
     void chosenLauncherReachesItsProgram();
+    void launcherChainReachesWrappedProgram();
     void sentenceWindowClickAndDrag();
     void vanishedTargetLeavesTextOnClipboard();
 
@@ -357,6 +367,58 @@ void TstTargetE2E::chosenLauncherReachesItsProgram() {
     QCOMPARE(m_app->TransferSentence(QStringLiteral(" groß")), 0);
     expected += QStringLiteral(" groß");
     QTRY_COMPARE_WITH_TIMEOUT(readAll(out), expected, 15000);
+    QVERIFY2(std::none_of(m_services->shown.begin(), m_services->shown.end(),
+                          [](const FakePlatformServices::Shown& shown) { return shown.kind == u"ok"; }),
+             qPrintable(m_services->texts().join(u'\n')));
+}
+
+// A launcher that starts a launcher, which starts the real program under a wrapper's name through
+// a variable (as lowriter, soffice and soffice.bin do): the chosen launcher stands for the middle
+// one's name, and every transfer reaches the wrapped program's window, not the other target's.
+void TstTargetE2E::launcherChainReachesWrappedProgram() {
+    if (m_target.state() == QProcess::NotRunning)
+        QSKIP("needs the target of the previous test");
+    const QString out = m_dir.filePath(QStringLiteral("zeugnis.txt"));
+    const QString before = readAll(out);
+    const QString wrappedOut = m_dir.filePath(QStringLiteral("kette.txt"));
+    const QString program = m_dir.filePath(QStringLiteral("kvziel.bin"));
+    QVERIFY(QFile::copy(QStringLiteral(KV_E2E_TARGET), program));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    const QString middle = m_dir.filePath(QStringLiteral("kvziel"));
+    QVERIFY(writeScript(middle, QStringLiteral("#!/bin/sh\nprogram=\"$(dirname \"$0\")/kvziel.bin\"\n"
+                                               "exec \"$program\" \"$@\"\n")));
+    const QString chosen = m_dir.filePath(QStringLiteral("zeugnis-kette"));
+    QVERIFY(writeScript(chosen, QStringLiteral("#!/bin/sh\nexec %1 \"$@\"\n").arg(middle)));
+
+    QProcess wrapped;
+    wrapped.setProgram(chosen);
+    wrapped.setArguments({wrappedOut});
+    wrapped.start();
+    QVERIFY2(wrapped.waitForStarted(10000), qPrintable(wrapped.errorString()));
+    const auto stop = qScopeGuard([this, &wrapped] {
+        wrapped.terminate();
+        if (!wrapped.waitForFinished(5000))
+            wrapped.kill();
+        wrapped.waitForFinished(5000);
+        m_app->pPrefs->SetTargetProcessname(kTargetName);
+        m_app->pPrefs->SetTargetProcessCreator(QStringLiteral("KvE2eTarget"));
+        m_app->pPrefs->SetLinkLocked(false);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(wrappedOut + QStringLiteral(".ready")), 15000);
+
+    activateOwnWindow();
+    m_services->openFileAnswers.enqueue(chosen);
+    QVERIFY(m_app->SelectTargetApp());
+    QCOMPARE(m_app->pPrefs->GetTargetProcessName(), QStringLiteral("kvziel"));
+    QString expected;
+    for (int i = 1; i <= 3; ++i) {
+        activateOwnWindow();
+        const QString text = QStringLiteral(" Übergabe %1").arg(i);
+        QCOMPARE(m_app->TransferSentence(text), 0);
+        expected += text;
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(wrappedOut), expected, 15000);
+    }
+    QCOMPARE(readAll(out), before);
     QVERIFY2(std::none_of(m_services->shown.begin(), m_services->shown.end(),
                           [](const FakePlatformServices::Shown& shown) { return shown.kind == u"ok"; }),
              qPrintable(m_services->texts().join(u'\n')));

@@ -2,6 +2,7 @@
 // selector rates without touching the selection, the sentences of the selected rows reach the
 // (scripted) target link through the button and the menu item, and a single row drags out.
 #include "App.h"
+#include "ClosedHand.h"
 #include "FakePlatformServices.h"
 #include "FakeTargetBridge.h"
 #include "HeadRatingWindow.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -26,7 +28,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
+const QStringList kEveryRow{"K//", "K/s/", "K/s/1", "K/s/2", "K/t/", "K/t/3", "L//", "L/u/", "L/u/4"};
+
 struct Criterion
 {
     QString mainCat;
@@ -102,6 +108,13 @@ private:
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
     }
+    // The drag shows the closed hand, over a drop target and elsewhere.
+    static bool showsClosedHand(const QDrag* drag)
+    {
+        const QImage hand = closedHandCursor().toImage();
+        return !hand.isNull() && drag->dragCursor(Qt::CopyAction).toImage() == hand &&
+               drag->dragCursor(Qt::IgnoreAction).toImage() == hand;
+    }
     int segmentWidth(const QString& key) const
     {
         return RatingCell::segmentWidthFor(
@@ -165,8 +178,14 @@ private slots:
         QTest::newRow("unrated") << QStringList{"L/u/4"} << false << false << " ";
         QTest::newRow("sub-category") << QStringList{"K/s/"} << false << false << "Max n1r5 er. Max n2r1 er.  ";
         QTest::newRow("main category") << QStringList{"K//"} << false << false << "Max n1r5 er. Max n2r1 er.  ";
-        QTest::newRow("sub-category and its criterion, in list order")
-            << QStringList{"K/s/1", "K/s/"} << false << false << "Max n1r5 er. Max n2r1 er.  Max n1r5 er.  ";
+        // A criterion covered by several selected rows goes out once, with the first of them; a row
+        // with nothing left adds nothing, not even its blank.
+        QTest::newRow("sub-category and its criterion")
+            << QStringList{"K/s/1", "K/s/"} << false << false << "Max n1r5 er. Max n2r1 er.  ";
+        QTest::newRow("main, sub-category and criterion rows")
+            << QStringList{"K/s/2", "K/s/", "K//"} << false << false << "Max n1r5 er. Max n2r1 er.  ";
+        QTest::newRow("every row") << kEveryRow << false << false << "Max n1r5 er. Max n2r1 er.   ";
+        QTest::newRow("every row, Du form") << kEveryRow << true << false << "Du _ n1r5. Du _ n2r1.   ";
         QTest::newRow("nothing selected") << QStringList{} << false << false << "";
     }
     void transferOfSelectedRows()
@@ -204,17 +223,30 @@ private slots:
         QCOMPARE(transferred(), QStringList{" "});
     }
 
+    void heldButtonDragsTheSelectedRows_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two criteria") << QStringList{"K/s/2", "K/s/1"} << "Max n1r5 er.  Max n2r1 er.  ";
+        QTest::newRow("every row, each sentence once") << kEveryRow << "Max n1r5 er. Max n2r1 er.   ";
+    }
     void heldButtonDragsTheSelectedRows()
     {
-        select({"K/s/2", "K/s/1"});
+        QFETCH(QStringList, rows);
+        QFETCH(QString, text);
+        select(rows);
         QString dragged;
-        button()->setDragStarter([&](TransferButton*, const QString& text) {
-            dragged = text;
+        bool closedHand = false;
+        button()->setDragStarter([&](TransferButton* b, const QString& t) {
+            dragged = t;
+            const std::unique_ptr<QDrag> drag(b->createDrag(t));
+            closedHand = showsClosedHand(drag.get());
             return QPoint(-50, -50); // dropped elsewhere
         });
         QTest::mousePress(button(), Qt::LeftButton);
         QTRY_VERIFY(!button()->isPressActive());
-        QCOMPARE(dragged, QStringLiteral("Max n1r5 er.  Max n2r1 er.  "));
+        QCOMPARE(dragged, text);
+        QVERIFY(closedHand);
         QVERIFY(transferred().isEmpty());
     }
 
@@ -224,8 +256,10 @@ private slots:
         select({"K/s/1", "K/s/2"});
         QString dragged;
         int drags = 0;
-        list()->setDragStarter([&](const QMimeData* data) {
-            dragged = data->text();
+        bool closedHand = false;
+        list()->setDragStarter([&](const QDrag* drag) {
+            dragged = drag->mimeData()->text();
+            closedHand = showsClosedHand(drag);
             ++drags;
         });
         QWidget* viewport = list()->viewport();
@@ -240,12 +274,20 @@ private slots:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(0, 40));
         QCOMPARE(drags, 1);
         QCOMPARE(dragged, QStringLiteral("Max n2r1 er. "));
+        QVERIFY(closedHand);
         QVERIFY(transferred().isEmpty());
 
         // A row whose criterion is unrated drags an empty text all the same.
         list()->startRowDrag(row("L/u/4"));
         QCOMPARE(drags, 2);
         QCOMPARE(dragged, QString());
+
+        // With every row selected, a dragged row still carries all of its own sentences.
+        select(kEveryRow);
+        list()->startRowDrag(row("K/s/1"));
+        QCOMPARE(dragged, QStringLiteral("Max n1r5 er. "));
+        list()->startRowDrag(row("K//"));
+        QCOMPARE(dragged, QStringLiteral("Max n1r5 er. Max n2r1 er. "));
     }
 
     void clickOnSelectorRatesAndLeavesTheSelection()
@@ -273,6 +315,54 @@ private slots:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(text.left() + 60, text.center().y()));
         QVERIFY(row("K/s/2")->isSelected());
         QVERIFY(!row("K/s/1")->isSelected());
+    }
+
+    void transferTickReadableOnSelection_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("window in front") << true;
+        QTest::newRow("window behind") << false;
+    }
+    void transferTickReadableOnSelection()
+    {
+        QFETCH(bool, active);
+        // The tick is what a checked box shows over an unchecked one, on the same selected row.
+        select({"K/s/1"});
+        QWidget other;
+        if (active) {
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+        } else {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        const QRect box = list()->visualRect(list()->indexFromItem(row("K/s/1"), 4));
+        const QImage checked = list()->viewport()->grab(box).toImage();
+        row("K/s/1")->setCheckState(4, Qt::Unchecked);
+        const QImage unchecked = list()->viewport()->grab(box).toImage();
+        row("K/s/1")->setCheckState(4, Qt::Checked);
+
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        int tickPixels = 0;
+        double best = 1.0;
+        for (int y = 0; y < checked.height(); ++y)
+            for (int x = 0; x < checked.width(); ++x) {
+                const QColor tick = checked.pixelColor(x, y);
+                const QColor ground = unchecked.pixelColor(x, y);
+                if (tick == ground)
+                    continue;
+                ++tickPixels;
+                const double a = luminance(tick) + 0.05;
+                const double b = luminance(ground) + 0.05;
+                best = std::max(best, std::max(a, b) / std::min(a, b));
+            }
+        QVERIFY2(tickPixels >= 4, qPrintable(QString::number(tickPixels)));
+        // At least the contrast asked of a control's graphics.
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     void rowPainting()

@@ -122,6 +122,8 @@ class TstTarget : public QObject {
     void applicationFromFile();
     void launcherResolvesToProgram_data();
     void launcherResolvesToProgram();
+    void chosenProgramFindsItsWindow_data();
+    void chosenProgramFindsItsWindow();
 
   private:
     QString writeDesktopEntry(const QString& fileName, const QString& body);
@@ -660,6 +662,63 @@ void TstTarget::launcherResolvesToProgram() {
     const TargetApplication app = TargetBridge::applicationFromFile(m_dir->filePath(chosen));
     QCOMPARE(app.name, name);
     QCOMPARE(app.identity, QString());
+}
+
+// The whole way from the chosen file to the window that receives the text, against the windows a
+// desktop lists: WM_CLASS instance and class, then the process's program and kernel names.
+void TstTarget::chosenProgramFindsItsWindow_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("windows"); // "instance|class|process,process"
+    QTest::addColumn<int>("found");            // -1: none
+
+    const QString terminal = QStringLiteral("xterm|XTerm|xterm,xterm");
+    const QString writer = QStringLiteral("libreoffice|libreoffice-writer|soffice.bin,soffice.bin");
+    QTest::newRow("lowriter, soffice script, soffice.bin") << "lowriter" << QStringList{terminal, writer} << 1;
+    QTest::newRow("soffice script itself") << "soffice" << QStringList{terminal, writer} << 1;
+    QTest::newRow("desktop entry by its class") << "writer.desktop" << QStringList{terminal, writer} << 1;
+    QTest::newRow("suffix .real") << "firefox"
+                                  << QStringList{terminal, "Navigator|firefox-esr|firefox.real,firefox.real"} << 1;
+    QTest::newRow("suffix -bin") << "thunderbird"
+                                 << QStringList{"Mail|thunderbird-esr|thunderbird-bin,thunderbird-bin"} << 0;
+    QTest::newRow("wrapped twice, process name cut")
+        << "gedit" << QStringList{"org.gnome.gedit|org.gnome.Gedit|.gedit-wrapped-wrapped,.gedit-wrappe"} << 0;
+    QTest::newRow("longer name is another program")
+        << "soffice" << QStringList{"helper|Helper|soffice-helper,sofficebin", terminal} << -1;
+    QTest::newRow("suffix on the class only") << "firefox" << QStringList{"firefox.bin|firefox.real|other,other"}
+                                              << -1;
+    QTest::newRow("interpreter keeps the launcher's name")
+        << "notenbuch" << QStringList{"main.py|Main.py|python3.real,python3.real", terminal} << -1;
+}
+
+void TstTarget::chosenProgramFindsItsWindow() {
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, windows);
+    QFETCH(int, found);
+    // As Debian's LibreOffice: the starter runs soffice, whose exec lines name oosplash through
+    // variables; oosplash runs soffice.bin, the process that owns the windows.
+    const QString soffice = writeExecutable(
+        QStringLiteral("soffice"),
+        QStringLiteral("#!/bin/sh\nsd_prog=$(dirname \"$0\")\nif [ -n \"$TRACE\" ]; then\n"
+                       "  exec $TRACE \"$sd_prog/soffice.bin\" \"$@\"\nfi\n"
+                       "exec $CHECK \"$sd_prog/oosplash\" \"$@\"\n"));
+    writeExecutable(QStringLiteral("lowriter"), QStringLiteral("#!/bin/sh\n%1 --writer \"$@\"\n").arg(soffice));
+    writeDesktopEntry(QStringLiteral("writer.desktop"),
+                      QStringLiteral("[Desktop Entry]\nExec=lowriter %U\nStartupWMClass=libreoffice-writer\n"));
+    for (const QString& program : {QStringLiteral("firefox"), QStringLiteral("thunderbird"), QStringLiteral("gedit")})
+        writeExecutable(program, QStringLiteral("\x7f" "ELF"));
+    writeExecutable(QStringLiteral("notenbuch"),
+                    QStringLiteral("#!/bin/sh\nexec /usr/lib/python3.real /usr/share/notenbuch/main.py \"$@\"\n"));
+
+    const TargetApplication app = TargetBridge::applicationFromFile(m_dir->filePath(chosen));
+    QVERIFY(!app.name.isEmpty());
+    int window = -1;
+    for (int i = 0; i < windows.size() && window < 0; ++i) {
+        const QStringList parts = windows.at(i).split(u'|');
+        const TargetWindow candidate{parts.value(0), parts.value(1), parts.value(2).split(u',')};
+        if (TargetBridge::windowBelongsTo(candidate, app.name, app.identity))
+            window = i;
+    }
+    QCOMPARE(window, found);
 }
 
 QTEST_MAIN(TstTarget)
