@@ -101,10 +101,15 @@ void WindowPlacement::fitToScreen(QWidget* window)
     const bool placed = window->testAttribute(Qt::WA_Moved) || window->property(kPlacing).toBool();
     if (!placed)
         return;
-    const QRect frame(window->pos(), window->size().grownBy(margins));
+    // Until the window manager reports the frame, Qt takes a window's position for its inside,
+    // and the frame grows around it.
+    const QWindow* handle = window->windowHandle();
+    const bool framed = handle && !handle->frameMargins().isNull();
+    const QPoint inner = framed ? QPoint() : QPoint(margins.left(), margins.top());
+    const QRect frame(window->pos() - inner, window->size().grownBy(margins));
     const QRect inside = fitted(frame, available);
     if (inside.topLeft() != frame.topLeft())
-        window->move(inside.topLeft());
+        window->move(inside.topLeft() + inner);
 }
 
 void WindowPlacement::install(QObject* application)
@@ -125,7 +130,12 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
         window->setProperty(kPlacing, false);
         fitToScreen(window);
         window->setProperty(kPlacing, true);
-        QTimer::singleShot(kPlacingMs, window, [window] { window->setProperty(kPlacing, false); });
+        // Some window managers report the frame only after placing the window: look once more.
+        QTimer::singleShot(kPlacingMs, window, [window] {
+            if (window->isVisible())
+                fitToScreen(window);
+            window->setProperty(kPlacing, false);
+        });
     } else if (event->spontaneous() && window->property(kPlacing).toBool() && window->isVisible()) {
         // The window manager placed or framed the window: keep it inside the screen.
         fitToScreen(window);

@@ -167,6 +167,13 @@ void TestUpdateDialog::textSizes()
     std::unique_ptr<UpdateCheckDialog> dialog(UpdateCheckDialog::instance());
     const QFont expected = FormScale::forWidget(dialog.get()).font(QStringLiteral("System"), points);
     QCOMPARE(child<QWidget>(dialog.get(), qPrintable(control))->font().pointSizeF(), expected.pointSizeF());
+
+    // The longest message still fits at the larger size.
+    dialog->SetContent(version("10.1.0"), version("10.0.0"), version("10.0.3"), kUrl);
+    const QLabel* message = child<QLabel>(dialog.get(), "MessageText");
+    const QRect needed =
+        message->fontMetrics().boundingRect(QRect(0, 0, message->width(), 10000), Qt::TextWordWrap, message->text());
+    QVERIFY2(needed.height() <= message->height(), qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(message->height())));
 }
 
 QTEST_MAIN(TestUpdateDialog)
