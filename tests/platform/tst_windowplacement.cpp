@@ -45,8 +45,7 @@ void TestWindowPlacement::fitted_data()
     const QRect fullHd(0, 0, 1920, 1080);
     QTest::newRow("inside stays") << QRect(100, 80, 700, 500) << fullHd << QRect(100, 80, 700, 500);
     // Seen on a 1080-pixel screen: the rating window at 1113,571, 524 pixels high.
-    QTest::newRow("below the screen moves up")
-        << QRect(1113, 571, 700, 524) << fullHd << QRect(1113, 556, 700, 524);
+    QTest::newRow("below the screen moves up") << QRect(1113, 571, 700, 524) << fullHd << QRect(1113, 556, 700, 524);
     // At 135 % the same screen is 800 logical pixels high.
     QTest::newRow("135 percent moves up")
         << QRect(300, 356, 548, 455) << QRect(0, 0, 1422, 800) << QRect(300, 345, 548, 455);
@@ -95,12 +94,11 @@ void TestWindowPlacement::shownWindowFits()
         window.move(position);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY2(available().contains(window.frameGeometry()),
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                            .arg(window.frameGeometry().x())
-                            .arg(window.frameGeometry().y())
-                            .arg(window.frameGeometry().width())
-                            .arg(window.frameGeometry().height())));
+    QVERIFY2(available().contains(window.frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                                          .arg(window.frameGeometry().x())
+                                                                          .arg(window.frameGeometry().y())
+                                                                          .arg(window.frameGeometry().width())
+                                                                          .arg(window.frameGeometry().height())));
 }
 
 // A window manager that puts a new window partly below the screen: the window moves up.

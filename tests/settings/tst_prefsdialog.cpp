@@ -700,10 +700,13 @@ void TestPrefsDialog::connectionTypesDescribeTheClipboard()
     QVERIFY(open());
     const QLabel* label = control<QLabel>(qPrintable(note));
     const QString text = label->text();
-    QVERIFY2(text.contains(QStringLiteral("Zwischenablage")) && text.contains(QStringLiteral("Strg+V")), qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("AppleEvent")) && !text.contains(QStringLiteral("Word 2004")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Zwischenablage")) && text.contains(QStringLiteral("Strg+V")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("AppleEvent")) && !text.contains(QStringLiteral("Word 2004")),
+             qPrintable(text));
     const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, text);
-    QVERIFY2(needed.height() <= label->height(), qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(label->height())));
+    QVERIFY2(needed.height() <= label->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(label->height())));
 }
 
 QTEST_MAIN(TestPrefsDialog)

@@ -173,7 +173,8 @@ void TestUpdateDialog::textSizes()
     const QLabel* message = child<QLabel>(dialog.get(), "MessageText");
     const QRect needed =
         message->fontMetrics().boundingRect(QRect(0, 0, message->width(), 10000), Qt::TextWordWrap, message->text());
-    QVERIFY2(needed.height() <= message->height(), qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(message->height())));
+    QVERIFY2(needed.height() <= message->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(message->height())));
 }
 
 QTEST_MAIN(TestUpdateDialog)
