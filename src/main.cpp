@@ -10,6 +10,7 @@
 #include "SentenceWindow.h"
 #include "SingleInstance.h"
 #include "UpdateCheck.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("KV Satzpult"));
     // The sentence window only hides when closed; App decides when the run ends.
     QApplication::setQuitOnLastWindowClosed(false);
+    WindowPlacement::install(&application);
 
     // Pupil documents a file manager hands us; a second start passes them on and ends.
     QStringList documents;

@@ -6,12 +6,15 @@
 #include "LegacyText.h"
 #include "PreferencesClass.h"
 #include "SentenceWindowLink.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 QPointer<PrefsDialog> g_instance;
@@ -51,10 +54,11 @@ PrefsDialog::~PrefsDialog()
     delete m_ui;
 }
 
-// The form is laid out in points of the old layout: the window keeps its physical size.
+// The form is laid out in points of the old layout: the window keeps its physical size, or as much
+// of it as the screen holds, so "Sichern" stays in reach on a small screen.
 void PrefsDialog::scaleToScreen()
 {
-    const FormScale scale = FormScale::forWidget(this);
+    const FormScale scale = FormScale::forWidget(this).fittedTo(size(), WindowPlacement::room(this));
     scale.applyFormFonts(this);
     scale.scaleChildren(this);
     const auto boxes = findChildren<QGroupBox*>();
@@ -119,12 +123,24 @@ void PrefsDialog::SetTargetProcNameField(const QString& name)
     m_ui->TargetProcessName->setText(name);
 }
 
-// A database outside the program's folder is kept with its path: the middle gives way, so the
-// file's name stays in sight.
+// A database outside the program's folder is kept with its path: the folder part gives way, the
+// file's name stays whole, and the tool tip holds the full path.
 void PrefsDialog::SetSentenceDBNameField(const QString& name)
 {
     QLabel* label = m_ui->SentencesDBNameStaticText;
-    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+    const QFontMetrics metrics = label->fontMetrics();
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString fileName = name.mid(slash + 1);
+    const QString folder = name.left(slash + 1);
+    QString shown = name;
+    if (metrics.horizontalAdvance(name) > label->width()) {
+        const int room = label->width() - metrics.horizontalAdvance(fileName);
+        shown = metrics.elidedText(folder, Qt::ElideMiddle, std::max(room, 0)) + fileName;
+        if (shown == fileName && !folder.isEmpty())
+            shown = QStringLiteral("…/") + fileName;
+    }
+    label->setText(shown);
+    label->setToolTip(name.isEmpty() ? QString() : QDir(App::applicationFolder()).filePath(name));
 }
 
 void PrefsDialog::SelectDBButton_Action()

@@ -44,6 +44,20 @@ FormScale FormScale::forWidget(const QWidget* widget)
     return forScreen(widget->logicalDpiY(), defaultFontPixels());
 }
 
+FormScale FormScale::fittedTo(const QSize& designed, const QSize& room) const
+{
+    FormScale s = *this;
+    if (designed.isEmpty() || room.isEmpty())
+        return s;
+    const double fit = std::min(double(room.width()) / designed.width(), double(room.height()) / designed.height());
+    if (fit < s.m_scale) {
+        // Text shrinks with the layout, so every control still holds its text.
+        s.m_fontScale *= fit / s.m_scale;
+        s.m_scale = fit;
+    }
+    return s;
+}
+
 int FormScale::scaled(int designed) const
 {
     return layoutscale::scaled(designed, m_scale);

@@ -20,6 +20,9 @@ public:
     // The scale for a screen of logicalDpi whose default font is defaultFontPixels high.
     static FormScale forScreen(double logicalDpi, double defaultFontPixels);
 
+    // This scale, made smaller where a window of designed points would not fit into room.
+    FormScale fittedTo(const QSize& designed, const QSize& room) const;
+
     double scale() const { return m_scale; }
     int scaled(int designed) const;
     QSize scaled(const QSize& designed) const;

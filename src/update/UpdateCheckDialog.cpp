@@ -8,6 +8,7 @@
 #include "PlatformServices.h"
 #include "VersionInfo.h"
 #include "VersionPage.h"
+#include "WindowPlacement.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -23,8 +24,9 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    // Laid out in points of the old layout, so the sheet keeps its physical size.
-    const FormScale scale = FormScale::forWidget(this);
+    // Laid out in points of the old layout, so the sheet keeps its physical size where the screen
+    // holds it.
+    const FormScale scale = FormScale::forWidget(this).fittedTo(size(), WindowPlacement::room(this));
     scale.applyFormFonts(this);
     scale.scaleChildren(this);
     setFixedSize(scale.scaled(size()));

@@ -169,6 +169,10 @@ private slots:
     void accessorBuildsTheWindowAnew();
     void sentenceWindowReloadsTheNewLibrary();
     void laidOutAtThePhysicalSize();
+    void libraryPathKeepsTheFileName_data();
+    void libraryPathKeepsTheFileName();
+    void connectionTypesDescribeTheClipboard_data();
+    void connectionTypesDescribeTheClipboard();
 
 private:
     PrefsDialog* open(const QStringList& fonts = kFonts);
@@ -728,6 +732,59 @@ void TestPrefsDialog::laidOutAtThePhysicalSize()
     QCOMPARE(note->geometry(), scale.scaled(QRect(30, 40, 391, 24)));
     QCOMPARE(note->font().pointSizeF(), scale.font(QStringLiteral("System"), 9).pointSizeF());
     QCOMPARE(control<QPushButton>("SaveButton")->geometry(), scale.scaled(QRect(357, 415, 88, 20)));
+}
+
+void TestPrefsDialog::libraryPathKeepsTheFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("whole");
+    const QString deep = QStringLiteral("/home/lehrer/Schule/Unterlagen/Zeugnisse 2026/Konferenz/");
+    QTest::newRow("in the program's folder") << "Formulierungshilfen.vqd" << true;
+    QTest::newRow("short path") << "/srv/kv.vqd" << true;
+    QTest::newRow("long path") << deep + "Formulierungshilfen.vqd" << false;
+    QTest::newRow("very long folder") << deep.repeated(4) + "Formulierungshilfen.vqd" << false;
+    QTest::newRow("umlauts") << deep + QStringLiteral("Sätze für Klasse 5ä.vqd") << false;
+}
+
+// The folder part gives way, never the file's name; the tool tip holds the full path.
+void TestPrefsDialog::libraryPathKeepsTheFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, whole);
+    m_app->pPrefs->SetSentencesDBName(name);
+    QVERIFY(open());
+    const QLabel* label = control<QLabel>("SentencesDBNameStaticText");
+    const QString shown = label->text();
+    const QString fileName = name.section(QLatin1Char('/'), -1);
+    if (whole)
+        QCOMPARE(shown, name);
+    else
+        QVERIFY2(shown.endsWith(QStringLiteral("/") + fileName) && shown.size() < name.size(), qPrintable(shown));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->width(), qPrintable(shown));
+    QCOMPARE(label->toolTip(), QDir(App::applicationFolder()).filePath(name));
+}
+
+void TestPrefsDialog::connectionTypesDescribeTheClipboard_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::newRow("application-specific") << "StaticText1";
+    QTest::newRow("general") << "StaticText2";
+}
+
+// Both connection types paste through the clipboard on Linux; the note says so and fits its place.
+void TestPrefsDialog::connectionTypesDescribeTheClipboard()
+{
+    QFETCH(QString, note);
+    QVERIFY(open());
+    const QLabel* label = control<QLabel>(qPrintable(note));
+    const QString text = label->text();
+    QVERIFY2(text.contains(QStringLiteral("Zwischenablage")) && text.contains(QStringLiteral("Strg+V")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("AppleEvent")) && !text.contains(QStringLiteral("Word 2004")),
+             qPrintable(text));
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, text);
+    QVERIFY2(needed.height() <= label->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(label->height())));
 }
 
 QTEST_MAIN(TestPrefsDialog)

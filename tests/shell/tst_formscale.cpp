@@ -66,6 +66,29 @@ private slots:
         QCOMPARE(font.family(), QApplication::font().family());
     }
 
+    // A window too large for the screen is laid out smaller, text with it; one that fits keeps
+    // its physical size.
+    void fittedToARoom_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("points");
+        // The settings window, 457 x 448 points, at 96 dpi.
+        QTest::newRow("fits") << QSize(1272, 990) << QSize(609, 597) << 9.0;
+        QTest::newRow("too low") << QSize(1016, 560) << QSize(571, 560) << 9.0 * 560 / 597.33;
+        QTest::newRow("too narrow") << QSize(457, 990) << QSize(457, 448) << 9.0 * 0.75;
+        QTest::newRow("no screen") << QSize() << QSize(609, 597) << 9.0;
+    }
+    void fittedToARoom()
+    {
+        QFETCH(QSize, room);
+        QFETCH(QSize, size);
+        QFETCH(double, points);
+        const FormScale scale = FormScale::forScreen(96.0, 12.0).fittedTo(QSize(457, 448), room);
+        QCOMPARE(scale.scaled(QSize(457, 448)), size);
+        QVERIFY(qAbs(scale.font(QStringLiteral("System"), 9).pointSizeF() - points) < 0.01);
+    }
+
     void defaultSizeAndFamily()
     {
         const FormScale scale = FormScale::forScreen(96.0, 12.0);

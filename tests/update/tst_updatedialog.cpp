@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <memory>
 
 namespace {
 VersionInfo version(const QString& text, int build = 0)
@@ -36,6 +37,8 @@ private slots:
     void content_data();
     void content();
     void buttonsAndLifetime();
+    void textSizes_data();
+    void textSizes();
 
 private:
     template <typename T> static T* child(QWidget* dialog, const char* name)
@@ -145,6 +148,33 @@ void TestUpdateDialog::buttonsAndLifetime()
     QVERIFY(UpdateCheckDialog::instance() != nullptr);
     QCOMPARE(child<QLabel>(UpdateCheckDialog::instance(), "MessageText")->text(), QStringLiteral("-"));
     delete UpdateCheckDialog::instance();
+}
+
+void TestUpdateDialog::textSizes_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("points");
+    QTest::newRow("message") << "MessageText" << 11;
+    QTest::newRow("web address") << "BevelButton1" << 10;
+    QTest::newRow("heading, default size") << "StaticText3" << 0;
+}
+
+// Designed text sizes, grown with the layout like every form's.
+void TestUpdateDialog::textSizes()
+{
+    QFETCH(QString, control);
+    QFETCH(int, points);
+    std::unique_ptr<UpdateCheckDialog> dialog(UpdateCheckDialog::instance());
+    const QFont expected = FormScale::forWidget(dialog.get()).font(QStringLiteral("System"), points);
+    QCOMPARE(child<QWidget>(dialog.get(), qPrintable(control))->font().pointSizeF(), expected.pointSizeF());
+
+    // The longest message still fits at the larger size.
+    dialog->SetContent(version("10.1.0"), version("10.0.0"), version("10.0.3"), kUrl);
+    const QLabel* message = child<QLabel>(dialog.get(), "MessageText");
+    const QRect needed =
+        message->fontMetrics().boundingRect(QRect(0, 0, message->width(), 10000), Qt::TextWordWrap, message->text());
+    QVERIFY2(needed.height() <= message->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(message->height())));
 }
 
 QTEST_MAIN(TestUpdateDialog)
