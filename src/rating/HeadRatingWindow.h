@@ -3,6 +3,7 @@
 #include "FormScale.h"
 #include "KopfnotenLoad.h"
 #include "MenuCommandHandler.h"
+#include "PupilDocument.h"
 #include "RatingWindowLink.h"
 #include "SchuelerOwner.h"
 #include "TargetNameView.h"
@@ -53,7 +54,8 @@ public:
 
     // ---- RatingWindowLink ---------------------------------------------------------------------
     QWidget* widget() override { return this; }
-    void setFile(const QString& path) override { f = path; }
+    void setFile(const QString& path) override;
+    QString documentFile() const override { return f; }
     void openDocument(const QString& path) override;
     void initListBox() override;
 
@@ -114,6 +116,10 @@ private:
     void CreateControls();
     void openControls();
     void showLoadProblem();
+    void showRatingCountDiffers(const QString& path, qsizetype ratings);
+    // Questions before a save writes over a file; true to write.
+    bool confirmReplacingUnchosen(const QString& path);
+    bool confirmOverwritingChanged(const QString& path);
 
     // pupil fields
     void PrenameEditField_TextChange();
@@ -141,6 +147,7 @@ private:
     Anchoring* m_anchoring = nullptr;
     QTimer* m_clipReadyTimer = nullptr;
     KopfnotenLoad m_load;
+    PupilDocument::Stamp m_fileStamp; // what f held when this window last read or wrote it
     bool m_loadProblemShown = false;
     bool m_buildingList = false;
 };

@@ -4,8 +4,10 @@
 #include "SafeSave.h"
 #include "Schueler.h"
 
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace {
@@ -114,8 +116,10 @@ PupilDocument::ReadResult PupilDocument::read(const QByteArray& bytes, Schueler&
                 result.geschlecht = true;
             }
         } else if (tag == QLatin1String("Kopfnoten")) {
-            s.setKopfnoten(text.trimmed());
+            const QString digits = text.trimmed();
+            s.setKopfnoten(digits);
             result.kopfnoten = true;
+            result.ratings = digits.size();
         }
     }
     return result;
@@ -133,7 +137,10 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return rejected(file.errorString(), ReadResult::Status::Unreadable);
-    return read(bytes, s);
+    ReadResult result = read(bytes, s);
+    if (result.accepted())
+        result.stamp = Stamp::of(bytes);
+    return result;
 }
 
 QByteArray PupilDocument::toXml(const Schueler& s)
@@ -158,9 +165,38 @@ QByteArray PupilDocument::toXml(const Schueler& s)
     return doc.toByteArray(2);
 }
 
-bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* errorText)
+bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* errorText, Stamp* written)
 {
-    return SafeSave::write(path, toXml(s), errorText);
+    const QByteArray bytes = toXml(s);
+    if (!SafeSave::write(path, bytes, errorText))
+        return false;
+    if (written)
+        *written = Stamp::of(bytes);
+    return true;
+}
+
+PupilDocument::Stamp PupilDocument::Stamp::of(const QByteArray& bytes)
+{
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Stamp& stamp)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return DiskState::Missing;
+    // The size first: a FIFO or a huge file is never opened, and most changes show here already.
+    if (!stamp.isKnown() || !info.isFile() || info.size() != stamp.size)
+        return DiskState::Changed;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return DiskState::Changed;
+    // The bytes decide: a rewrite of the same length within one tick of the file clock keeps size and time.
+    const QByteArray bytes = file.read(stamp.size + 1);
+    if (file.error() != QFileDevice::NoError)
+        return DiskState::Changed;
+    return Stamp::of(bytes).hash == stamp.hash && bytes.size() == stamp.size ? DiskState::Unchanged
+                                                                             : DiskState::Changed;
 }
 
 QString PupilDocument::suggestedFileName(const Schueler& s)

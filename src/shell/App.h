@@ -90,6 +90,12 @@ public:
     // A pupil document handed over (command line, second start); opened once start-up is over and a
     // rating window can be made.
     void openDocumentWhenReady(const QString& path);
+    // What a later start handed over: its documents, or with none just the program to the front.
+    void openHandedOver(const QStringList& paths);
+    // The visible rating window showing the pupil document at path (compared as canonical paths), or null.
+    RatingWindowLink* ratingWindowShowing(const QString& path) const;
+    // Raises and activates the window that shows that document; false when none does.
+    bool bringDocumentToFront(const QString& path);
 
     // Windows in front-to-back order (0 is the frontmost), as the desktop last activated them.
     QList<QWidget*> windowList() const;
