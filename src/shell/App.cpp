@@ -161,22 +161,6 @@ void App::onApplicationStateChanged(Qt::ApplicationState state) {
         Event_Deactivate();
 }
 
-void App::Event_OpenDocument(const QString& file) {
-    if (!s_ratingWindowFactory) {
-        m_pendingDocuments.append(file);
-        return;
-    }
-    if (bringDocumentToFront(file))
-        return;
-    RatingWindowLink* window = s_ratingWindowFactory();
-    if (!window)
-        return;
-    notePupilDocument(file);
-    window->setFile(file);
-    window->openDocument(file);
-    window->widget()->show();
-}
-
 namespace {
 // One file under two names (a link, "..", a relative path) is one document.
 QString documentIdentity(const QString& path) {
@@ -185,6 +169,26 @@ QString documentIdentity(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 } // namespace
+
+void App::Event_OpenDocument(const QString& file) {
+    if (!s_ratingWindowFactory) {
+        m_pendingDocuments.append(file);
+        return;
+    }
+    // Handed over again while its window still reads it: a message during the read runs the event loop.
+    const QString identity = documentIdentity(file);
+    if (m_documentsOpening.contains(identity) || bringDocumentToFront(file))
+        return;
+    RatingWindowLink* window = s_ratingWindowFactory();
+    if (!window)
+        return;
+    notePupilDocument(file);
+    m_documentsOpening.append(identity);
+    window->setFile(file);
+    window->openDocument(file);
+    m_documentsOpening.removeOne(identity);
+    window->widget()->show();
+}
 
 RatingWindowLink* App::ratingWindowShowing(const QString& path) const {
     if (path.isEmpty())

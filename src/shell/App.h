@@ -248,6 +248,7 @@ private:
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;
+    QStringList m_documentsOpening; // canonical paths whose window is reading them right now
     std::function<void(int)> m_exitFunction;
     Qt::ApplicationState m_lastState = Qt::ApplicationInactive;
     bool m_quitInProgress = false;

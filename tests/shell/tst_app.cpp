@@ -26,6 +26,8 @@
 namespace {
 // Records what happened, in order, across the fakes.
 QStringList g_log;
+// Runs while a fake rating window reads its document, as a message shown during the read would.
+std::function<void()> g_whileReading;
 
 class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink {
   public:
@@ -80,6 +82,8 @@ class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
     QString documentFile() const override { return file; }
     void openDocument(const QString& path) override {
         g_log.append("openDocument " + QFileInfo(path).fileName());
+        if (g_whileReading)
+            std::exchange(g_whileReading, {})();
     }
     void initListBox() override { g_log.append(QStringLiteral("initListBox")); }
 
@@ -115,6 +119,7 @@ class TestApp : public QObject {
     void openDocumentComesToTheFront_data();
     void openDocumentComesToTheFront();
     void secondStartReachesTheOpenWindow();
+    void handedOverAgainWhileReading();
 
   private:
     QString makeDatabase();
@@ -167,6 +172,7 @@ void TestApp::cleanup() {
     for (const QPointer<QWidget>& w : std::as_const(m_windows))
         delete w.data();
     m_windows.clear();
+    g_whileReading = {};
     App::setSentenceWindowAccessor({});
     App::setRatingWindowFactory({});
     m_app.reset();
@@ -613,6 +619,21 @@ void TestApp::secondStartReachesTheOpenWindow() {
     QVERIFY(secondStart(QUrl::fromLocalFile(m_work->filePath("ben.kvk")).toString()));
     QTRY_COMPARE(ratingWindowsMade(), 2);
     QCOMPARE(dynamic_cast<FakeRatingWindow*>(m_windows.last().data())->file, m_work->filePath("ben.kvk"));
+}
+
+// A double click that reaches us twice: the second hand-over arrives while the first window is
+// still reading the document (and not yet shown), and opens no second window.
+void TestApp::handedOverAgainWhileReading() {
+    startUp();
+    bindFakeRatingWindows();
+    const QString anna = m_work->filePath("anna.kvk");
+    g_whileReading = [&] { m_app->openHandedOver({anna}); };
+    m_app->openHandedOver({anna});
+    QCOMPARE(g_log.count("openDocument anna.kvk"), 1);
+    QCOMPARE(ratingWindowsMade(), 1);
+    // Once it is open, its window answers a later hand-over.
+    m_app->openHandedOver({anna});
+    QCOMPARE(ratingWindowsMade(), 1);
 }
 
 QTEST_MAIN(TestApp)
