@@ -70,18 +70,7 @@ int main(int argc, char* argv[]) {
 
     for (const QString& path : documents)
         app.openDocumentWhenReady(path);
-    QObject::connect(&singleInstance, &SingleInstance::pathsReceived, &app, [&app](const QStringList& paths) {
-        if (paths.isEmpty()) {
-            // Started again without a document: bring the program to the front.
-            if (QWidget* front = app.frontWindow()) {
-                front->raise();
-                front->activateWindow();
-            }
-            return;
-        }
-        for (const QString& path : paths)
-            app.openDocumentWhenReady(path);
-    });
+    QObject::connect(&singleInstance, &SingleInstance::pathsReceived, &app, &App::openHandedOver);
 
     // Start-up runs from the event loop, so dialogs during it behave like every later one.
     QTimer::singleShot(0, &app, &App::Event_Open);

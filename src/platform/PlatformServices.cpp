@@ -34,8 +34,10 @@ const PlatformServices::ShellWindows& PlatformServices::shellWindows()
 }
 
 QString PlatformServices::chooseSaveFileIn(const QString& title, const QString& suggestedName,
-                                           const QStringList& filters, const QString& folder)
+                                           const QStringList& filters, const QString& folder,
+                                           const QString& defaultSuffix)
 {
     Q_UNUSED(folder)
+    Q_UNUSED(defaultSuffix)
     return chooseSaveFile(title, suggestedName, filters);
 }

@@ -46,8 +46,10 @@ public:
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedName,
                                    const QStringList& filters) = 0;
     // File-save chooser that opens in folder (the plain one opens wherever a chooser was last).
+    // defaultSuffix ("kvk", no dot) is added to a typed name without one before the chooser asks
+    // whether to replace an existing file, so the question is about the file that will be written.
     virtual QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
-                                      const QString& folder);
+                                     const QString& folder, const QString& defaultSuffix = QString());
 
     // Whether the program may write the file.
     virtual bool isWritable(const QString& path) = 0;

@@ -138,16 +138,17 @@ class QtPlatformServices final : public PlatformServices {
 
     QString chooseSaveFile(const QString& title, const QString& suggestedName,
                            const QStringList& filters) override {
-        return chooseSaveFileIn(title, suggestedName, filters, QString());
+        return chooseSaveFileIn(title, suggestedName, filters, QString(), QString());
     }
 
     QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
-                             const QString& folder) override {
+                             const QString& folder, const QString& defaultSuffix) override {
         QFileDialog dialog(QApplication::activeWindow(), title);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             dialog.setDirectory(folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
         dialog.setNameFilters(filters);
         dialog.selectFile(suggestedName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -3,6 +3,7 @@
 #include "FormScale.h"
 #include "KopfnotenLoad.h"
 #include "MenuCommandHandler.h"
+#include "PupilDocument.h"
 #include "RatingWindowLink.h"
 #include "SchuelerOwner.h"
 #include "TargetNameView.h"
@@ -55,7 +56,8 @@ public:
 
     // ---- RatingWindowLink ---------------------------------------------------------------------
     QWidget* widget() override { return this; }
-    void setFile(const QString& path) override { f = path; }
+    void setFile(const QString& path) override;
+    QString documentFile() const override { return f; }
     void openDocument(const QString& path) override;
     void initListBox() override;
     void writeRecoveryCopy() override;
@@ -124,6 +126,10 @@ private:
     bool readDocument(const QString& path);
     // The window's changes are saved or discarded: its recovery copy is no longer needed.
     void dropRecoveryCopy();
+    void showRatingCountDiffers(const QString& path, qsizetype ratings);
+    // Questions before a save writes over a file; true to write.
+    bool confirmReplacingUnchosen(const QString& path);
+    bool confirmOverwritingChanged(const QString& path);
 
     // pupil fields
     void PrenameEditField_TextChange();
@@ -154,6 +160,7 @@ private:
     Anchoring* m_anchoring = nullptr;
     QTimer* m_clipReadyTimer = nullptr;
     KopfnotenLoad m_load;
+    PupilDocument::Stamp m_fileStamp; // what f held when this window last read or wrote it
     bool m_loadProblemShown = false;
     bool m_buildingList = false;
     QString m_recoveryCopy; // this window's copy in the recovery folder, if it wrote or restored one

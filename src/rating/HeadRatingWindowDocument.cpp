@@ -58,6 +58,13 @@ void HeadRatingWindow::showLoadProblem()
                           QString());
 }
 
+void HeadRatingWindow::setFile(const QString& path)
+{
+    f = path;
+    // Nothing of that file has been read yet.
+    m_fileStamp = {};
+}
+
 void HeadRatingWindow::openDocument(const QString& path)
 {
     readDocument(path);
@@ -68,6 +75,7 @@ void HeadRatingWindow::openDocument(const QString& path)
 bool HeadRatingWindow::readDocument(const QString& path)
 {
     init();
+    m_fileStamp = {};
     App* app = App::instance();
     if (!hasCriteria()) {
         // Refused: the window must not later save this pupil's document without its ratings.
@@ -91,6 +99,9 @@ bool HeadRatingWindow::readDocument(const QString& path)
         f.clear();
         return false;
     }
+    m_fileStamp = result.stamp;
+    if (result.kopfnoten && result.ratings != s->criterionCount())
+        showRatingCountDiffers(path, result.ratings);
     // The record holds the document's values already; the fields only show them.
     if (result.vorname) {
         const QSignalBlocker block(m_ui->PrenameEditField);
@@ -130,6 +141,8 @@ void HeadRatingWindow::restoreRecoveryCopy(const QString& copy, const QString& o
     if (restored) {
         m_recoveryCopy = copy;
         f = origin;
+        // The window never read the original: what it holds now is what a save may replace unasked.
+        m_fileStamp = PupilDocument::stampOfFile(origin);
     }
     initListBox();
     dirty = restored;
@@ -151,19 +164,30 @@ bool HeadRatingWindow::saveDocument()
         return !dirty;
     }
     QString path = f;
+    const QString extension = FileTypes::pKVDocSchuelerXML.extension;
     if (path.isEmpty()) {
+        // With the suffix the chooser's own replace question sees the name that will be written.
         path = PlatformServices::current().chooseSaveFileIn(
             QStringLiteral("Schüler sichern"), PupilDocument::suggestedFileName(*s),
-            FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}), app ? app->pupilDocumentFolder(f) : QString());
+            FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}), app ? app->pupilDocumentFolder(f) : QString(),
+            extension.mid(1));
         if (path.isEmpty())
             return !dirty;
         if (app)
             app->notePupilDocument(path);
-        if (!path.endsWith(FileTypes::pKVDocSchuelerXML.extension, Qt::CaseInsensitive))
-            path += FileTypes::pKVDocSchuelerXML.extension;
+        if (!path.endsWith(extension, Qt::CaseInsensitive)) {
+            path += extension;
+            // The chooser confirmed the name without ".kvk" ("Anna.txt"), not this one.
+            if (QFileInfo::exists(path) && !confirmReplacingUnchosen(path))
+                return !dirty;
+        }
+    } else if (PupilDocument::diskState(path, m_fileStamp) == PupilDocument::DiskState::Changed &&
+               !confirmOverwritingChanged(path)) {
+        return !dirty;
     }
     QString error;
-    if (!PupilDocument::writeFile(*s, path, &error)) {
+    PupilDocument::Stamp written;
+    if (!PupilDocument::writeFile(*s, path, &error, &written)) {
         // The window stays dirty, so closing it does not lose the ratings.
         if (app)
             app->ShowOKDialog(QStringLiteral("Sichern fehlgeschlagen"),
@@ -173,7 +197,54 @@ bool HeadRatingWindow::saveDocument()
         return false;
     }
     f = path;
+    m_fileStamp = written;
     dirty = false;
     dropRecoveryCopy();
     return true;
+}
+
+bool HeadRatingWindow::confirmReplacingUnchosen(const QString& path)
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    return app->ShowMessageDialog(QStringLiteral("„%1“ ist bereits vorhanden.").arg(QFileInfo(path).fileName()),
+                                  QStringLiteral("Soll die Datei durch dieses Schülerdokument ersetzt werden? Ihr "
+                                                 "bisheriger Inhalt geht dabei verloren."),
+                                  QStringLiteral("Ersetzen"), QString(), QStringLiteral("Abbrechen"), this) == 1;
+}
+
+bool HeadRatingWindow::confirmOverwritingChanged(const QString& path)
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    return app->ShowMessageDialog(
+               QStringLiteral("Die Datei wurde inzwischen verändert."),
+               QStringLiteral("„%1“ wurde von einem anderen Programm oder Fenster verändert oder ersetzt, seit "
+                              "dieses Fenster sie geöffnet oder gesichert hat. Beim Überschreiben gehen diese "
+                              "Änderungen verloren.")
+                   .arg(QFileInfo(path).fileName()),
+               QStringLiteral("Überschreiben"), QString(), QStringLiteral("Abbrechen"), this) == 1;
+}
+
+// The document names criteria by position only, so with another count its ratings may sit on
+// neighbouring criteria: the teacher hears it once, while opening.
+void HeadRatingWindow::showRatingCountDiffers(const QString& path, qsizetype ratings)
+{
+    App* app = App::instance();
+    if (!app)
+        return;
+    const int criteria = s->criterionCount();
+    const QString counts =
+        QStringLiteral("Das Schülerdokument „%1“ enthält %2, die Satzdatenbank hat %3. Die Bewertungen werden den "
+                       "Kriterien der Reihe nach zugeordnet.")
+            .arg(QFileInfo(path).fileName(),
+                 ratings == 1 ? QStringLiteral("1 Bewertung") : QStringLiteral("%1 Bewertungen").arg(ratings),
+                 criteria == 1 ? QStringLiteral("1 Kopfnotenkriterium")
+                               : QStringLiteral("%1 Kopfnotenkriterien").arg(criteria));
+    const QString consequence =
+        ratings > criteria ? QStringLiteral(" Die übrigen Bewertungen bleiben im Dokument unverändert erhalten.")
+                           : QStringLiteral(" Kriterien ohne Bewertung im Dokument bleiben unbewertet.");
+    app->ShowOKDialog(QStringLiteral("Anzahl der Bewertungen weicht ab"), counts + consequence, QString());
 }

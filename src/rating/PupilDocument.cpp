@@ -5,8 +5,10 @@
 #include "SafeSave.h"
 #include "Schueler.h"
 
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace {
@@ -115,8 +117,10 @@ PupilDocument::ReadResult PupilDocument::read(const QByteArray& bytes, Schueler&
                 result.geschlecht = true;
             }
         } else if (tag == QLatin1String("Kopfnoten")) {
-            s.setKopfnoten(text.trimmed());
+            const QString digits = text.trimmed();
+            s.setKopfnoten(digits);
             result.kopfnoten = true;
+            result.ratings = digits.size();
         }
     }
     return result;
@@ -135,7 +139,10 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return rejected(file.errorString(), ReadResult::Status::Unreadable);
-    return read(bytes, s);
+    ReadResult result = read(bytes, s);
+    if (result.accepted())
+        result.stamp = Stamp::of(bytes);
+    return result;
 }
 
 QByteArray PupilDocument::toXml(const Schueler& s)
@@ -160,9 +167,44 @@ QByteArray PupilDocument::toXml(const Schueler& s)
     return doc.toByteArray(2);
 }
 
-bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* errorText)
+bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* errorText, Stamp* written)
 {
-    return SafeSave::write(path, toXml(s), errorText);
+    const QByteArray bytes = toXml(s);
+    if (!SafeSave::write(path, bytes, errorText))
+        return false;
+    if (written)
+        *written = Stamp::of(bytes);
+    return true;
+}
+
+PupilDocument::Stamp PupilDocument::Stamp::of(const QByteArray& bytes)
+{
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Stamp& stamp)
+{
+    if (!QFileInfo::exists(path))
+        return DiskState::Missing;
+    // The size first: a FIFO or a huge file is never opened, and most changes show here already.
+    const QFileInfo info(path);
+    if (!stamp.isKnown() || !info.isFile() || info.size() != stamp.size)
+        return DiskState::Changed;
+    // The bytes decide: a rewrite of the same length within one tick of the file clock keeps size and time.
+    const Stamp now = stampOfFile(path);
+    return now.isKnown() && now.size == stamp.size && now.hash == stamp.hash ? DiskState::Unchanged
+                                                                            : DiskState::Changed;
+}
+
+PupilDocument::Stamp PupilDocument::stampOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!RegularFile::openForReading(file) || file.size() > kMaxBytes)
+        return {};
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return Stamp::of(bytes);
 }
 
 QString PupilDocument::suggestedFileName(const Schueler& s)

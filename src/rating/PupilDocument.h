@@ -13,6 +13,24 @@ public:
     // A pupil document is a few hundred bytes; anything far larger is not one.
     static constexpr qint64 kMaxBytes = 1024 * 1024;
 
+    // What a document file held when this program last read or wrote it, so a save can tell whether
+    // another program (or another window) changed or replaced the file since.
+    struct Stamp
+    {
+        qint64 size = -1; // -1: nothing read or written yet
+        QByteArray hash;
+        bool isKnown() const { return size >= 0; }
+        static Stamp of(const QByteArray& bytes);
+    };
+    enum class DiskState {
+        Unchanged, // the file holds what the stamp describes
+        Missing,   // there is no file (any more): writing it replaces nobody's work
+        Changed,   // other contents, no regular file, or unreadable: someone else's now
+    };
+    static DiskState diskState(const QString& path, const Stamp& stamp);
+    // The stamp of what path holds now; unknown when it is no readable regular file of a document's size.
+    static Stamp stampOfFile(const QString& path);
+
     struct ReadResult
     {
         enum class Status {
@@ -29,6 +47,8 @@ public:
         bool geschlecht = false;
         bool klasse = false;
         bool kopfnoten = false;
+        qsizetype ratings = 0; // characters in "Kopfnoten": one per criterion of the library it was written for
+        Stamp stamp;           // of the bytes read (readFile only)
 
         bool accepted() const { return status == Status::Read; }
     };
@@ -40,7 +60,9 @@ public:
     // The document text of a record (UTF-8).
     static QByteArray toXml(const Schueler& s);
     // Writes the document through a temporary file; the old file stays whole on failure.
-    static bool writeFile(const Schueler& s, const QString& path, QString* errorText = nullptr);
+    // written (when given) gets the stamp of what is now in the file.
+    static bool writeFile(const Schueler& s, const QString& path, QString* errorText = nullptr,
+                          Stamp* written = nullptr);
 
     // "Name, Vorname.kvk", with characters a file name cannot hold replaced.
     static QString suggestedFileName(const Schueler& s);

@@ -304,7 +304,8 @@ QString Schueler::getKopfnotenString() const
         d = (d >= 1 && d <= 5) ? 6 - d : 0;
         digits.append(QChar(u'0' + d));
     }
-    return digits;
+    // Ratings of criteria this library lacks are not ours to drop.
+    return digits + m_surplusDigits;
 }
 
 void Schueler::setKopfnoten(const QString& digits)
@@ -322,6 +323,7 @@ void Schueler::setKopfnoten(const QString& digits)
         KNRatingCol[i] = d < 1 ? 0.0 : double(6 - d);
         ++position;
     }
+    m_surplusDigits = position < digits.size() ? digits.sliced(position) : QString();
     // Results bottom up: each sub-category, then its main category.
     for (int i = rowCount() - 1; i >= 0; --i) {
         // A header without a category names no category to compute (and would only raise the error box).

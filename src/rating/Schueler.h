@@ -71,9 +71,11 @@ public:
     int getGeschlecht() const { return geschlecht; }
     int getKlasse() const { return klasse; }
 
-    // The pupil document's rating digits: one per criterion row, 6 - rating, "0" for unrated.
+    // The pupil document's rating digits: one per criterion row, 6 - rating, "0" for unrated,
+    // followed unchanged by the digits the last setKopfnoten had beyond this table's criteria.
     QString getKopfnotenString() const;
-    // Sets every criterion's rating from those digits and recomputes every result.
+    // Sets every criterion's rating from those digits and recomputes every result. Digits beyond
+    // the criteria (a document written for a larger library) are kept for the next document.
     void setKopfnoten(const QString& digits);
 
     // A criterion's weight also goes to the sentence database and recomputes its sub-category.
@@ -113,4 +115,5 @@ private:
     QList<bool> KNUebernahmeCol;
     QList<bool> KNSatzAenderbarCol;
     CriterionWriter* m_writer = nullptr;
+    QString m_surplusDigits;
 };

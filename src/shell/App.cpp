@@ -10,7 +10,9 @@
 #include "VersionInfo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -190,23 +192,78 @@ void App::onApplicationStateChanged(Qt::ApplicationState state) {
         Event_Deactivate();
 }
 
+namespace {
+// One file under two names (a link, "..", a relative path) is one document.
+QString documentIdentity(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+} // namespace
+
 void App::Event_OpenDocument(const QString& file) {
     if (!s_ratingWindowFactory) {
         m_pendingDocuments.append(file);
         return;
     }
+    // Handed over again while its window still reads it: a message during the read runs the event loop.
+    const QString identity = documentIdentity(file);
+    if (m_documentsOpening.contains(identity) || bringDocumentToFront(file))
+        return;
     RatingWindowLink* window = s_ratingWindowFactory();
     if (!window)
         return;
     notePupilDocument(file);
+    m_documentsOpening.append(identity);
     window->setFile(file);
     window->openDocument(file);
+    m_documentsOpening.removeOne(identity);
     window->widget()->show();
+}
+
+RatingWindowLink* App::ratingWindowShowing(const QString& path) const {
+    if (path.isEmpty())
+        return nullptr;
+    const QString wanted = documentIdentity(path);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<RatingWindowLink*>(w);
+        // A closed window lingers hidden until it is deleted.
+        if (window && w->isVisible() && !window->documentFile().isEmpty() &&
+            documentIdentity(window->documentFile()) == wanted)
+            return window;
+    }
+    return nullptr;
+}
+
+bool App::bringDocumentToFront(const QString& path) {
+    // Two windows on one file would each overwrite what the other saved.
+    RatingWindowLink* window = ratingWindowShowing(path);
+    if (!window)
+        return false;
+    notePupilDocument(path);
+    QWidget* w = window->widget();
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
+    return true;
 }
 
 void App::openDocumentWhenReady(const QString& path) {
     m_pendingDocuments.append(path);
     openPendingDocuments();
+}
+
+void App::openHandedOver(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        if (QWidget* front = frontWindow()) {
+            front->raise();
+            front->activateWindow();
+        }
+        return;
+    }
+    for (const QString& path : paths)
+        openDocumentWhenReady(path);
 }
 
 void App::openPendingDocuments() {

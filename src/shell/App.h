@@ -90,6 +90,12 @@ public:
     // A pupil document handed over (command line, second start); opened once start-up is over and a
     // rating window can be made.
     void openDocumentWhenReady(const QString& path);
+    // What a later start handed over: its documents, or with none just the program to the front.
+    void openHandedOver(const QStringList& paths);
+    // The visible rating window showing the pupil document at path (compared as canonical paths), or null.
+    RatingWindowLink* ratingWindowShowing(const QString& path) const;
+    // Raises and activates the window that shows that document; false when none does.
+    bool bringDocumentToFront(const QString& path);
 
     // Windows in front-to-back order (0 is the frontmost), as the desktop last activated them.
     QList<QWidget*> windowList() const;
@@ -246,6 +252,7 @@ private:
     QList<QPointer<QWidget>> m_windowOrder;
     QPointer<QWidget> m_sentenceWidget;
     QStringList m_pendingDocuments;
+    QStringList m_documentsOpening; // canonical paths whose window is reading them right now
     std::function<void(int)> m_exitFunction;
     Qt::ApplicationState m_lastState = Qt::ApplicationInactive;
     bool m_quitInProgress = false;

@@ -111,7 +111,7 @@ bool App::_kFileMenuSchueleroeffnen_Action() {
     const QString file = PlatformServices::current().chooseOpenFileIn(
         QStringLiteral("Schüler öffnen"), QString(), FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}),
         pupilDocumentFolder(), {documentsFolder()});
-    if (file.isEmpty())
+    if (file.isEmpty() || bringDocumentToFront(file))
         return true;
     notePupilDocument(file);
     RatingWindowLink* window = s_ratingWindowFactory();

@@ -11,6 +11,8 @@ class RatingWindowLink {
     virtual QWidget* widget() = 0;
     // The window's pupil document (its field f).
     virtual void setFile(const QString& path) = 0;
+    // The pupil document the window shows and saves to; empty for a pupil not yet saved.
+    virtual QString documentFile() const { return QString(); }
     // Reads the pupil document into the window and fills its list.
     virtual void openDocument(const QString& path) = 0;
     // Fills the criteria list of a new pupil.

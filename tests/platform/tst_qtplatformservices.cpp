@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,7 @@ private slots:
     void chooserShowsPromptFolderAndSideBar_data();
     void chooserShowsPromptFolderAndSideBar();
     void chooserCancelledGivesNothing();
+    void saveChooserAsksAboutTheSuffixedName();
     void browserStartReported_data();
     void browserStartReported();
 
@@ -144,6 +147,51 @@ void TstQtPlatformServices::chooserCancelledGivesNothing()
     QCOMPARE(PlatformServices::current().chooseOpenFile(QStringLiteral("Datenbank auswählen..."),
                                                         QStringLiteral("Bitte Datenbank auswählen"), {}),
              QString());
+}
+
+// "Anna" typed where "Anna.kvk" exists: the chooser's own replace question must be about
+// "Anna.kvk", the file that will be written, and the chosen path carries the suffix.
+void TstQtPlatformServices::saveChooserAsksAboutTheSuffixedName()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("schueler"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile existing(folder + QStringLiteral("/Anna.kvk"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    QString question;
+    bool typed = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            question = box->text();
+            poll.stop();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+            return;
+        }
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        if (typed || !chooser || !chooser->isVisible())
+            return;
+        typed = true;
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Anna"));
+        clickButton(chooser, QDialogButtonBox::AcceptRole);
+    });
+    poll.start();
+    // Should the chooser stay open (a question not recognised), it is closed rather than waited on.
+    QTimer::singleShot(15000, &poll, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    const QString chosen = PlatformServices::current().chooseSaveFileIn(
+        QStringLiteral("Schüler sichern"), QStringLiteral("Berg, Anna.kvk"), {QStringLiteral("KVDoc/schueler (*.kvk)")},
+        folder, QStringLiteral("kvk"));
+    QVERIFY2(question.contains(QStringLiteral("Anna.kvk")), qPrintable(question));
+    QCOMPARE(chosen, folder + QStringLiteral("/Anna.kvk"));
 }
 
 void TstQtPlatformServices::browserStartReported_data()

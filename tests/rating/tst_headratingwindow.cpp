@@ -16,6 +16,7 @@
 #include "SingleInstance.h"
 
 #include <QComboBox>
+#include <QDomDocument>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,6 +32,23 @@ QList<CriterionRecord> windowFixture()
 {
     return {
         {"K", "s", 1, "Eins", 1.0, "1"}, {"K", "s", 2, "Zwei", 1.0, "0"}, {"K", "t", 3, "Drei"}, {"L", "u", 4, "Vier"}};
+}
+QByteArray documentWithDigits(const QString& digits)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KorvenalKopfnoten><Version>1</Version><Vorname>Anna"
+           "</Vorname><Name>Berg</Name><Geschlecht>1</Geschlecht><Kopfnoten>" +
+           digits.toUtf8() + "</Kopfnoten></KorvenalKopfnoten>\n";
+}
+
+// The "Kopfnoten" text of a document file.
+QString savedDigits(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(nicht lesbar)");
+    QDomDocument doc;
+    doc.setContent(file.readAll());
+    return doc.documentElement().firstChildElement("Kopfnoten").text();
 }
 } // namespace
 
@@ -577,6 +595,123 @@ private slots:
         QCOMPARE(m_fake->shown.last().header, QStringLiteral("Sichern nicht möglich"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), stored);
+    }
+
+    // The document names criteria by position: a count that differs is said once, on opening, and
+    // ratings beyond this library's criteria survive the next save even without an edit.
+    void ratingCountDiffers_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("saved");
+        const QString thirteen = "1234512345123";
+        QTest::newRow("20 for 13") << thirteen + "4512345" << true << thirteen + "4512345";
+        QTest::newRow("13 for 13") << thirteen << false << thirteen;
+        QTest::newRow("10 for 13") << thirteen.left(10) << true << thirteen.left(10) + "000";
+    }
+    void ratingCountDiffers()
+    {
+        QFETCH(QString, digits);
+        QFETCH(bool, told);
+        QFETCH(QString, saved);
+        QList<CriterionRecord> thirteenCriteria;
+        for (int sgn = 1; sgn <= 13; ++sgn)
+            thirteenCriteria.append({sgn <= 7 ? "K" : "L", sgn <= 4 ? "s" : "t", sgn, QString::number(sgn)});
+        startApp(thirteenCriteria);
+        const QString path = m_dir->filePath("anna.kvk");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documentWithDigits(digits));
+        file.close();
+
+        m_app->Event_OpenDocument(path);
+        m_window = qobject_cast<HeadRatingWindow*>(m_app->ratingWindowShowing(path)->widget());
+        QCOMPARE(m_window->s->getRating("K", "s", "1"), 5.0);
+        QCOMPARE(m_window->s->getRating("L", "t", "10"), 1.0);
+        QStringList headers;
+        for (const FakePlatformServices::Shown& shown : std::as_const(m_fake->shown))
+            headers.append(shown.header);
+        QCOMPARE(headers, told ? QStringList{"Anzahl der Bewertungen weicht ab"} : QStringList());
+        if (told)
+            QVERIFY(m_fake->shown[0].text.contains(QStringLiteral("%1 Bewertungen").arg(digits.size())));
+
+        QVERIFY(m_window->saveDocument());
+        QCOMPARE(savedDigits(path), saved);
+        QCOMPARE(m_fake->shown.size(), headers.size()); // saving asks nothing
+    }
+
+    // A save first checks that the file still holds what this window read or last wrote.
+    void fileChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("untouched") << "none" << -1 << false << true;
+        QTest::newRow("rewritten, Abbrechen") << "rewritten" << -1 << true << false;
+        QTest::newRow("rewritten, Überschreiben") << "rewritten" << 1 << true << true;
+        QTest::newRow("other window saved, Abbrechen") << "other window" << -1 << true << false;
+        QTest::newRow("other window saved, Überschreiben") << "other window" << 1 << true << true;
+        QTest::newRow("deleted") << "deleted" << -1 << false << true;
+    }
+    void fileChangedMeanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        startApp(windowFixture());
+        const QString path = m_dir->filePath("anna.kvk");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documentWithDigits("1234"));
+        file.close();
+        m_app->Event_OpenDocument(path);
+        m_window = qobject_cast<HeadRatingWindow*>(m_app->ratingWindowShowing(path)->widget());
+
+        if (change == QLatin1String("rewritten")) {
+            // Another program, same length: only the contents tell.
+            const QByteArray other = documentWithDigits("5432");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other);
+            file.close();
+        } else if (change == QLatin1String("other window")) {
+            // A new pupil saved over the file from a second window (its chooser confirmed it).
+            auto* other = new HeadRatingWindow;
+            other->initListBox();
+            other->findChild<QLineEdit*>("PrenameEditField")->setText("Ben");
+            m_fake->saveFileAnswers.enqueue(path);
+            QVERIFY(other->saveDocument());
+            delete other;
+        } else if (change == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(path));
+        }
+        QFile disk(path);
+        const QByteArray onDisk = disk.open(QIODevice::ReadOnly) ? disk.readAll() : QByteArray();
+        disk.close();
+
+        m_window->s->setRating("K", "s", "1", 1);
+        m_window->dirty = true;
+        const int shownBefore = int(m_fake->shown.size());
+        m_fake->messageAnswers.enqueue(answer);
+        QCOMPARE(m_window->saveDocument(), written);
+        QCOMPARE(int(m_fake->shown.size()) - shownBefore, asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(m_fake->shown.last().header, QStringLiteral("Die Datei wurde inzwischen verändert."));
+            QVERIFY(m_fake->shown.last().text.contains(QStringLiteral("„anna.kvk“")));
+            QCOMPARE(m_fake->shown.last().captions, (QStringList{"Überschreiben", "", "Abbrechen"}));
+        }
+        QVERIFY(disk.open(QIODevice::ReadOnly));
+        QCOMPARE(disk.readAll(), written ? PupilDocument::toXml(*m_window->s) : onDisk);
+        disk.close();
+        QCOMPARE(m_window->dirty, !written);
+        if (!written)
+            return;
+        // What this window wrote is its own: the next save asks nothing.
+        m_window->s->setRating("K", "s", "2", 2);
+        QVERIFY(m_window->saveDocument());
+        QCOMPARE(int(m_fake->shown.size()) - shownBefore, asked ? 1 : 0);
+        QCOMPARE(savedDigits(path), QStringLiteral("5434"));
     }
 
     void failedSaveKeepsTheWindowDirty()

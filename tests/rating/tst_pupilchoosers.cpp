@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
@@ -38,6 +39,11 @@ private:
             if (auto* window = qobject_cast<HeadRatingWindow*>(w); window && window->f == file)
                 return true;
         return false;
+    }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString folder(const QString& name) const
     {
@@ -112,6 +118,46 @@ private slots:
 
         newPupil("Clara")->saveDocument(); // cancelled
         QCOMPARE(m_fake->saveFolders.last(), classB);
+    }
+
+    // The save chooser adds ".kvk" itself, so its replace question names the file that is written;
+    // a name that still comes back without it is never written over an existing file unasked.
+    void nameWithoutSuffixNeverReplacesUnasked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // to our own replace question
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("existing, Abbrechen") << "Anna" << -1 << true << false;
+        QTest::newRow("existing, Ersetzen") << "Anna" << 1 << true << true;
+        QTest::newRow("confirmed by the chooser") << "Anna.kvk" << -1 << false << true;
+        QTest::newRow("new name") << "Clara" << -1 << false << true;
+    }
+    void nameWithoutSuffixNeverReplacesUnasked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        const QString anna = m_dir->filePath("Anna.kvk");
+        QFile rated(anna);
+        QVERIFY(rated.open(QIODevice::WriteOnly));
+        rated.write("<KorvenalKopfnoten><Vorname>Anna</Vorname><Kopfnoten>1</Kopfnoten></KorvenalKopfnoten>");
+        rated.close();
+        const QString target = m_dir->filePath(QFileInfo(typed).completeBaseName() + ".kvk");
+        const QByteArray before = QFileInfo::exists(target) ? readAll(target) : QByteArray();
+
+        HeadRatingWindow* window = newPupil("Neu");
+        m_fake->saveFileAnswers.enqueue(m_dir->filePath(typed));
+        m_fake->messageAnswers.enqueue(answer);
+        QCOMPARE(window->saveDocument(), written);
+        QCOMPARE(m_fake->saveSuffixes, QStringList{"kvk"});
+        const bool questionShown = m_fake->shown.last().kind == QLatin1String("message");
+        QCOMPARE(questionShown, asked);
+        if (asked)
+            QCOMPARE(m_fake->shown.last().header, QStringLiteral("„Anna.kvk“ ist bereits vorhanden."));
+        QCOMPARE(window->f, written ? target : QString());
+        QCOMPARE(readAll(target), written ? PupilDocument::toXml(*window->s) : before);
     }
 
     // A folder used before that is gone meanwhile is no place to open in.

@@ -69,22 +69,29 @@ private slots:
     {
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QList<double>>("ratings");
-        QTest::newRow("short") << "15" << QList<double>{5, 1, 0, 0};
-        QTest::newRow("long") << "543219999" << QList<double>{1, 2, 3, 4};
-        QTest::newRow("letters") << "1x2?" << QList<double>{5, 0, 4, 0};
-        QTest::newRow("off the scale") << "6709" << QList<double>{0, 0, 0, 0};
-        QTest::newRow("other digits") << QString::fromUtf8("١٢٣٤") << QList<double>{0, 0, 0, 0};
-        QTest::newRow("empty") << "" << QList<double>{0, 0, 0, 0};
+        QTest::addColumn<QString>("written");
+        QTest::newRow("short") << "15" << QList<double>{5, 1, 0, 0} << "1500";
+        // Written for a larger library: the digits beyond these criteria go out as they came.
+        QTest::newRow("long") << "543219999" << QList<double>{1, 2, 3, 4} << "543219999";
+        QTest::newRow("long, odd surplus") << "12340x 9" << QList<double>{5, 4, 3, 2} << "12340x 9";
+        QTest::newRow("letters") << "1x2?" << QList<double>{5, 0, 4, 0} << "1020";
+        QTest::newRow("off the scale") << "6709" << QList<double>{0, 0, 0, 0} << "0000";
+        QTest::newRow("other digits") << QString::fromUtf8("١٢٣٤") << QList<double>{0, 0, 0, 0} << "0000";
+        QTest::newRow("empty") << "" << QList<double>{0, 0, 0, 0} << "0000";
     }
     void badDigits()
     {
         QFETCH(QString, digits);
         QFETCH(QList<double>, ratings);
+        QFETCH(QString, written);
         auto s = loadedRecord(m_dir, namedFixture("nine rows"));
         s->setKopfnoten(digits);
         QCOMPARE(criterionRatings(*s), ratings);
-        // Whatever came in, one digit per criterion goes out.
-        QCOMPARE(s->getKopfnotenString().size(), 4);
+        // One digit per criterion goes out, then what lay beyond the criteria.
+        QCOMPARE(s->getKopfnotenString(), written);
+        // A later document replaces the surplus of an earlier one.
+        s->setKopfnoten("1111");
+        QCOMPARE(s->getKopfnotenString(), QStringLiteral("1111"));
     }
 
     void writerLayout()

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +26,8 @@
 namespace {
 // Records what happened, in order, across the fakes.
 QStringList g_log;
+// Runs while a fake rating window reads its document, as a message shown during the read would.
+std::function<void()> g_whileReading;
 
 class FakeSentenceWindow final : public QMainWindow, public SentenceWindowLink {
   public:
@@ -69,10 +73,17 @@ class CancellingWindow final : public QMainWindow {
 
 class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
   public:
+    QString file;
     QWidget* widget() override { return this; }
-    void setFile(const QString& path) override { g_log.append("setFile " + QFileInfo(path).fileName()); }
+    void setFile(const QString& path) override {
+        file = path;
+        g_log.append("setFile " + QFileInfo(path).fileName());
+    }
+    QString documentFile() const override { return file; }
     void openDocument(const QString& path) override {
         g_log.append("openDocument " + QFileInfo(path).fileName());
+        if (g_whileReading)
+            std::exchange(g_whileReading, {})();
     }
     void initListBox() override { g_log.append(QStringLiteral("initListBox")); }
 
@@ -105,12 +116,18 @@ class TestApp : public QObject {
     void documentWaitsForRatingWindow();
     void menuOpensPupils();
     void secondStartHandsOverPaths();
+    void openDocumentComesToTheFront_data();
+    void openDocumentComesToTheFront();
+    void secondStartReachesTheOpenWindow();
+    void handedOverAgainWhileReading();
 
   private:
     QString makeDatabase();
     void writePrefs(const QString& dbName);
     QString prefsFile() const { return m_configDir + "/de.ostrelin.kv10.prf"; }
     void startUp();
+    void bindFakeRatingWindows();
+    int ratingWindowsMade() const { return int(g_log.count(QStringLiteral("rating window shown"))); }
 
     QTemporaryDir m_home;
     QTemporaryDir* m_work = nullptr;
@@ -155,6 +172,7 @@ void TestApp::cleanup() {
     for (const QPointer<QWidget>& w : std::as_const(m_windows))
         delete w.data();
     m_windows.clear();
+    g_whileReading = {};
     App::setSentenceWindowAccessor({});
     App::setRatingWindowFactory({});
     m_app.reset();
@@ -423,6 +441,14 @@ void TestApp::deactivationFromDesktop()
     QCOMPARE(m_bridge->kinds().count(QStringLiteral("front")), 1);
 }
 
+void TestApp::bindFakeRatingWindows() {
+    App::setRatingWindowFactory([this]() -> RatingWindowLink* {
+        auto* w = new FakeRatingWindow;
+        m_windows.append(w);
+        return w;
+    });
+}
+
 void TestApp::documentWaitsForStartUp() {
     App::setRatingWindowFactory([this]() -> RatingWindowLink* {
         auto* w = new FakeRatingWindow;
@@ -436,9 +462,9 @@ void TestApp::documentWaitsForStartUp() {
     // After start-up it opens in a window of its own, read before the window is shown.
     QCOMPARE(g_log, (QStringList{"sentence window shown", "setFile anna.kvk", "openDocument anna.kvk",
                                  "rating window shown"}));
-    // The same document again: a second window.
+    // The same document again: still one window.
     m_app->openDocumentWhenReady(m_work->filePath("anna.kvk"));
-    QCOMPARE(g_log.count("rating window shown"), 2);
+    QCOMPARE(ratingWindowsMade(), 1);
 }
 
 void TestApp::documentWaitsForRatingWindow() {
@@ -510,6 +536,104 @@ void TestApp::secondStartHandsOverPaths() {
     QVERIFY(third.handOver({}));
     QTRY_COMPARE(received.size(), 2);
     QVERIFY(received.last().first().toStringList().isEmpty());
+}
+
+// A document a window already shows is not opened a second time, under whatever name it comes:
+// its window comes to the front. Either window's later save would silently undo the other's.
+void TestApp::openDocumentComesToTheFront_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<QString>("name"); // how the second open names the document
+    QTest::addColumn<bool>("newWindow");
+
+    for (const bool fromMenu : {false, true}) {
+        const char* route = fromMenu ? "menu" : "desktop";
+        QTest::addRow("%s: same path", route) << fromMenu << "anna.kvk" << false;
+        QTest::addRow("%s: through ..", route) << fromMenu << "klasse/../anna.kvk" << false;
+        QTest::addRow("%s: link", route) << fromMenu << "link.kvk" << false;
+        QTest::addRow("%s: other pupil", route) << fromMenu << "ben.kvk" << true;
+    }
+}
+
+void TestApp::openDocumentComesToTheFront() {
+    QFETCH(bool, fromMenu);
+    QFETCH(QString, name);
+    QFETCH(bool, newWindow);
+    startUp();
+    bindFakeRatingWindows();
+    const QString anna = m_work->filePath("anna.kvk");
+    for (const QString file : {anna, m_work->filePath("ben.kvk")})
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    QVERIFY(QDir(m_work->path()).mkdir("klasse"));
+    QVERIFY(QFile::link(anna, m_work->filePath("link.kvk")));
+
+    m_app->Event_OpenDocument(anna);
+    auto* annaWindow = dynamic_cast<FakeRatingWindow*>(m_windows.last().data());
+    QVERIFY(annaWindow && annaWindow->file == anna);
+    // Another window comes in front of it.
+    m_sentence->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_sentence));
+
+    if (fromMenu) {
+        m_fake->openFileAnswers.enqueue(m_work->filePath(name));
+        QVERIFY(m_app->_kFileMenuSchueleroeffnen_Action());
+    } else {
+        m_app->Event_OpenDocument(m_work->filePath(name));
+    }
+    QCOMPARE(ratingWindowsMade(), newWindow ? 2 : 1);
+    if (!newWindow)
+        QVERIFY(QTest::qWaitForWindowActive(annaWindow));
+}
+
+// A second start of the real program with a document hands it over and ends; the running one
+// brings the window that shows it to the front, or opens it when no window does.
+void TestApp::secondStartReachesTheOpenWindow() {
+    QTemporaryDir runtime;
+    const QString serverName = runtime.filePath("kvsatzpult.socket");
+    SingleInstance first(serverName);
+    QVERIFY(first.listen());
+    connect(&first, &SingleInstance::pathsReceived, m_app.get(), &App::openHandedOver);
+    startUp();
+    bindFakeRatingWindows();
+    const QString anna = m_work->filePath("anna.kvk");
+    m_app->Event_OpenDocument(anna);
+    m_sentence->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_sentence));
+
+    const auto secondStart = [&](const QString& argument) {
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(m_work->path());
+        second.start(KV_PROGRAM, {argument});
+        // A second start that found nobody would run on as a program of its own.
+        const bool ended = second.waitForFinished(20000);
+        if (!ended)
+            second.kill();
+        return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    };
+    QVERIFY(secondStart("anna.kvk"));
+    QVERIFY(QTest::qWaitForWindowActive(m_windows.last()));
+    QCOMPARE(ratingWindowsMade(), 1);
+
+    QVERIFY(secondStart(QUrl::fromLocalFile(m_work->filePath("ben.kvk")).toString()));
+    QTRY_COMPARE(ratingWindowsMade(), 2);
+    QCOMPARE(dynamic_cast<FakeRatingWindow*>(m_windows.last().data())->file, m_work->filePath("ben.kvk"));
+}
+
+// A double click that reaches us twice: the second hand-over arrives while the first window is
+// still reading the document (and not yet shown), and opens no second window.
+void TestApp::handedOverAgainWhileReading() {
+    startUp();
+    bindFakeRatingWindows();
+    const QString anna = m_work->filePath("anna.kvk");
+    g_whileReading = [&] { m_app->openHandedOver({anna}); };
+    m_app->openHandedOver({anna});
+    QCOMPARE(g_log.count("openDocument anna.kvk"), 1);
+    QCOMPARE(ratingWindowsMade(), 1);
+    // Once it is open, its window answers a later hand-over.
+    m_app->openHandedOver({anna});
+    QCOMPARE(ratingWindowsMade(), 1);
 }
 
 QTEST_MAIN(TestApp)

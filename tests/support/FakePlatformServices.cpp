@@ -57,9 +57,11 @@ QString FakePlatformServices::chooseSaveFile(const QString& title, const QString
 }
 
 QString FakePlatformServices::chooseSaveFileIn(const QString& title, const QString& suggestedName,
-                                               const QStringList& filters, const QString& folder)
+                                               const QStringList& filters, const QString& folder,
+                                               const QString& defaultSuffix)
 {
     saveFolders.append(folder);
+    saveSuffixes.append(defaultSuffix);
     return chooseSaveFile(title, suggestedName, filters);
 }
 

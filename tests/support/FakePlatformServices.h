@@ -47,10 +47,11 @@ public:
     QList<QStringList> openSideBars;
     QString chooseSaveFile(const QString& title, const QString& suggestedName,
                            const QStringList& filters) override;
-    // Recorded as kind "save"; where it opened goes to saveFolders.
+    // Recorded as kind "save"; where it opened goes to saveFolders, its default suffix to saveSuffixes.
     QString chooseSaveFileIn(const QString& title, const QString& suggestedName, const QStringList& filters,
-                             const QString& folder) override;
+                             const QString& folder, const QString& defaultSuffix) override;
     QStringList saveFolders;
+    QStringList saveSuffixes;
     bool isWritable(const QString& path) override;
     bool openUrl(const QUrl& url) override;
     // Recorded as kind "wait" with its text; waitShowing tells whether it is up now.
