@@ -6,6 +6,7 @@
 #include "KeyModifiers.h"
 #include "LegacyText.h"
 #include "PreferencesClass.h"
+#include "SentenceStore.h"
 #include "ui_SentenceWindow.h"
 
 #include <QSignalBlocker>
@@ -295,7 +296,8 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
     pCurrCatSection = level;
     pCurrClass = classNo;
     pCurrUseDu = useDu;
-    m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true};
+    m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true,
+                            app ? app->store().lastBlockStored() : QByteArray()};
     if (useDu && QString(text).remove(legacy::EndOfLine()).isEmpty()) {
         text = kNoDuNotice;
         // The notice is no sentence of the block: nothing may be written back from this list.
