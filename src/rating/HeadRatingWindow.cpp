@@ -277,7 +277,8 @@ bool HeadRatingWindow::PutGewicht2SGN(const QString& mainCat, const QString& sub
     App* app = App::instance();
     if (!app)
         return false;
-    const SentenceStore::GroupHeadWrite write = app->store().putGewichtIfUnchanged(mainCat, subCat, sgn, loaded, weight);
+    const SentenceStore::GroupHeadWrite write =
+        app->store().putGewichtIfUnchanged(mainCat, subCat, sgn, loaded, weight);
     if (write.changedMeanwhile && storedNow)
         *storedNow = legacy::valDouble(write.storedNow);
     return reportWrite(app, write, QStringLiteral("Das geänderte Gewicht"), weightText(weight));

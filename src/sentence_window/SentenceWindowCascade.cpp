@@ -296,8 +296,9 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
     pCurrCatSection = level;
     pCurrClass = classNo;
     pCurrUseDu = useDu;
-    m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true,
-                            app ? app->store().lastBlockStored() : QByteArray()};
+    m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true};
+    // The block as this read found it: a save of the list must find it still so.
+    m_shownBlock.loaded = app ? app->store().lastBlockStored() : QByteArray();
     if (useDu && QString(text).remove(legacy::EndOfLine()).isEmpty()) {
         text = kNoDuNotice;
         // The notice is no sentence of the block: nothing may be written back from this list.

@@ -276,9 +276,8 @@ void SentenceWindow::SaveSentences() {
             failure = kSaveFailedNotUnique;
             break;
         case SentenceStore::BlockWrite::Failed:
-            failure = app->pSentenceDB->Error()
-                          ? kSaveFailedRefused + app->pSentenceDB->failureText() + kSaveFailedTail
-                          : kSaveFailedNotUnique;
+            failure = app->pSentenceDB->Error() ? kSaveFailedRefused + app->pSentenceDB->failureText() + kSaveFailedTail
+                                                : kSaveFailedNotUnique;
             break;
         }
     }

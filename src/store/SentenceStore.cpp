@@ -338,15 +338,14 @@ bool SentenceStore::PutSentences2Category(const QString& superCategory, const QS
                         std::nullopt, text) == BlockWrite::Written;
 }
 
-SentenceStore::BlockWrite SentenceStore::putSentencesIfUnchanged(const QString& superCategory,
-                                                                 const QString& category,
+SentenceStore::BlockWrite SentenceStore::putSentencesIfUnchanged(const QString& superCategory, const QString& category,
                                                                  const QString& subCategory, const QString& level,
                                                                  int classNo, bool useDu, const QByteArray& loaded,
                                                                  const QString& text)
 {
     const auto note = levelNumber(level);
     if (!usable() || !note)
-        return BlockWrite::NotUnique;
+        return BlockWrite::Failed;
     return putBlockText(kWhereBlock, {superCategory, category, subCategory, *note, classNo, classNo}, useDu, loaded,
                         text);
 }
@@ -659,9 +658,8 @@ SentenceStore::GroupHeadWrite updateGroupHead(SentenceDatabase* db, const QStrin
     if (!db->beginWrite())
         return fail();
     if (holdsLoaded) {
-        QSqlQuery check =
-            db->SQLSelect(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Kopfnotensaetze") + kWhereGroupHead,
-                          keys);
+        QSqlQuery check = db->SQLSelect(
+            QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Kopfnotensaetze") + kWhereGroupHead, keys);
         if (!check.isActive())
             return fail();
         while (check.next()) {
@@ -711,14 +709,12 @@ SentenceStore::GroupHeadWrite SentenceStore::putGewichtIfUnchanged(const QString
                                                                    const QString& sentenceGroup, double loaded,
                                                                    double weight)
 {
-    return updateGroupHead(m_db, QStringLiteral("Gewicht"), weight, mainCategory, subCategory, sentenceGroup,
-                           kWeightFailure, [loaded](const QVariant& held) {
-                               return legacy::valDouble(SentenceDatabase::textOf(held)) == loaded;
-                           });
+    return updateGroupHead(
+        m_db, QStringLiteral("Gewicht"), weight, mainCategory, subCategory, sentenceGroup, kWeightFailure,
+        [loaded](const QVariant& held) { return legacy::valDouble(SentenceDatabase::textOf(held)) == loaded; });
 }
 
-SentenceStore::GroupHeadWrite SentenceStore::putSatzIfUnchanged(const QString& mainCategory,
-                                                                const QString& subCategory,
+SentenceStore::GroupHeadWrite SentenceStore::putSatzIfUnchanged(const QString& mainCategory, const QString& subCategory,
                                                                 const QString& sentenceGroup, const QString& loaded,
                                                                 const QString& text)
 {

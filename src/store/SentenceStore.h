@@ -56,7 +56,8 @@ public:
     enum class BlockWrite { Written, NotUnique, ChangedMeanwhile, Failed };
     // Writes the block only while it still holds loaded (what lastBlockStored() gave when the list
     // was read), compared inside the write: else nothing is written and ChangedMeanwhile tells that
-    // someone else saved the block in between. Failed leaves the cause in the database's error state.
+    // someone else saved the block in between. Failed: no database, no such level, or the engine refused
+    // (its cause is then in the database's error state).
     BlockWrite putSentencesIfUnchanged(const QString& superCategory, const QString& category,
                                        const QString& subCategory, const QString& level, int classNo, bool useDu,
                                        const QByteArray& loaded, const QString& text);

@@ -3,13 +3,13 @@
 #include "App.h"
 #include "CustomCellListbox.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "HeadRatingWindow.h"
 #include "KopfnotenListBox.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "PupilDocument.h"
 #include "RatingCell.h"
-#include "ForeignLock.h"
 #include "RatingFixture.h"
 #include "RatingResultCell.h"
 #include "SentenceDatabase.h"
@@ -324,8 +324,10 @@ private slots:
         QTest::addColumn<QVariant>("theirs");
         QTest::addColumn<QString>("shown"); // the list after the refused edit
         QTest::addColumn<QString>("typed");
-        QTest::newRow("text") << 0 << QVariant("Eins anders") << "Eins anders" << "Eins neu";
-        QTest::newRow("weight") << 2 << QVariant(4.0) << "4" << "3";
+        QTest::addColumn<QString>("between"); // typed before the last edit, which must still go through
+        QTest::newRow("text") << 0 << QVariant("Eins anders") << QString("Eins anders") << QString("Eins neu")
+                              << QString("Eins zwischendurch");
+        QTest::newRow("weight") << 2 << QVariant(4.0) << QString("4") << QString("3") << QString("0,1");
     }
     void otherProgramChangedTheCriterionMeanwhile()
     {
@@ -333,6 +335,7 @@ private slots:
         QFETCH(QVariant, theirs);
         QFETCH(QString, shown);
         QFETCH(QString, typed);
+        QFETCH(QString, between);
         startApp(windowFixture());
         newPupil();
         openSub("K", "s");
@@ -346,7 +349,8 @@ private slots:
         QVERIFY(other.SQLExecute("UPDATE Kopfnotensaetze SET " + field + " = ? WHERE Satzgruppennr = 1 AND Satznr = 0",
                                  {theirs}));
         const auto stored = [&] {
-            QSqlQuery q = other.SQLSelect("SELECT " + field + " FROM Kopfnotensaetze WHERE Satzgruppennr = 1 AND "
+            QSqlQuery q = other.SQLSelect("SELECT " + field +
+                                          " FROM Kopfnotensaetze WHERE Satzgruppennr = 1 AND "
                                           "Satznr = 0");
             return q.next() ? SentenceDatabase::textOf(q.value(0)) : QString();
         };
@@ -369,6 +373,11 @@ private slots:
         QCOMPARE(m_fake->shown.size(), 1);
         QCOMPARE(stored(), typed);
         QCOMPARE(row("K", "s", "1")->text(column), typed);
+        // Each value written is what the next edit compares against.
+        editCell(row("K", "s", "1"), column, between);
+        editCell(row("K", "s", "1"), column, typed);
+        QCOMPARE(m_fake->shown.size(), 1);
+        QCOMPARE(stored(), typed);
     }
 
     void criterionTextAndTransferBox()

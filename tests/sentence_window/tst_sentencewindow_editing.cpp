@@ -539,13 +539,15 @@ void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten() {
 // Two programs on one library show the same block, and the other one saves its change first. The
 // later save of this window must not take that change away: nothing is written, the message says
 // why and keeps what was typed, the list shows the block as stored, and a save from there goes.
-void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile_data() {
+void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile_data()
+{
     QTest::addColumn<bool>("du");
     QTest::newRow("normal form") << false;
     QTest::newRow("Du form") << true;
 }
 
-void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile() {
+void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile()
+{
     QFETCH(bool, du);
     m_app->pPrefs->SetUseDu(du);
     const QString column = du ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");

@@ -793,24 +793,25 @@ private slots:
         const auto save = [&](SentenceStore& store, const QVariant& loaded, const QVariant& value,
                               QString* storedNow = nullptr) -> QString {
             if (block) {
-                const auto result = store.putSentencesIfUnchanged("Arbeitsverhalten", "Mitarbeit", "Beteiligung",
-                                                                  "1", 2, du, loaded.toByteArray(), value.toString());
+                const auto result = store.putSentencesIfUnchanged("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1",
+                                                                  2, du, loaded.toByteArray(), value.toString());
                 return result == SentenceStore::BlockWrite::Written            ? "written"
                        : result == SentenceStore::BlockWrite::ChangedMeanwhile ? "changed"
-                                                                                : "failed";
+                                                                               : "failed";
             }
             const SentenceStore::GroupHeadWrite head =
-                field == "text" ? store.putSatzIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", loaded.toString(),
-                                                           value.toString())
-                                : store.putGewichtIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", loaded.toDouble(),
-                                                              value.toDouble());
+                field == "text"
+                    ? store.putSatzIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", loaded.toString(), value.toString())
+                    : store.putGewichtIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", loaded.toDouble(),
+                                                  value.toDouble());
             if (storedNow)
                 *storedNow = head.storedNow;
             return head.written() ? "written" : head.changedMeanwhile ? "changed" : "failed: " + head.failure;
         };
         const QVariant mine = block ? QVariant("a mine\nb\nc") : field == "text" ? QVariant("mine") : QVariant(2.5);
-        const QVariant theirs =
-            block ? QVariant("a\nb theirs\nc") : field == "text" ? QVariant("theirs") : QVariant(3.0);
+        const QVariant theirs = block             ? QVariant("a\nb theirs\nc")
+                                : field == "text" ? QVariant("theirs")
+                                                  : QVariant(3.0);
 
         const QVariant loaded = read(m_store);
         QVERIFY(loaded.isValid());
@@ -820,7 +821,8 @@ private slots:
         QCOMPARE(save(m_store, loaded, mine, &storedNow), otherSavedMeanwhile ? "changed" : "written");
 
         const QVariant expected = otherSavedMeanwhile ? theirs : mine;
-        QSqlQuery sentences = otherDb.SQLSelect(QStringLiteral("SELECT Sentences, DuSentences FROM Saetze WHERE Nr = 1"));
+        QSqlQuery sentences =
+            otherDb.SQLSelect(QStringLiteral("SELECT Sentences, DuSentences FROM Saetze WHERE Nr = 1"));
         QVERIFY(sentences.next());
         QSqlQuery head = otherDb.SQLSelect(
             QStringLiteral("SELECT Satz, Gewicht FROM Kopfnotensaetze WHERE Satzgruppennr = 1 AND Satznr = 0"));
