@@ -3,10 +3,12 @@
 #include "Anchoring.h"
 #include "App.h"
 #include "KopfnotenFormLink.h"
+#include "LegacyText.h"
 #include "Menu.h"
 #include "Pictures.h"
 #include "PreferencesClass.h"
 #include "Schueler.h"
+#include "SentenceStore.h"
 #include "ui_HeadRatingWindow.h"
 
 #include <QAction>
@@ -247,17 +249,51 @@ void HeadRatingWindow::setListFont(const QString& name, int size)
     m_ui->KatListBox->viewport()->update();
 }
 
-// ---- the record's writes go to the sentence database through App ---------------------------
+// ---- the record's writes go to the sentence database through App's store --------------------
 
-bool HeadRatingWindow::PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight)
+namespace {
+const QString kSaveFailedHeader = QStringLiteral("Speichern nicht möglich!");
+// Two programs on one library (a shared folder, a second login): the other one changed the criterion
+// after this window read it, and writing over it would lose that change.
+const QString kChangedMeanwhile =
+    QStringLiteral(" wurde nicht gespeichert: Ein anderes Programm hat dieses Kriterium inzwischen geändert. "
+                   "Diese Änderung bleibt erhalten, die Liste zeigt jetzt den gespeicherten Stand.\n\n"
+                   "Nicht gespeichert wurde:\n");
+
+// Tells the outcome of a write; true when the value was stored.
+bool reportWrite(App* app, const SentenceStore::GroupHeadWrite& write, const QString& what, const QString& typed)
+{
+    if (!write.failure.isEmpty())
+        app->ShowMessageDialog(QStringLiteral("FEHLER"), write.failure, QStringLiteral("OK"), QString(), QString(),
+                               nullptr);
+    else if (write.changedMeanwhile)
+        // The typed value stays in the message, where it can be copied.
+        app->ShowOKSheetDialog(kSaveFailedHeader, what + kChangedMeanwhile + typed, QStringLiteral("OK"));
+    return write.written();
+}
+} // namespace
+
+bool HeadRatingWindow::PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double loaded,
+                                      double weight, std::optional<double>* storedNow)
 {
     App* app = App::instance();
-    return app && app->PutGewicht2SGN(mainCat, subCat, sgn, weight);
+    if (!app)
+        return false;
+    const SentenceStore::GroupHeadWrite write =
+        app->store().putGewichtIfUnchanged(mainCat, subCat, sgn, loaded, weight);
+    if (write.changedMeanwhile && storedNow)
+        *storedNow = legacy::valDouble(write.storedNow);
+    return reportWrite(app, write, QStringLiteral("Das geänderte Gewicht"), weightText(weight));
 }
 
 bool HeadRatingWindow::PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn,
-                                   const QString& text)
+                                   const QString& loaded, const QString& text, std::optional<QString>* storedNow)
 {
     App* app = App::instance();
-    return app && app->PutSatz2SGN(mainCat, subCat, sgn, text);
+    if (!app)
+        return false;
+    const SentenceStore::GroupHeadWrite write = app->store().putSatzIfUnchanged(mainCat, subCat, sgn, loaded, text);
+    if (write.changedMeanwhile && storedNow)
+        *storedNow = write.storedNow;
+    return reportWrite(app, write, QStringLiteral("Die geänderte Formulierung"), text);
 }

@@ -70,8 +70,10 @@ public:
     void enableMenuItems() override;
     void setDirty(bool flag) override { dirty = flag; }
     void refreshListCellRating(const QString& mainCat, const QString& subCat, double value) override;
-    bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override;
-    bool PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override;
+    bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double loaded, double weight,
+                        std::optional<double>* storedNow) override;
+    bool PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& loaded,
+                     const QString& text, std::optional<QString>* storedNow) override;
 
     // ---- window events and menu handlers (HeadRatingWindow.cpp) -------------------------------
     void Event_Open();

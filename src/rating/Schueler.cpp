@@ -253,8 +253,17 @@ void Schueler::setGewicht(const QString& mainCat, const QString& subCat, const Q
         // The database row is named by the row's own keys, so the write reaches it whatever the caller passed.
         // A weight the library did not take is not used either: the list would show and compute with a
         // weight that the next pupil opened would not have.
-        if (m_writer && !m_writer->PutGewicht2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], weight))
+        std::optional<double> storedNow;
+        if (m_writer && !m_writer->PutGewicht2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i],
+                                                  KNGewichtCol[i], weight, &storedNow)) {
+            // Another program's weight is the library's now: the record takes it and computes with it.
+            if (storedNow && *storedNow != KNGewichtCol[i]) {
+                KNGewichtCol[i] = *storedNow;
+                if (!KNSubCatsCol[i].isEmpty())
+                    calcRating(KNMainCatsCol[i], KNSubCatsCol[i]);
+            }
             return;
+        }
         KNGewichtCol[i] = weight;
         setOwnerDirty(true);
         if (!KNSubCatsCol[i].isEmpty())
@@ -281,8 +290,13 @@ void Schueler::setSatz(const QString& mainCat, const QString& subCat, const QStr
         return;
     if (isCriterionRow(i)) {
         // Like a weight, a text the library did not take stays as stored.
-        if (m_writer && !m_writer->PutSatz2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], text))
+        std::optional<QString> storedNow;
+        if (m_writer && !m_writer->PutSatz2SGN(KNMainCatsCol[i], KNSubCatsCol[i], KNSatzgruppenCol[i], KNSatzCol[i],
+                                               text, &storedNow)) {
+            if (storedNow)
+                KNSatzCol[i] = *storedNow;
             return;
+        }
         KNSatzCol[i] = text;
         setOwnerDirty(true);
         return;

@@ -3,6 +3,7 @@
 #include "MenuCommandHandler.h"
 #include "SentenceWindowLink.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -52,6 +53,7 @@ public:
         int classNo = 0;
         bool useDu = false;
         bool valid = false; // false: the rows belong to no block that may be written to
+        QByteArray loaded;  // the block's column as read for the list: a save must find it unchanged
     };
     const BlockKey& shownBlock() const { return m_shownBlock; }
 

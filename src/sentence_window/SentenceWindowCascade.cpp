@@ -6,6 +6,7 @@
 #include "KeyModifiers.h"
 #include "LegacyText.h"
 #include "PreferencesClass.h"
+#include "SentenceStore.h"
 #include "ui_SentenceWindow.h"
 
 #include <QSignalBlocker>
@@ -296,6 +297,8 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
     pCurrClass = classNo;
     pCurrUseDu = useDu;
     m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true};
+    // The block as this read found it: a save of the list must find it still so.
+    m_shownBlock.loaded = app ? app->store().lastBlockStored() : QByteArray();
     if (useDu && QString(text).remove(legacy::EndOfLine()).isEmpty()) {
         text = kNoDuNotice;
         // The notice is no sentence of the block: nothing may be written back from this list.

@@ -5,6 +5,7 @@
 #include "LegacyText.h"
 #include "Pictures.h"
 #include "SentenceDatabase.h"
+#include "SentenceStore.h"
 #include "ui_SentenceWindow.h"
 
 #include <QAction>
@@ -45,6 +46,11 @@ const QString kSaveFailedNotUnique =
 // The database's own cause follows, and then kSaveFailedTail.
 const QString kSaveFailedRefused =
     QStringLiteral("Die geänderten Formulierungen konnten nicht gespeichert werden: ");
+// Two programs on one library (a shared folder, a second login): the other one saved this block
+// after the list was read, and writing the list would take its lines away.
+const QString kSaveFailedChanged =
+    QStringLiteral("Die geänderten Formulierungen wurden nicht gespeichert: Ein anderes Programm hat diesen "
+                   "Satzbaustein inzwischen geändert. Diese Änderung bleibt erhalten.");
 const QString kSaveFailedTail = QStringLiteral(" Die Liste zeigt wieder den gespeicherten Stand.");
 const QString kSaveFailedUnreadTail =
     QStringLiteral(" Auch der gespeicherte Stand kann gerade nicht gelesen werden: Bitte wählen Sie die Stufe "
@@ -256,14 +262,25 @@ void SentenceWindow::SaveSentences() {
     QString failure;
     if (!app || !app->pSentenceDB || !writable || !sameDatabase) {
         failure = kSaveFailedNoBlock;
-    } else if (!app->PutSentences2Category(block.superCategory, block.category, block.subCategory,
-                                           block.level, block.classNo, block.useDu, text)) {
-        failure = app->pSentenceDB->Error()
-                      ? kSaveFailedRefused + app->pSentenceDB->failureText() + kSaveFailedTail
-                      : kSaveFailedNotUnique;
+    } else {
+        switch (app->store().putSentencesIfUnchanged(block.superCategory, block.category, block.subCategory,
+                                                     block.level, block.classNo, block.useDu, block.loaded, text)) {
+        case SentenceStore::BlockWrite::Written:
+            // The next save of this list compares against what was written now.
+            m_shownBlock.loaded = SentenceStore::storedBytes(text);
+            return;
+        case SentenceStore::BlockWrite::ChangedMeanwhile:
+            failure = kSaveFailedChanged + kSaveFailedTail;
+            break;
+        case SentenceStore::BlockWrite::NotUnique:
+            failure = kSaveFailedNotUnique;
+            break;
+        case SentenceStore::BlockWrite::Failed:
+            failure = app->pSentenceDB->Error() ? kSaveFailedRefused + app->pSentenceDB->failureText() + kSaveFailedTail
+                                                : kSaveFailedNotUnique;
+            break;
+        }
     }
-    if (failure.isEmpty())
-        return;
 
     pHasDirtyCell = false;
     // The stored state of the block; the refill counts as no edit and saves nothing. It is on show
@@ -274,6 +291,9 @@ void SentenceWindow::SaveSentences() {
         stored = app->GetSentences2Category(block.superCategory, block.category, block.subCategory,
                                             block.level, block.classNo, block.useDu, false);
         storedRead = !app->lastReadFailed();
+        // The rows now show the stored block: a save of them goes against it.
+        if (storedRead)
+            m_shownBlock.loaded = app->store().lastBlockStored();
     }
     if (!storedRead) {
         // Not readable either (the same lock, say): the list must not pose as the stored block, and

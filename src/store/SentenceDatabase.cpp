@@ -226,8 +226,31 @@ QSqlQuery SentenceDatabase::SQLSelect(const QString& statement, const QVariantLi
 
 bool SentenceDatabase::Commit()
 {
-    // The store opens no transactions: every statement is durable once it ran.
+    // Every statement, and every write transaction once committed, is durable by then.
     return isConnected();
+}
+
+bool SentenceDatabase::beginWrite()
+{
+    return SQLExecute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool SentenceDatabase::commitWrite()
+{
+    if (SQLExecute(QStringLiteral("COMMIT")))
+        return true;
+    rollbackWrite();
+    return false;
+}
+
+void SentenceDatabase::rollbackWrite()
+{
+    const QSqlError cause = m_error;
+    const int rows = m_rowsAffected;
+    // SQLite may have rolled back already (a full disk, say): then this only fails harmlessly.
+    SQLExecute(QStringLiteral("ROLLBACK"));
+    m_error = cause;
+    m_rowsAffected = rows;
 }
 
 void SentenceDatabase::Close()

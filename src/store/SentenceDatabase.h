@@ -38,6 +38,13 @@ public:
     bool Commit();
     void Close();
 
+    // A write that first reads what it replaces: the write lock is taken at once, so nobody can
+    // change the rows between that read and the commit. A failed commit is rolled back; a rollback
+    // keeps the error state of the failure that led to it.
+    bool beginWrite();
+    bool commitWrite();
+    void rollbackWrite();
+
     // Why the last operation failed, as SQLite says it; Gone when the file on disk is no longer
     // the one that was opened (deleted, moved or replaced).
     enum class Failure { None, Busy, Full, ReadOnly, Gone, Damaged, CannotOpen, InputOutput, Other };

@@ -104,6 +104,15 @@ QString SentenceStore::toStored(const QString& text)
     return stored;
 }
 
+QByteArray SentenceStore::columnBytes(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return SentenceDatabase::textOf(value).toUtf8();
+}
+
 QByteArray SentenceStore::storedBytes(const QString& text)
 {
     QByteArray bytes = toStored(text).toUtf8();
@@ -200,11 +209,13 @@ const QString kWhereOldBlock =
 
 QString SentenceStore::blockText(const QString& statement, const QVariantList& values, bool numbered) const
 {
+    m_lastBlockStored.clear();
     QSqlQuery q = m_db->SQLSelect(statement, values);
     if (failed(q) || !q.next()) {
         failed(q); // a step that failed is no missing block
         return {};
     }
+    m_lastBlockStored = columnBytes(q.value(0));
     const QString text = fromStored(SentenceDatabase::textOf(q.value(0)));
     return numbered ? numberedLines(text, q.value(1)) : text;
 }
@@ -273,24 +284,47 @@ QString SentenceStore::GetSentences2CatNumber(int number, const QString& classTe
                      {number, *cls, *cls}, false);
 }
 
-// Writes the block the where clause finds, but only when it finds exactly one.
-bool SentenceStore::putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text)
+// Writes the block the where clause finds, but only when it finds exactly one, and, given what
+// was loaded, only while it still holds that. Both are read inside the write transaction.
+SentenceStore::BlockWrite SentenceStore::putBlockText(const QString& where, const QVariantList& keys, bool useDu,
+                                                      const std::optional<QByteArray>& loaded, const QString& text)
 {
+    if (!m_db->beginWrite())
+        return BlockWrite::Failed;
     QSqlQuery check = m_db->SQLSelect(QStringLiteral("select ") + column(useDu) + QStringLiteral(" from Saetze") + where,
                                       keys);
-    if (!check.isActive())
-        return false;
+    if (!check.isActive()) {
+        m_db->rollbackWrite();
+        return BlockWrite::Failed;
+    }
     int count = 0;
-    while (check.next() && count < 2)
+    QByteArray held;
+    while (count < 2 && check.next()) {
+        held = columnBytes(check.value(0));
         ++count;
+    }
+    const bool stepFailed = check.lastError().type() != QSqlError::NoError;
     check.finish();
-    if (count != 1)
-        return false;
+    if (stepFailed || count != 1) {
+        m_db->rollbackWrite();
+        return stepFailed ? BlockWrite::Failed : BlockWrite::NotUnique;
+    }
+    if (loaded && held != *loaded) {
+        m_db->rollbackWrite();
+        return BlockWrite::ChangedMeanwhile;
+    }
     QVariantList values{storedBytes(text)};
     values += keys;
-    const bool ok = m_db->SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column(useDu) + QStringLiteral("= ?") + where,
-                                     values);
-    return ok && m_db->rowsAffected() == 1;
+    if (!m_db->SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column(useDu) + QStringLiteral("= ?") + where,
+                          values)) {
+        m_db->rollbackWrite();
+        return BlockWrite::Failed;
+    }
+    if (m_db->rowsAffected() != 1) {
+        m_db->rollbackWrite();
+        return BlockWrite::NotUnique;
+    }
+    return m_db->commitWrite() ? BlockWrite::Written : BlockWrite::Failed;
 }
 
 bool SentenceStore::PutSentences2Category(const QString& superCategory, const QString& category,
@@ -300,7 +334,20 @@ bool SentenceStore::PutSentences2Category(const QString& superCategory, const QS
     const auto note = levelNumber(level);
     if (!usable() || !note)
         return false;
-    return putBlockText(kWhereBlock, {superCategory, category, subCategory, *note, classNo, classNo}, useDu, text);
+    return putBlockText(kWhereBlock, {superCategory, category, subCategory, *note, classNo, classNo}, useDu,
+                        std::nullopt, text) == BlockWrite::Written;
+}
+
+SentenceStore::BlockWrite SentenceStore::putSentencesIfUnchanged(const QString& superCategory, const QString& category,
+                                                                 const QString& subCategory, const QString& level,
+                                                                 int classNo, bool useDu, const QByteArray& loaded,
+                                                                 const QString& text)
+{
+    const auto note = levelNumber(level);
+    if (!usable() || !note)
+        return BlockWrite::Failed;
+    return putBlockText(kWhereBlock, {superCategory, category, subCategory, *note, classNo, classNo}, useDu, loaded,
+                        text);
 }
 
 bool SentenceStore::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
@@ -310,7 +357,8 @@ bool SentenceStore::PutSentences2Category(const QString& criterionAndLevel, int 
     const auto note = levelNumber(c.level);
     if (!usable() || !note)
         return false;
-    return putBlockText(kWhereOldBlock, {c.category, c.subCategory, *note, classNo, classNo}, useDu, text);
+    return putBlockText(kWhereOldBlock, {c.category, c.subCategory, *note, classNo, classNo}, useDu, std::nullopt,
+                        text) == BlockWrite::Written;
 }
 
 // ---- number lookup and random choice -------------------------------------------------------
@@ -586,33 +634,90 @@ QString SentenceStore::getKopfnotenSentence(const QString& sentenceGroup, int ra
 }
 
 namespace {
-// Sets one column of a sentence group's head row (Satznr 0). Empty on success, else the failure
-// text followed by the error code.
-QString updateGroupHead(SentenceDatabase* db, const QString& column, const QVariant& value, const QString& mainCategory,
-                        const QString& subCategory, const QString& sentenceGroup, const QString& failure)
+const QString kWhereGroupHead =
+    QStringLiteral(" where Satzgruppennr = ? and Kategorie = ? and Unterkategorie = ? and Satznr = 0");
+
+// Sets one column of a sentence group's head row (Satznr 0), given holdsLoaded only while every
+// such row still holds what was read. The failure text is followed by the error code.
+SentenceStore::GroupHeadWrite updateGroupHead(SentenceDatabase* db, const QString& column, const QVariant& value,
+                                              const QString& mainCategory, const QString& subCategory,
+                                              const QString& sentenceGroup, const QString& failure,
+                                              const std::function<bool(const QVariant&)>& holdsLoaded = {})
 {
-    if (!db)
-        return failure + QString::number(-1);
-    db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET ") + column
-                       + QStringLiteral(" = ? where Satzgruppennr = ? and Kategorie = ? "
-                                        "and Unterkategorie = ? and Satznr = 0"),
-                   {value, sentenceGroup, mainCategory, subCategory});
-    if (db->Error())
-        return failure + QString::number(db->ErrorCode());
-    return {};
+    SentenceStore::GroupHeadWrite result;
+    if (!db) {
+        result.failure = failure + QString::number(-1);
+        return result;
+    }
+    const QVariantList keys{sentenceGroup, mainCategory, subCategory};
+    const auto fail = [&] {
+        db->rollbackWrite();
+        result.failure = failure + QString::number(db->ErrorCode());
+        return result;
+    };
+    if (!db->beginWrite())
+        return fail();
+    if (holdsLoaded) {
+        QSqlQuery check = db->SQLSelect(
+            QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Kopfnotensaetze") + kWhereGroupHead, keys);
+        if (!check.isActive())
+            return fail();
+        while (check.next()) {
+            if (!holdsLoaded(check.value(0))) {
+                result.changedMeanwhile = true;
+                result.storedNow = SentenceDatabase::textOf(check.value(0));
+                break;
+            }
+        }
+        check.finish();
+        if (result.changedMeanwhile) {
+            db->rollbackWrite();
+            return result;
+        }
+    }
+    if (!db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET ") + column + QStringLiteral(" = ?") +
+                            kWhereGroupHead,
+                        QVariantList{value} + keys))
+        return fail();
+    if (!db->commitWrite())
+        return fail();
+    return result;
 }
+
+const QString kWeightFailure = QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:");
+const QString kTextFailure = QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:");
 } // namespace
 
 QString SentenceStore::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
                                       const QString& sentenceGroup, double weight)
 {
     return updateGroupHead(m_db, QStringLiteral("Gewicht"), weight, mainCategory, subCategory, sentenceGroup,
-                           QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:"));
+                           kWeightFailure)
+        .failure;
 }
 
 QString SentenceStore::PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
                                    const QString& sentenceGroup, const QString& text)
 {
-    return updateGroupHead(m_db, QStringLiteral("Satz"), text, mainCategory, subCategory, sentenceGroup,
-                           QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:"));
+    return updateGroupHead(m_db, QStringLiteral("Satz"), text, mainCategory, subCategory, sentenceGroup, kTextFailure)
+        .failure;
+}
+
+// The weight is compared as the record read it: the stored text as a number.
+SentenceStore::GroupHeadWrite SentenceStore::putGewichtIfUnchanged(const QString& mainCategory,
+                                                                   const QString& subCategory,
+                                                                   const QString& sentenceGroup, double loaded,
+                                                                   double weight)
+{
+    return updateGroupHead(
+        m_db, QStringLiteral("Gewicht"), weight, mainCategory, subCategory, sentenceGroup, kWeightFailure,
+        [loaded](const QVariant& held) { return legacy::valDouble(SentenceDatabase::textOf(held)) == loaded; });
+}
+
+SentenceStore::GroupHeadWrite SentenceStore::putSatzIfUnchanged(const QString& mainCategory, const QString& subCategory,
+                                                                const QString& sentenceGroup, const QString& loaded,
+                                                                const QString& text)
+{
+    return updateGroupHead(m_db, QStringLiteral("Satz"), text, mainCategory, subCategory, sentenceGroup, kTextFailure,
+                           [&loaded](const QVariant& held) { return SentenceDatabase::textOf(held) == loaded; });
 }

@@ -45,11 +45,22 @@ public:
     // Older form: "Kategorie : Subkategorie L" with the level as last character.
     QString GetSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, bool numbered) const;
     QString GetSentences2CatNumber(int number, const QString& classText, bool useDu) const;
+    // The block column of the last block a read found, exactly as stored (UTF-8 bytes, CR between
+    // the variants); empty when it found none. A save of that block compares against it.
+    QByteArray lastBlockStored() const { return m_lastBlockStored; }
     // Writes the block back when exactly one block matches; true when exactly one row was written.
     bool PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
                                const QString& level, int classNo, bool useDu, const QString& text);
     // Older form: "Kategorie : Subkategorie L".
     bool PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text);
+    enum class BlockWrite { Written, NotUnique, ChangedMeanwhile, Failed };
+    // Writes the block only while it still holds loaded (what lastBlockStored() gave when the list
+    // was read), compared inside the write: else nothing is written and ChangedMeanwhile tells that
+    // someone else saved the block in between. Failed: no database, no such level, or the engine refused
+    // (its cause is then in the database's error state).
+    BlockWrite putSentencesIfUnchanged(const QString& superCategory, const QString& category,
+                                       const QString& subCategory, const QString& level, int classNo, bool useDu,
+                                       const QByteArray& loaded, const QString& text);
 
     // ---- number lookup and random choice ----
     QString getSentence2Number(int block, int variant, const QString& classText, bool useDu) const;
@@ -113,6 +124,19 @@ public:
                            double weight);
     QString PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
                         const QString& text);
+    // The same updates made only while the row still holds the value that was read (loaded),
+    // compared inside the write.
+    struct GroupHeadWrite
+    {
+        QString failure;               // for the "FEHLER" message; empty when nothing failed
+        bool changedMeanwhile = false; // the row holds another value by now: nothing was written
+        QString storedNow;             // then the value it holds
+        bool written() const { return failure.isEmpty() && !changedMeanwhile; }
+    };
+    GroupHeadWrite putGewichtIfUnchanged(const QString& mainCategory, const QString& subCategory,
+                                         const QString& sentenceGroup, double loaded, double weight);
+    GroupHeadWrite putSatzIfUnchanged(const QString& mainCategory, const QString& subCategory,
+                                      const QString& sentenceGroup, const QString& loaded, const QString& text);
 
     // The notice a number-list item gets when it finds no variant.
     static QString numberNotice(const QString& item, bool duFormSet);
@@ -122,6 +146,8 @@ public:
     static QString toStored(const QString& text);
     // The bytes written to a sentence column: UTF-8, and an empty text as an empty value, not NULL.
     static QByteArray storedBytes(const QString& text);
+    // A sentence column's value as bytes, the way a save compares it with what was read.
+    static QByteArray columnBytes(const QVariant& value);
 
     // What a number-list item shows when its read failed.
     static QString readFailureNotice(const QString& item);
@@ -149,9 +175,11 @@ private:
     // A block's variants, each line headed by the block number and its own: "  7-001  ...".
     static QString numberedLines(const QString& text, const QVariant& number);
     QString pickVariant(const QString& blockText) const;
-    bool putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QString& text);
+    BlockWrite putBlockText(const QString& where, const QVariantList& keys, bool useDu,
+                            const std::optional<QByteArray>& loaded, const QString& text);
 
     SentenceDatabase* m_db = nullptr;
     RandomSource m_random;
     mutable bool m_readFailed = false;
+    mutable QByteArray m_lastBlockStored;
 };

@@ -74,12 +74,14 @@ class CountingWriter final : public CriterionWriter
 public:
     QStringList writes;
     bool refuse = false; // as a write-protected or locked library answers
-    bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double weight) override
+    bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double, double weight,
+                        std::optional<double>*) override
     {
         writes.append(QStringLiteral("Gewicht %1/%2/%3=%4").arg(mainCat, subCat, sgn).arg(weight));
         return !refuse;
     }
-    bool PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString& text) override
+    bool PutSatz2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, const QString&,
+                     const QString& text, std::optional<QString>*) override
     {
         writes.append(QStringLiteral("Satz %1/%2/%3=%4").arg(mainCat, subCat, sgn, text));
         return !refuse;

@@ -4,15 +4,16 @@
 #include "BlockingFifo.h"
 #include "CustomCellListbox.h"
 #include "FakePlatformServices.h"
+#include "ForeignLock.h"
 #include "HeadRatingWindow.h"
 #include "KopfnotenListBox.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
 #include "PupilDocument.h"
 #include "RatingCell.h"
-#include "ForeignLock.h"
 #include "RatingFixture.h"
 #include "RatingResultCell.h"
+#include "SentenceDatabase.h"
 #include "SingleInstance.h"
 
 #include <QComboBox>
@@ -332,6 +333,71 @@ private slots:
         QCOMPARE(row("K", "s", "1")->text(0), text);
         QCOMPARE(m_window->s->getGewicht("K", "s", "1"), 1.0);
         QVERIFY(!m_window->dirty);
+    }
+
+    // Another program on the same library changed the criterion after this window read it: the edit
+    // is not written over it. The message says so and keeps what was typed, the list shows and computes
+    // with the stored value, and an edit from there is written.
+    void otherProgramChangedTheCriterionMeanwhile_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("theirs");
+        QTest::addColumn<QString>("shown"); // the list after the refused edit
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("between"); // typed before the last edit, which must still go through
+        QTest::newRow("text") << 0 << QVariant("Eins anders") << QString("Eins anders") << QString("Eins neu")
+                              << QString("Eins zwischendurch");
+        QTest::newRow("weight") << 2 << QVariant(4.0) << QString("4") << QString("3") << QString("0,1");
+    }
+    void otherProgramChangedTheCriterionMeanwhile()
+    {
+        QFETCH(int, column);
+        QFETCH(QVariant, theirs);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, between);
+        startApp(windowFixture());
+        newPupil();
+        openSub("K", "s");
+        m_window->s->setRating("K", "s", "1", 5);
+        m_window->s->setRating("K", "s", "2", 1);
+
+        SentenceDatabase other;
+        other.setDatabaseFile(m_dir->filePath("kv.vqd"));
+        QVERIFY(other.Connect());
+        const QString field = column == 0 ? QStringLiteral("Satz") : QStringLiteral("Gewicht");
+        QVERIFY(other.SQLExecute("UPDATE Kopfnotensaetze SET " + field + " = ? WHERE Satzgruppennr = 1 AND Satznr = 0",
+                                 {theirs}));
+        const auto stored = [&] {
+            QSqlQuery q = other.SQLSelect("SELECT " + field +
+                                          " FROM Kopfnotensaetze WHERE Satzgruppennr = 1 AND "
+                                          "Satznr = 0");
+            return q.next() ? SentenceDatabase::textOf(q.value(0)) : QString();
+        };
+
+        editCell(row("K", "s", "1"), column, typed);
+        QCOMPARE(m_fake->shown.size(), 1);
+        QCOMPARE(m_fake->shown.first().header, QStringLiteral("Speichern nicht möglich!"));
+        const QString message = m_fake->shown.first().text;
+        QVERIFY2(message.contains(QStringLiteral("Ein anderes Programm hat dieses Kriterium inzwischen geändert")),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("\n\nNicht gespeichert wurde:\n") + typed), qPrintable(message));
+        QCOMPARE(stored(), shown);
+        QCOMPARE(row("K", "s", "1")->text(column), shown);
+        const double weight = column == 2 ? theirs.toDouble() : 1.0;
+        QCOMPARE(m_window->s->getGewicht("K", "s", "1"), weight);
+        QCOMPARE(m_window->s->getSatz2SGN("1"), column == 0 ? shown : QStringLiteral("Eins"));
+        QCOMPARE(shownResult("K", "s"), ((5 * weight + 1) / (weight + 1) - 1) * 3 / 4 + 1);
+
+        editCell(row("K", "s", "1"), column, typed);
+        QCOMPARE(m_fake->shown.size(), 1);
+        QCOMPARE(stored(), typed);
+        QCOMPARE(row("K", "s", "1")->text(column), typed);
+        // Each value written is what the next edit compares against.
+        editCell(row("K", "s", "1"), column, between);
+        editCell(row("K", "s", "1"), column, typed);
+        QCOMPARE(m_fake->shown.size(), 1);
+        QCOMPARE(stored(), typed);
     }
 
     void criterionTextAndTransferBox()

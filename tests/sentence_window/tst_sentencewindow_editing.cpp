@@ -91,6 +91,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     void ambiguousBlockIsReported();
     void duNoticeIsNeverSaved();
     void editBegunOnAnotherDatabaseIsNotWritten();
+    void otherProgramSavedTheBlockMeanwhile_data();
+    void otherProgramSavedTheBlockMeanwhile();
     void sampleDatabaseRoundTrip();
     void lockedLibraryNeverLosesTheBlock();
     void lockedLibraryWhileChoosing();
@@ -532,6 +534,54 @@ void SentenceWindowEditingTest::editBegunOnAnotherDatabaseIsNotWritten() {
     QCOMPARE(storedBytes(other, "Sentences", 1), asStored("a\nb\nc"));
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc"));
     QCOMPARE(rows(list()), withEmptyRows({"a", "b", "c"}));
+}
+
+// Two programs on one library show the same block, and the other one saves its change first. The
+// later save of this window must not take that change away: nothing is written, the message says
+// why and keeps what was typed, the list shows the block as stored, and a save from there goes.
+void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile_data()
+{
+    QTest::addColumn<bool>("du");
+    QTest::newRow("normal form") << false;
+    QTest::newRow("Du form") << true;
+}
+
+void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile()
+{
+    QFETCH(bool, du);
+    m_app->pPrefs->SetUseDu(du);
+    const QString column = du ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");
+    const QString shown = du ? QStringLiteral("du drei") : QStringLiteral("drei");
+    QVERIFY(openWindow());
+    control<KVListBox>("SubCatSectionListBox")->setCurrentRow(1);
+    QCOMPARE(rows(list()), withEmptyRows({shown}));
+    chooseMenuItem("Liste änderbar");
+
+    // The other program, on a connection of its own to the same file.
+    SentenceDatabase other;
+    other.setDatabaseFile(m_path);
+    QVERIFY(other.Connect());
+    const QString theirs = shown + QStringLiteral("\nvom anderen Programm");
+    QVERIFY(other.SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column + QStringLiteral(" = ? WHERE Nr = 2"),
+                             {asStored(theirs)}));
+
+    QVERIFY(editRow(0, " hier"));
+    QTRY_COMPARE(failures(), 1);
+    const QString message = m_services->shown.last().text;
+    QVERIFY2(message.contains(QStringLiteral("Ein anderes Programm hat diesen Satzbaustein inzwischen geändert")),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("Stand.\n\nNicht gespeichert wurde:\n") + shown + " hier"),
+             qPrintable(message));
+    QCOMPARE(storedBytes(m_path, column, 2), asStored(theirs));
+    QCOMPARE(rows(list()), withEmptyRows(theirs.split(u'\n')));
+    QVERIFY(m_window->IsSentenceListEditable());
+
+    // From the block as stored, the window's saves go through again and keep the other's line.
+    QVERIFY(editRow(0, " hier"));
+    QVERIFY(editRow(2, "und noch einer"));
+    QCOMPARE(storedBytes(m_path, column, 2), asStored(shown + " hier\nvom anderen Programm\nund noch einer"));
+    QCOMPARE(failures(), 1);
+    QCOMPARE(storedBytes(m_path, du ? "Sentences" : "DuSentences", 2), du ? QByteArray("drei") : QByteArray("du drei"));
 }
 
 void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {

@@ -746,6 +746,101 @@ private slots:
         QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, QString()));
         QCOMPARE(m_store.GetSentences2Category("Deutsch", "Lesen", "", "1", 3, false, true), QString());
     }
+
+    // Two programs on one library: each reads, then saves what it read with its own change. A save
+    // goes only while the library still holds what that program read; else nothing is written and
+    // the other program's value stays.
+    void twoProgramsOnOneLibrary_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("otherSavedMeanwhile");
+        QTest::addColumn<bool>("crLf"); // the block was stored by an older writer, CR LF between the lines
+        for (const char* field : {"block", "Du block", "text", "weight"}) {
+            QTest::addRow("%s, changed meanwhile", field) << field << true << false;
+            QTest::addRow("%s, unchanged", field) << field << false << false;
+        }
+        QTest::newRow("CR LF block, unchanged") << "block" << false << true;
+        QTest::newRow("CR LF block, changed meanwhile") << "block" << true << true;
+    }
+    void twoProgramsOnOneLibrary()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, otherSavedMeanwhile);
+        QFETCH(bool, crLf);
+        if (crLf)
+            QVERIFY(m_db->SQLExecute(QStringLiteral("UPDATE Saetze SET Sentences = ? WHERE Nr = 1"),
+                                     {QByteArray("a\r\nb\r\nc")}));
+        SentenceDatabase otherDb;
+        otherDb.setDatabaseFile(m_db->databaseFile());
+        QVERIFY(otherDb.Connect());
+        SentenceStore other(&otherDb);
+
+        const bool du = field == "Du block";
+        const bool block = field.endsWith("block");
+        // What a program reads of the field: the block column as stored, the text, the weight.
+        const auto read = [&](SentenceStore& store) -> QVariant {
+            if (block) {
+                store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, du, false);
+                return store.lastBlockStored();
+            }
+            QSqlQuery q = store.database()->SQLSelect(
+                QStringLiteral("SELECT Satz, Gewicht FROM Kopfnotensaetze WHERE Satzgruppennr = 1 AND Satznr = 0"));
+            if (!q.next())
+                return {};
+            return field == "text" ? QVariant(SentenceDatabase::textOf(q.value(0))) : QVariant(q.value(1).toDouble());
+        };
+        // Saves value over what was read: "written", or "changed" when refused for a change made meanwhile.
+        const auto save = [&](SentenceStore& store, const QVariant& loaded, const QVariant& value,
+                              QString* storedNow = nullptr) -> QString {
+            if (block) {
+                const auto result = store.putSentencesIfUnchanged("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1",
+                                                                  2, du, loaded.toByteArray(), value.toString());
+                return result == SentenceStore::BlockWrite::Written            ? "written"
+                       : result == SentenceStore::BlockWrite::ChangedMeanwhile ? "changed"
+                                                                               : "failed";
+            }
+            const SentenceStore::GroupHeadWrite head =
+                field == "text"
+                    ? store.putSatzIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", loaded.toString(), value.toString())
+                    : store.putGewichtIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", loaded.toDouble(),
+                                                  value.toDouble());
+            if (storedNow)
+                *storedNow = head.storedNow;
+            return head.written() ? "written" : head.changedMeanwhile ? "changed" : "failed: " + head.failure;
+        };
+        const QVariant mine = block ? QVariant("a mine\nb\nc") : field == "text" ? QVariant("mine") : QVariant(2.5);
+        const QVariant theirs = block             ? QVariant("a\nb theirs\nc")
+                                : field == "text" ? QVariant("theirs")
+                                                  : QVariant(3.0);
+
+        const QVariant loaded = read(m_store);
+        QVERIFY(loaded.isValid());
+        if (otherSavedMeanwhile)
+            QCOMPARE(save(other, read(other), theirs), QStringLiteral("written"));
+        QString storedNow;
+        QCOMPARE(save(m_store, loaded, mine, &storedNow), otherSavedMeanwhile ? "changed" : "written");
+
+        const QVariant expected = otherSavedMeanwhile ? theirs : mine;
+        QSqlQuery sentences =
+            otherDb.SQLSelect(QStringLiteral("SELECT Sentences, DuSentences FROM Saetze WHERE Nr = 1"));
+        QVERIFY(sentences.next());
+        QSqlQuery head = otherDb.SQLSelect(
+            QStringLiteral("SELECT Satz, Gewicht FROM Kopfnotensaetze WHERE Satzgruppennr = 1 AND Satznr = 0"));
+        QVERIFY(head.next());
+        const QString normal = SentenceDatabase::textOf(sentences.value(0));
+        const QString duForm = SentenceDatabase::textOf(sentences.value(1));
+        if (block) {
+            QCOMPARE(du ? duForm : normal, SentenceStore::toStored(expected.toString()));
+            // The other form of the block is never touched.
+            QCOMPARE(du ? normal : duForm, du ? QStringLiteral("a\rb\rc") : QStringLiteral("du a\rdu b\rdu c"));
+        } else if (field == "text") {
+            QCOMPARE(SentenceDatabase::textOf(head.value(0)), expected.toString());
+            QCOMPARE(storedNow, otherSavedMeanwhile ? QStringLiteral("theirs") : QString());
+        } else {
+            QCOMPARE(head.value(1).toDouble(), expected.toDouble());
+            QCOMPARE(storedNow, otherSavedMeanwhile ? QStringLiteral("3") : QString());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSentenceStore)
