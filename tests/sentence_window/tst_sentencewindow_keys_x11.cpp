@@ -7,6 +7,7 @@
 #include "XSession.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QStandardPaths>
@@ -63,7 +64,9 @@ void SentenceWindowKeysX11Test::initTestCase()
     for (int i = 1; i <= 40; ++i)
         QVERIFY(in.InsertDBRec("Weitere", QStringLiteral("K%1").arg(i), QStringLiteral("U%1").arg(i), 1, 1, 4, 10 + i,
                                QStringLiteral("e%1").arg(i), ""));
-    QVERIFY(openWindow(Wait::Active));
+    // Shown as at start-up: the window manager gives it the keyboard, nobody asks for it.
+    QVERIFY(openWindow(Wait::Exposed));
+    QTRY_COMPARE(QApplication::activeWindow(), window());
 }
 
 void SentenceWindowKeysX11Test::cleanupTestCase()
@@ -85,10 +88,19 @@ void SentenceWindowKeysX11Test::keysReachTableAfterItsBuild()
 {
     auto* tabs = control<QTabWidget>("TabPanel1");
     QTabBar* bar = tabs->tabBar();
+    // The keyboard must never go to the wait window: a window manager that leaves the X focus in
+    // place when it goes (matchbox in the program) strands Qt's keyboard with the hidden window.
+    QStringList keyboardWent;
+    const QMetaObject::Connection watch =
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                [&keyboardWent](QWindow* to) { keyboardWent << (to ? to->objectName() : QStringLiteral("-")); });
     m_input->click(centreOf(bar, bar->tabRect(3)));
     QTRY_COMPARE(tabs->currentIndex(), 3);
     QTRY_COMPARE(table()->rowCount(), 43);
     waitForWaitWindowGone();
+    disconnect(watch);
+    QVERIFY2(!keyboardWent.contains(QStringLiteral("WaitMessagesWindowWindow")), qPrintable(keyboardWent.join(u' ')));
+    QCOMPARE(QGuiApplication::focusWindow(), window()->windowHandle());
 
     m_input->click(centreOf(table()->viewport(), table()->visualItemRect(table()->item(2, 1))));
     QTRY_COMPARE(table()->currentRow(), 2);
@@ -113,13 +125,20 @@ void SentenceWindowKeysX11Test::focusReturnsToItsControlAfterWaitWindow()
     m_input->click(centreOf(prename(), prename()->rect()));
     QTRY_VERIFY(prename()->hasFocus());
 
+    bool keyboardWentToWait = false;
+    const QMetaObject::Connection watch = connect(qApp, &QGuiApplication::focusWindowChanged, this, [&](QWindow* to) {
+        keyboardWentToWait |= to && to->objectName() == QLatin1String("WaitMessagesWindowWindow");
+    });
     WaitMessagesWindow* wait = WaitMessagesWindow::instance(window());
     wait->show();
     QVERIFY(QTest::qWaitForWindowExposed(wait));
     QTest::qWait(300);
     wait->hide();
     waitForWaitWindowGone();
+    disconnect(watch);
+    QVERIFY(!keyboardWentToWait);
 
+    QCOMPARE(QGuiApplication::focusWindow(), window()->windowHandle());
     m_input->key("M");
     m_input->key("i");
     QTRY_COMPARE_WITH_TIMEOUT(prename()->text(), QStringLiteral("Mi"), 3000);
