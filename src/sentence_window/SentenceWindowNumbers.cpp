@@ -164,7 +164,8 @@ void SentenceWindow::updateSentence2Number() {
 // A number with something to tell is tinted in both fields, the message in their tip.
 void SentenceWindow::markNumberFields(const QString& problem)
 {
-    for (QLineEdit* field : {static_cast<QLineEdit*>(m_ui->CatNoEditField), static_cast<QLineEdit*>(m_ui->SubNoEditField)}) {
+    const QList<QLineEdit*> fields{m_ui->CatNoEditField, m_ui->SubNoEditField};
+    for (QLineEdit* field : fields) {
         field->setPalette(problem.isEmpty() ? m_plainNumberPalette : m_markedNumberPalette);
         field->setToolTip(problem);
     }
