@@ -97,10 +97,13 @@ void WaitMessagesWindow::hideEvent(QHideEvent* event) {
         focus->setFocus(Qt::OtherFocusReason);
 }
 
-// While it is shown, the window below gets no input: it is half-built.
+// While it is shown, the window below gets no input and is not closed: it is half-built.
 bool WaitMessagesWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (m_blocked && isUserInput(event->type()) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == m_blocked)
+    if (!m_blocked || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_blocked)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::Close) {
+        event->ignore();
         return true;
-    return QDialog::eventFilter(watched, event);
+    }
+    return isUserInput(event->type()) || QDialog::eventFilter(watched, event);
 }

@@ -312,6 +312,8 @@ void TestMessages::waitWindow() {
     QTest::keyClicks(field, QStringLiteral("ab"));
     QTest::mouseDClick(field, Qt::LeftButton);
     QCOMPARE(field->text(), QString());
+    QVERIFY(!front.close());
+    QVERIFY(front.isVisible());
     QVERIFY(wait->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(wait->testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(wait->MessageText()->text(), QStringLiteral("Die Liste wird aufgebaut..."));
