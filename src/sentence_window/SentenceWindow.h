@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPalette>
 #include <QString>
 #include <optional>
 
@@ -227,9 +229,13 @@ private:
     void LockBevelButton_Open();
 
     // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program, pupil
-    // fields) or once the teacher has stopped typing in a number field.
-    enum class NumberSheet { Now, AfterTyping };
+    // fields), once the teacher has stopped typing in a number field, or (database or Du form
+    // changed) as a mark in the fields alone.
+    enum class NumberSheet { Now, AfterTyping, MarkOnly };
     void lookUpNumber(NumberSheet when);
+    void markNumberFields(const QString& problem);
+    QPalette m_plainNumberPalette;
+    QPalette m_markedNumberPalette;
     void showPendingNumberSheet();
     void numberFieldLeft();
 
@@ -247,6 +253,37 @@ private:
     // A category list's read failed: its selection goes back to the row the lists below show.
     void categoryReadFailed(KVListBox* list, int level);
     QHash<const KVListBox*, int> m_cascadeShownRow; // per category list: the row the lists below belong to
+    // The transfer field's sentences: the variants they were formed from, with the block and row
+    // each came from and what stood before it (nothing, or the blank of a collecting click).
+    struct FieldSentence
+    {
+        BlockKey block;
+        int row = -1;
+        QString variant;
+        QString separator;
+    };
+    QList<FieldSentence> m_fieldSentences;
+    QString m_fieldFormed;            // the field's text as the program last put it there
+    bool m_fieldHasTypedText = false; // typed text stands in front of collected sentences
+    QString variantInCurrentForm(FieldSentence& sentence) const;
+    void reformTransferField();
+    // What the teacher chose in the lists, by text, while the class shown is loaded again.
+    struct KeptChoices
+    {
+        QString superCategory;
+        QString category;
+        QString subCategory;
+        QString level;
+        QString stdCategory;
+        QString stdSentence;
+        QString stdAppendix;
+    };
+    KeptChoices currentChoices() const;
+    KeptChoices m_keptChoices;
+    // The orienting table was built from the lists App holds now, for this class and library.
+    bool orientingTableCurrent() const;
+    QString orientingSourceKey() const;
+    QString m_orientingBuiltFrom;
     // The text the page hands on; none when it could not be read (the teacher was told).
     std::optional<QString> transferText();
 
@@ -278,4 +315,7 @@ private:
     std::optional<PendingNumberSheet> m_pendingNumberSheet;
     QTimer* m_numberSheetTimer = nullptr;
     bool m_numberTyped = false; // the text change now arriving was typed by the teacher
+    // The sentence list's colours in normal and in edit mode.
+    QPalette m_plainListPalette;
+    QPalette m_editableListPalette;
 };

@@ -5,17 +5,24 @@
 #include "FieldText.h"
 #include "KeyModifiers.h"
 #include "LegacyText.h"
+#include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "SentenceStore.h"
 #include "ui_SentenceWindow.h"
 
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 const QString kNoDuNotice = QStringLiteral(
     "*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den Voreinstellungen die Du-Form "
     "eingestellt! ***");
 constexpr int kEmptyRowsAfterBlock = 5;
+const QString kTypedTransferTextMessage = QStringLiteral("Der Text unter der Satzliste wurde von Hand geändert.");
+const QString kTypedTransferTextExplanation = QStringLiteral(
+    "Er ist noch für den bisherigen Schüler gebildet. „Neu bilden“ bildet die gewählten Sätze für den "
+    "jetzigen Schüler neu; Ihre Änderungen gehen dabei verloren. „Behalten“ lässt den Text, wie er ist.");
 
 QString& appField(QString App::*field) {
     static QString none;
@@ -27,15 +34,18 @@ QString& appField(QString App::*field) {
     return app->*field;
 }
 
-// Fills a category list with the non-empty lines of source and selects its first row, silently;
-// the caller runs the change handler. Returns whether the list got rows.
-bool fillCategoryList(KVListBox* list, const QString& source) {
+// Fills a category list with the non-empty lines of source and selects the row showing kept, else
+// its first row, silently; the caller runs the change handler. Returns whether the list got rows.
+bool fillCategoryList(KVListBox* list, const QString& source, const QString& kept = QString()) {
     const QSignalBlocker blocker(list);
     list->clear();
     // All rows in one insertion: row by row, a long list cost the view a layout pass per row.
     list->addItems(source.split(legacy::EndOfLine(), Qt::SkipEmptyParts));
-    if (list->count() > 0)
-        list->setCurrentRow(0);
+    if (list->count() > 0) {
+        const QList<QListWidgetItem*> found =
+            kept.isEmpty() ? QList<QListWidgetItem*>() : list->findItems(kept, Qt::MatchExactly);
+        list->setCurrentRow(found.isEmpty() ? 0 : list->row(found.first()));
+    }
     return list->count() > 0;
 }
 
@@ -82,14 +92,24 @@ bool SentenceWindow::getContent(int classNo) {
     App* app = App::instance();
     if (app && app->pPrefs)
         app->pPrefs->SetLastClass(classNo);
+    // The class shown loaded again (the settings were saved): what the teacher chose stays chosen
+    // where the lists still hold it.
+    const KeptChoices kept = m_contentClass == classNo ? currentChoices() : KeptChoices{};
+    const auto keepNoMore = qScopeGuard([this] { m_keptChoices = KeptChoices{}; });
+    m_keptChoices = kept;
+    // Sentences formed in the other form are formed again from the counterparts of their variants.
+    const bool useDu = useDuSentences();
+    if (std::any_of(m_fieldSentences.cbegin(), m_fieldSentences.cend(),
+                    [useDu](const FieldSentence& sentence) { return sentence.block.useDu != useDu; }))
+        reformTransferField();
     const QString classText = legacy::Format(classNo, QStringLiteral("##"));
     // A failed read keeps the category lists App holds, so the popups keep what they show.
     const bool categoriesRead = app && app->GetCategories(classText) == 0;
     if (categoriesRead)
         app->GetStdCategories();
-    if (m_ui->TabPanel1->currentIndex() == 3)
+    if (m_ui->TabPanel1->currentIndex() == 3 && !orientingTableCurrent())
         InitOrientingListBox();
-    else
+    else if (!orientingTableCurrent())
         pOrientingListBoxNeedsUpdate = true;
     InitCategoriesPopUp();
     InitStdCategoriesPopUp();
@@ -114,24 +134,24 @@ bool SentenceWindow::getContent(int classNo) {
 
 void SentenceWindow::InitSuperCatList() {
     m_cascadeShownRow.remove(m_ui->SuperCatListBox);
-    fillCategoryList(m_ui->SuperCatListBox, appField(&App::pKVSuperCategories));
+    fillCategoryList(m_ui->SuperCatListBox, appField(&App::pKVSuperCategories), m_keptChoices.superCategory);
     SuperCatListBox_Change();
 }
 
 void SentenceWindow::InitMainCatList() {
     m_cascadeShownRow.remove(m_ui->MainCatListBox);
-    fillCategoryList(m_ui->MainCatListBox, appField(&App::pKVMainCategories));
+    fillCategoryList(m_ui->MainCatListBox, appField(&App::pKVMainCategories), m_keptChoices.category);
     MainCatListBox_Change();
 }
 
 void SentenceWindow::InitSubCatList() {
     m_cascadeShownRow.remove(m_ui->SubCatListBox);
-    fillCategoryList(m_ui->SubCatListBox, appField(&App::pKVSubCategories));
+    fillCategoryList(m_ui->SubCatListBox, appField(&App::pKVSubCategories), m_keptChoices.subCategory);
     SubCatListBox_Change();
 }
 
 void SentenceWindow::InitSubCatSectionList() {
-    fillCategoryList(m_ui->SubCatSectionListBox, appField(&App::pKVSubCatSections));
+    fillCategoryList(m_ui->SubCatSectionListBox, appField(&App::pKVSubCatSections), m_keptChoices.level);
     SubCatSectionListBox_Change();
 }
 
@@ -330,19 +350,90 @@ QString SentenceWindow::formForPupil(const QString& text) const {
     return app ? app->KV_formSentence(text, getSex() == QLatin1String("m"), getName()) : text;
 }
 
-// Only a click with the Option key collects: the name, the sex and every refill re-form the
-// selected row in place, whatever keys are down while the teacher types (a capital's Shift).
+// A click puts the selected row into the transfer field, formed for the pupil; a click with the
+// Option key adds it to what the field holds. The variant and its block are kept, so the field can
+// be formed again when the pupil changes.
 void SentenceWindow::updateSentenceFromList() {
     const int row = m_ui->SentenceListBox->selectedRow();
     if (row < 0 || isNoticeRow(m_ui->SentenceListBox->item(row)))
         return;
-    const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
+    const QString variant = m_ui->SentenceListBox->item(row)->text();
+    const QString formed = formForPupil(variant);
     const auto click = m_ui->SentenceListBox->clickModifiers();
-    if (click && isOptionModifier(*click))
-        fieldtext::set(m_ui->SentenceFromListField,
-                       fieldtext::get(m_ui->SentenceFromListField) + QLatin1Char(' ') + formed);
-    else
-        fieldtext::set(m_ui->SentenceFromListField, formed);
+    if (click && isOptionModifier(*click)) {
+        const QString current = fieldtext::get(m_ui->SentenceFromListField);
+        if (current.isEmpty()) {
+            m_fieldSentences.clear();
+            m_fieldHasTypedText = false;
+        } else if (current != m_fieldFormed) {
+            m_fieldHasTypedText = true; // typed by the teacher, kept in front of the collected ones
+        }
+        m_fieldSentences.append({m_shownBlock, row, variant, QStringLiteral(" ")});
+        m_fieldFormed = current + QLatin1Char(' ') + formed;
+    } else {
+        m_fieldSentences = {{m_shownBlock, row, variant, QString()}};
+        m_fieldHasTypedText = false;
+        m_fieldFormed = formed;
+    }
+    fieldtext::set(m_ui->SentenceFromListField, m_fieldFormed);
+}
+
+// The variant a sentence of the transfer field has in the form the settings ask for now: the
+// same row of its block in the other form, or itself where that form has none.
+QString SentenceWindow::variantInCurrentForm(FieldSentence& sentence) const {
+    const bool useDu = useDuSentences();
+    if (sentence.block.useDu == useDu)
+        return sentence.variant;
+    App* app = App::instance();
+    if (!app)
+        return sentence.variant;
+    const BlockKey& b = sentence.block;
+    const QString text =
+        app->GetSentences2Category(b.superCategory, b.category, b.subCategory, b.level, b.classNo, useDu, false);
+    if (app->lastReadFailed())
+        return sentence.variant;
+    const QStringList lines = text.split(legacy::EndOfLine());
+    if (sentence.row >= lines.size() || lines.at(sentence.row).isEmpty())
+        return sentence.variant;
+    sentence.block.useDu = useDu;
+    sentence.variant = lines.at(sentence.row);
+    return sentence.variant;
+}
+
+// The first name, the sex or the Du form changed: the transfer field's sentences are formed again
+// for the pupil now shown. Text the teacher changed by hand is replaced only when the teacher says so.
+void SentenceWindow::reformTransferField() {
+    if (m_fieldSentences.isEmpty())
+        return; // nothing the program formed: the teacher's own text, or none
+    const QString current = fieldtext::get(m_ui->SentenceFromListField);
+    if (current.isEmpty()) {
+        // Emptied by the teacher: nothing comes back.
+        m_fieldSentences.clear();
+        m_fieldFormed.clear();
+        m_fieldHasTypedText = false;
+        return;
+    }
+    if (current != m_fieldFormed || m_fieldHasTypedText) {
+        const int answer = PlatformServices::current().messageDialog(
+            kTypedTransferTextMessage, kTypedTransferTextExplanation, QStringLiteral("Neu bilden"),
+            QStringLiteral("Behalten"), QString(), this);
+        if (answer != 1) {
+            // The text is the teacher's own from now on: it is not formed again.
+            m_fieldSentences.clear();
+            m_fieldFormed.clear();
+            m_fieldHasTypedText = false;
+            return;
+        }
+    }
+    // The typed text the first collected sentence was added to is gone, and so is its blank.
+    if (m_fieldHasTypedText)
+        m_fieldSentences.first().separator.clear();
+    QString text;
+    for (FieldSentence& sentence : m_fieldSentences)
+        text += sentence.separator + formForPupil(variantInCurrentForm(sentence));
+    m_fieldFormed = text;
+    m_fieldHasTypedText = false;
+    fieldtext::set(m_ui->SentenceFromListField, text);
 }
 
 void SentenceWindow::sentenceDoubleClick() {
@@ -361,4 +452,16 @@ void SentenceWindow::SentenceListBox_Change() {
 void SentenceWindow::SentenceListBox_DoubleClick() {
     if (!IsSentenceListEditable())
         sentenceDoubleClick();
+}
+
+SentenceWindow::KeptChoices SentenceWindow::currentChoices() const {
+    const KVListBox* sentences = m_ui->StandardSentencesListBox;
+    const KVListBox* appendices = m_ui->StandardAppendicesListBox;
+    return {getCurrSuperCategory(),
+            getCurrMainCategory(),
+            getCurrSubCategory(),
+            getCurrSection(),
+            getCategoryStd(),
+            selectedText(sentences),
+            selectedText(appendices)};
 }

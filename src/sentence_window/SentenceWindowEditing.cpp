@@ -31,6 +31,10 @@ const QString kNoDuNotice = QStringLiteral(
     "*** Keine Formulierungen zu diesem Kriterium vorhanden! Sie haben bei den Voreinstellungen die Du-Form "
     "eingestellt! ***");
 
+// The tint of the sentence list while it is editable, the note's colour.
+const QColor kEditableRowColour(255, 240, 218);
+const QColor kEditableAlternateRowColour(255, 228, 196);
+
 // Every fill shows five empty rows below the variants, for new ones.
 constexpr int kEmptyRowsAfterBlock = 5;
 
@@ -148,6 +152,10 @@ void SentenceWindow::connectEditing() {
     KVListBox* list = m_ui->SentenceListBox;
     // The window opens in normal mode: the column is plain until "Liste änderbar".
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_plainListPalette = list->palette();
+    m_editableListPalette = m_plainListPalette;
+    m_editableListPalette.setColor(QPalette::Base, kEditableRowColour);
+    m_editableListPalette.setColor(QPalette::AlternateBase, kEditableAlternateRowColour);
     auto* delegate = new SentenceCellDelegate(
         list, [this](int row) { SentenceListBox_CellGotFocus(row, 0); },
         [this](int row) { SentenceListBox_CellTextChange(row, 0); },
@@ -189,6 +197,9 @@ void SentenceWindow::SetSentenceListEditable(bool editable) {
                                          QAbstractItemView::EditKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
     setRowsEditable(list, editable);
+    // The mode is seen at a glance: a double click edits now instead of handing the row on.
+    list->setPalette(editable ? m_editableListPalette : m_plainListPalette);
+    m_ui->EditModeNote->setVisible(editable);
     m_ui->CategoriesPopupMenu->setEnabled(!editable);
     m_ui->CatSectionPopupMenu->setEnabled(!editable);
     m_ui->ClassesPopupMenu->setEnabled(!editable);

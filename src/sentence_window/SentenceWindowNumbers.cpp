@@ -130,6 +130,9 @@ int steppedNumber(const QString& text, int step) {
 void SentenceWindow::connectNumbers() {
     QLineEdit* catNo = m_ui->CatNoEditField;
     QLineEdit* subNo = m_ui->SubNoEditField;
+    m_plainNumberPalette = catNo->palette();
+    m_markedNumberPalette = m_plainNumberPalette;
+    m_markedNumberPalette.setColor(QPalette::Base, QColor(255, 215, 215));
     catNo->setValidator(new TypedLengthValidator(3, catNo));
     subNo->setValidator(new TypedLengthValidator(2, subNo));
     connect(catNo, &QLineEdit::textChanged, this, &SentenceWindow::CatNoEditField_TextChange);
@@ -152,8 +155,20 @@ void SentenceWindow::connectNumbers() {
     connect(m_numberSheetTimer, &QTimer::timeout, this, &SentenceWindow::showPendingNumberSheet);
 }
 
+// The database or the Du form changed under the number: the teacher is elsewhere, so a number
+// that no longer fits is marked in its fields, not announced.
 void SentenceWindow::updateSentence2Number() {
-    lookUpNumber(NumberSheet::Now);
+    lookUpNumber(NumberSheet::MarkOnly);
+}
+
+// A number with something to tell is tinted in both fields, the message in their tip.
+void SentenceWindow::markNumberFields(const QString& problem)
+{
+    const QList<QLineEdit*> fields{m_ui->CatNoEditField, m_ui->SubNoEditField};
+    for (QLineEdit* field : fields) {
+        field->setPalette(problem.isEmpty() ? m_plainNumberPalette : m_markedNumberPalette);
+        field->setToolTip(problem);
+    }
 }
 
 // Looks the number up, in the form the settings ask for and else in the other one, and shows it
@@ -191,7 +206,10 @@ void SentenceWindow::lookUpNumber(NumberSheet when)
     }
     if (m_numberSheetShownFor != key)
         m_numberSheetShownFor.reset();
-    if (!message.isEmpty() && !m_numberSheetShownFor) {
+    markNumberFields(message.isEmpty() ? QString() : header + QLatin1Char(' ') + message);
+    if (!message.isEmpty() && when == NumberSheet::MarkOnly) {
+        m_numberSheetShownFor = key; // the mark told it: re-forming for the pupil does not show it again
+    } else if (!message.isEmpty() && !m_numberSheetShownFor) {
         m_pendingNumberSheet = PendingNumberSheet{*key, header, message};
         if (when == NumberSheet::Now)
             showPendingNumberSheet(); // the field is filled once the teacher has confirmed

@@ -7,6 +7,7 @@
 #include "OrientingListBox.h"
 #include "PlatformServices.h"
 #include "PreferencesClass.h"
+#include "SentenceDatabase.h"
 #include "SentenceStore.h"
 #include "WaitMessagesWindow.h"
 #include "ui_SentenceWindow.h"
@@ -105,7 +106,7 @@ bool SentenceWindow::buildOrientingListBox()
 
     if (!letEventsRun() || !letEventsRun())
         return false;
-    // Window-modal: the teacher can't reach the half-built table while events run.
+    // While it is shown the teacher can't reach the half-built table, and the keyboard stays put.
     WaitMessagesWindow* wait = WaitMessagesWindow::instance(this);
     wait->setMessageText(QStringLiteral("Die Liste wird aufgebaut..."));
     wait->show();
@@ -142,6 +143,7 @@ bool SentenceWindow::buildOrientingListBox()
         for (int column = 0; column < table->columnCount(); ++column)
             table->item(0, column)->setFlags(Qt::ItemIsEnabled);
         pOrientingListBoxNeedsUpdate = true;
+        m_orientingBuiltFrom.clear();
         wait->hide();
         return true;
     }
@@ -185,8 +187,26 @@ bool SentenceWindow::buildOrientingListBox()
     pOrientingListBoxNeedsUpdate = app && (app->pKVCategories != criteria ||
                                            app->pKVCategoriesSuperCat != superCategories ||
                                            getClass() != classText);
+    m_orientingBuiltFrom = pOrientingListBoxNeedsUpdate ? QString() : orientingSourceKey();
     wait->hide();
     return true;
+}
+
+// What a build of the table is made from: the criteria, the class and the library.
+QString SentenceWindow::orientingSourceKey() const
+{
+    App* app = App::instance();
+    if (!app)
+        return QString();
+    const QString library = app->pSentenceDB ? app->pSentenceDB->databaseFile() : QString();
+    return QStringList{app->pKVCategories, app->pKVCategoriesSuperCat, getClass(), library}.join(QChar(0x1f));
+}
+
+// A table built from what App holds now keeps the teacher's levels and row order.
+bool SentenceWindow::orientingTableCurrent() const
+{
+    return !pOrientingListBoxNeedsUpdate && !m_orientingBuiltFrom.isEmpty() &&
+           m_orientingBuiltFrom == orientingSourceKey();
 }
 
 QString SentenceWindow::doOrientingListSentences()

@@ -48,8 +48,8 @@ void SentenceWindow::setClassPopUp(int classNo) {
 }
 
 void SentenceWindow::PrenameEditField_TextChange() {
-    updateSentenceFromList(); // the selected row formed again for the new name
-    updateSentence2Number();
+    reformTransferField();
+    lookUpNumber(NumberSheet::Now);
     FillCompleteStdSentence(formCompleteStdSentence());
 }
 
@@ -63,9 +63,8 @@ void SentenceWindow::SexPopupMenu_Open() {
 
 void SentenceWindow::SexPopupMenu_Change() {
     if (!startingUp()) {
-        if (m_ui->SentenceListBox->selectedRow() >= 0)
-            updateSentenceFromList();
-        updateSentence2Number();
+        reformTransferField();
+        lookUpNumber(NumberSheet::Now);
     }
     FillCompleteStdSentence(formCompleteStdSentence());
 }

@@ -10,6 +10,7 @@
 #include "ui_SentenceWindow.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 // A list whose read failed shows the notice alone, as a row that can't be chosen, dragged or
@@ -28,6 +29,15 @@ void showNoticeRow(KVListBox* list, const QString& notice)
 bool isNoticeRow(const QListWidgetItem* item)
 {
     return !(item->flags() & Qt::ItemIsSelectable);
+}
+
+// The row showing a text kept while the class is loaded again; -1 when there is none.
+int keptRow(const KVListBox* list, const QString& kept)
+{
+    if (kept.isEmpty())
+        return -1;
+    const QList<QListWidgetItem*> found = list->findItems(kept, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
 }
 } // namespace
 
@@ -66,7 +76,8 @@ void SentenceWindow::InitStdCategoriesPopUp()
         for (const QString& line : categories.split(legacy::EndOfLine()))
             if (!line.isEmpty())
                 popup->addItem(line);
-        popup->setCurrentIndex(popup->count() > 0 ? 0 : -1);
+        const int kept = m_keptChoices.stdCategory.isEmpty() ? -1 : popup->findText(m_keptChoices.stdCategory);
+        popup->setCurrentIndex(kept >= 0 ? kept : popup->count() > 0 ? 0 : -1);
     }
     if (popup->count() > 0)
         StdCategoriesPopupMenu_Change();
@@ -98,7 +109,7 @@ void SentenceWindow::FillSentenceListBoxStd()
         const QSignalBlocker blocker(list);
         list->clear();
         list->addItems(text.split(legacy::EndOfLine()));
-        list->setCurrentRow(0);
+        list->setCurrentRow(std::max(0, keptRow(list, m_keptChoices.stdSentence)));
     }
     StandardSentencesListBox_Change();
 }
@@ -127,7 +138,7 @@ void SentenceWindow::FillSentenceListBoxStdAppendix()
     if (!text.isEmpty())
         list->addItems(text.split(legacy::EndOfLine()));
     list->clearSelection();
-    list->setCurrentRow(-1);
+    list->setCurrentRow(keptRow(list, m_keptChoices.stdAppendix));
 }
 
 QString SentenceWindow::formCompleteStdSentence()

@@ -70,6 +70,8 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     void draggedRowCarriesFormedText();
     void firstNameAndSexReform_data();
     void firstNameAndSexReform();
+    void transferFieldFollowsThePupil_data();
+    void transferFieldFollowsThePupil();
     void classChangeReloadsEveryList();
     void storedClassIsClamped_data();
     void storedClassIsClamped();
@@ -399,14 +401,88 @@ void SentenceWindowCascadeTest::firstNameAndSexReform() {
     QCOMPARE(field->toPlainText(), expected);
     QCOMPARE(m_window->getName(), name.isEmpty() ? QStringLiteral("_") : name);
 
-    // The sex re-forms the selected row; without a selected row the field stays.
+    // The sex re-forms the field's sentence, with or without a selected row.
     clickRow(sentences, 1);
     control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
     QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft."));
     sentences->clearSelection();
     control<QComboBox>("SexPopupMenu")->setCurrentIndex(0);
-    QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft."));
+    QCOMPARE(field->toPlainText(), QStringLiteral("Er meldet sich oft."));
     QVERIFY(m_services->shown.isEmpty());
+}
+
+// The transfer field is formed again for the pupil now shown, from the variants its sentences
+// came from, whether or not their row is still selected. Text changed by hand is replaced only
+// when the teacher says so, and asked about once.
+void SentenceWindowCascadeTest::transferFieldFollowsThePupil_data()
+{
+    QTest::addColumn<bool>("paragraph"); // a second row collected with Shift+click
+    QTest::addColumn<bool>("otherBlock"); // another sub-category chosen afterwards: no row selected
+    QTest::addColumn<QString>("byHand");  // "", "added", "emptied"
+    QTest::addColumn<int>("answer");      // to the question about text changed by hand
+    QTest::addColumn<bool>("nameToo");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("row still selected") << false << false << "" << -1 << true << "Ben arbeitet gut mit." << 0;
+    QTest::newRow("no row selected") << false << true << "" << -1 << true << "Ben arbeitet gut mit." << 0;
+    QTest::newRow("paragraph, no row selected")
+        << true << true << "" << -1 << true << "Ben arbeitet gut mit. Er meldet sich oft." << 0;
+    QTest::newRow("paragraph, sex alone")
+        << true << false << "" << -1 << false << "Mia arbeitet gut mit. Er meldet sich oft." << 0;
+    QTest::newRow("added by hand, kept") << false << true << "added" << 0 << true << "Mia arbeitet gut mit. Gut so."
+                                         << 1;
+    QTest::newRow("added by hand, question closed") << false << true << "added" << -1 << true
+                                                    << "Mia arbeitet gut mit. Gut so." << 1;
+    QTest::newRow("added by hand, formed again")
+        << false << true << "added" << 1 << true << "Ben arbeitet gut mit." << 1;
+    QTest::newRow("typed before a collected row, formed again")
+        << true << true << "typed first" << 1 << true << "Er meldet sich oft." << 1;
+    QTest::newRow("emptied by hand") << false << true << "emptied" << -1 << true << "" << 0;
+}
+
+void SentenceWindowCascadeTest::transferFieldFollowsThePupil()
+{
+    QFETCH(bool, paragraph);
+    QFETCH(bool, otherBlock);
+    QFETCH(QString, byHand);
+    QFETCH(int, answer);
+    QFETCH(bool, nameToo);
+    QFETCH(QString, expected);
+    QFETCH(int, questions);
+    QVERIFY(openWindow());
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    prename->setText(QStringLiteral("Mia"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    if (byHand == QLatin1String("typed first"))
+        field->setPlainText(QStringLiteral("Eigener Satz."));
+    else
+        clickRow(sentences, 0);
+    if (paragraph)
+        QTest::mouseClick(sentences->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          sentences->visualItemRect(sentences->item(1)).center());
+    if (otherBlock)
+        choose(control<KVListBox>("SubCatListBox"), QStringLiteral("Ausdauer"));
+    if (byHand == QLatin1String("added"))
+        field->setPlainText(field->toPlainText() + QStringLiteral(" Gut so."));
+    else if (byHand == QLatin1String("emptied"))
+        field->clear();
+    m_services->messageAnswers.enqueue(answer);
+
+    if (nameToo) {
+        prename->clear();
+        QTest::keyClicks(prename, QStringLiteral("Ben"));
+    }
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(0);
+
+    QCOMPARE(field->toPlainText(), expected);
+    QCOMPARE(m_services->shown.size(), questions);
+    if (questions > 0)
+        QCOMPARE(m_services->shown.first().captions, QStringList({"Neu bilden", "Behalten", ""}));
+    // What "Übernehmen" hands on is what the field shows.
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
+    QCOMPARE(m_window->GetTransferSentence(), expected);
 }
 
 void SentenceWindowCascadeTest::classChangeReloadsEveryList() {

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -78,6 +79,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     void actionsMenuSwitchesEditMode();
     void leavingTheListPageEndsEditMode();
     void preferencesItemKeepsTheModeMarked();
+    void editModeIsMarkedWhileItLasts_data();
+    void editModeIsMarkedWhileItLasts();
     void editRoundTrip_data();
     void editRoundTrip();
     void umlautsTypedRoundTrip();
@@ -281,6 +284,39 @@ void SentenceWindowEditingTest::preferencesItemKeepsTheModeMarked() {
     chooseMenuItem("Voreinstellungen...");
     QVERIFY(menuItem("Liste nicht änderbar")->isChecked());
     QVERIFY(m_services->shown.isEmpty());
+}
+
+// The list looks editable, and a note beside it says so, exactly while edit mode lasts: a click
+// on another category ends it without a word, and the next double click transfers.
+void SentenceWindowEditingTest::editModeIsMarkedWhileItLasts_data() {
+    QTest::addColumn<QString>("endedBy");
+    QTest::newRow("menu item") << "menu";
+    QTest::newRow("another category clicked") << "category";
+    QTest::newRow("another page") << "page";
+}
+
+void SentenceWindowEditingTest::editModeIsMarkedWhileItLasts() {
+    QFETCH(QString, endedBy);
+    QVERIFY(openWindow());
+    auto* note = control<QLabel>("EditModeNote");
+    const QColor plain = list()->palette().color(QPalette::Base);
+    QVERIFY(!note->isVisible());
+
+    chooseMenuItem("Liste änderbar");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Liste änderbar"));
+    QVERIFY(list()->palette().color(QPalette::Base) != plain);
+    QVERIFY(list()->palette().color(QPalette::AlternateBase) != plain);
+
+    if (endedBy == QLatin1String("menu"))
+        chooseMenuItem("Liste nicht änderbar");
+    else if (endedBy == QLatin1String("category"))
+        clickRow(control<KVListBox>("SubCatListBox"), 1);
+    else
+        control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
+    QVERIFY(!m_window->IsSentenceListEditable());
+    QVERIFY(!note->isVisible());
+    QCOMPARE(list()->palette().color(QPalette::Base), plain);
 }
 
 void SentenceWindowEditingTest::editRoundTrip_data() {

@@ -287,13 +287,15 @@ void SentenceWindowNumbersTest::sheetOncePerNumber()
     QTest::qWait(50);
     QCOMPARE(messages().size(), 1);
 
-    // Another Du form is another number; so is a found number and back again.
+    // Another Du form (set in the settings) is another number: it is marked in the fields, the
+    // teacher being elsewhere. A found number and back again brings the sheet.
     m_app->pPrefs->SetUseDu(true);
     m_window->updateSentence2Number();
-    QCOMPARE(messages().size(), 2);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY(catNo()->toolTip().contains(kNoSuch));
     catNo()->setText(QStringLiteral("1"));
     catNo()->setText(QStringLiteral("7"));
-    QCOMPARE(messages().size(), 3);
+    QCOMPARE(messages().size(), 2);
 }
 
 void SentenceWindowNumbersTest::pupilFieldsReformTheNumber() {

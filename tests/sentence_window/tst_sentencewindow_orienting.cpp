@@ -535,8 +535,11 @@ void SentenceWindowOrientingTest::buildRequestedWhileRunningRunsOnceAfterwards()
             changed = true;
             QTimer::singleShot(0, this, [&] {
                 WaitMessagesWindow* wait = WaitMessagesWindow::instance();
-                waitShownModal = wait->isVisible() && wait->windowModality() == Qt::WindowModal &&
-                                 wait->parentWidget() == window();
+                // The wait is shown over the window, which takes no key meanwhile.
+                auto* prename = control<QLineEdit>("PrenameEditField");
+                const QString name = prename->text();
+                QTest::keyClick(prename, Qt::Key_X);
+                waitShownModal = wait->isVisible() && wait->parentWidget() == window() && prename->text() == name;
                 waitText = wait->MessageText()->text();
                 chooseClass(5);
                 window()->InitOrientingListBox();

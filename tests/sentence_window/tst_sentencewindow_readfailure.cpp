@@ -293,6 +293,7 @@ void SentenceWindowReadFailureTest::failedClassChangeKeepsTheShownClass()
     classes->setCurrentIndex(2); // class 3
     QVERIFY(window()->getContent(3));
     QCOMPARE(rows(supers()), QStringList({"Arbeitsverhalten", "Sozialverhalten"}));
+    clickRow(supers(), 0); // the class loaded again keeps the category chosen before
 
     auto lock = std::make_unique<ForeignLock>(path());
     QVERIFY(lock->isLocked());

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -300,12 +301,21 @@ void TestMessages::helpersGoThroughPlatformServices() {
 void TestMessages::waitWindow() {
     QWidget front;
     front.resize(400, 300);
+    auto* field = new QLineEdit(&front);
     front.show();
+    field->setFocus();
     PlatformServices::current().showWaitMessage(QStringLiteral("Die Liste wird aufgebaut..."), &front);
     WaitMessagesWindow* wait = WaitMessagesWindow::instance();
     QVERIFY(wait->isVisible());
     QCOMPARE(wait->parentWidget(), &front);
-    QCOMPARE(wait->windowModality(), Qt::WindowModal);
+    // The window below takes no input meanwhile; the keyboard is never the wait window's.
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::mouseDClick(field, Qt::LeftButton);
+    QCOMPARE(field->text(), QString());
+    QVERIFY(!front.close());
+    QVERIFY(front.isVisible());
+    QVERIFY(wait->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(wait->testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(wait->MessageText()->text(), QStringLiteral("Die Liste wird aufgebaut..."));
     QCOMPARE(wait->size(), QSize(299, 64));
     // Only the caller ends the wait.
@@ -315,6 +325,8 @@ void TestMessages::waitWindow() {
     QCOMPARE(WaitMessagesWindow::instance(), wait);
     PlatformServices::current().hideWaitMessage();
     QVERIFY(!wait->isVisible());
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QCOMPARE(field->text(), QStringLiteral("ab"));
     delete wait;
 }
 

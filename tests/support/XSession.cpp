@@ -1,0 +1,181 @@
+#include "XSession.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <cctype>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// Starts a program with stdin/stdout/stderr on /dev/null, keeping keepFd open for it.
+pid_t spawn(const QList<QByteArray>& args, int keepFd = -1)
+{
+    std::vector<char*> argv;
+    for (const QByteArray& arg : args)
+        argv.push_back(const_cast<char*>(arg.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // The server and the window manager go with the test, even when it crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void stopProcess(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            return;
+        }
+        QThread::msleep(20);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+bool hasWindowProperty(Display* display, Window window, Atom name)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &actual, &format, &count,
+                                          &after, &data) == Success &&
+                       data && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+
+void XSession::start()
+{
+    startServer();
+    if (running())
+        m_wmUp = startWindowManager();
+}
+
+void XSession::startServer()
+{
+    m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (m_xvfb.isEmpty())
+        return;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        m_problem = QStringLiteral("pipe failed");
+        return;
+    }
+    // -displayfd: the server takes a free display and writes its number to the pipe.
+    m_serverPid = spawn({m_xvfb.toLocal8Bit(), "-displayfd", QByteArray::number(fds[1]), "-screen", "0",
+                         "1280x1024x24", "-nolisten", "tcp"},
+                        fds[1]);
+    close(fds[1]);
+    QByteArray number;
+    const QDeadlineTimer deadline(15000);
+    while (!number.endsWith('\n') && !deadline.hasExpired()) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1)
+                break;
+            number += c;
+        }
+    }
+    close(fds[0]);
+    if (!number.endsWith('\n')) {
+        m_problem = QStringLiteral("Xvfb did not report a display");
+        stopProcess(m_serverPid);
+        return;
+    }
+    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    qputenv("DISPLAY", m_display.toLocal8Bit());
+}
+
+// Waits until the window manager has announced itself on the root window.
+bool XSession::startWindowManager()
+{
+    m_wmPid = spawn({"matchbox-window-manager", "-use_titlebar", "no"});
+    Display* d = XOpenDisplay(m_display.toLocal8Bit().constData());
+    if (!d)
+        return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    bool up = false;
+    const QDeadlineTimer deadline(15000);
+    while (!up && !deadline.hasExpired()) {
+        up = hasWindowProperty(d, DefaultRootWindow(d), check);
+        if (!up)
+            QThread::msleep(50);
+    }
+    XCloseDisplay(d);
+    if (!up)
+        m_problem = QStringLiteral("matchbox-window-manager did not start");
+    return up;
+}
+
+void XSession::stop()
+{
+    stopProcess(m_wmPid);
+    stopProcess(m_serverPid);
+}
+
+XInput::XInput(const QString& display) : m_display(XOpenDisplay(display.toLocal8Bit().constData())) {}
+
+XInput::~XInput()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void XInput::click(QPoint global)
+{
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
+    XTestFakeButtonEvent(m_display, 1, True, 0);
+    XTestFakeButtonEvent(m_display, 1, False, 0);
+    XFlush(m_display);
+}
+
+void XInput::key(const char* keysymName)
+{
+    const KeySym sym = XStringToKeysym(keysymName);
+    const KeyCode code = XKeysymToKeycode(m_display, sym);
+    const bool shift = keysymName[0] && !keysymName[1] && std::isupper(static_cast<unsigned char>(keysymName[0]));
+    const KeyCode shiftCode = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(m_display, shiftCode, True, 0);
+    XTestFakeKeyEvent(m_display, code, True, 0);
+    XTestFakeKeyEvent(m_display, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent(m_display, shiftCode, False, 0);
+    XFlush(m_display);
+}

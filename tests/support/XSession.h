@@ -1,0 +1,51 @@
+#pragma once
+// A private X server with a window manager for tests that need real window activation and real
+// key and mouse events: offscreen has no window manager to take the focus away.
+#include <QPoint>
+#include <QString>
+#include <sys/types.h>
+
+class XSession
+{
+public:
+    // Starts Xvfb on a display it picks itself and points DISPLAY at it; then the window manager.
+    // Call before the QApplication is made.
+    void start();
+    void stop();
+
+    bool installed() const { return !m_xvfb.isEmpty(); }
+    bool running() const { return !m_display.isEmpty(); }
+    bool windowManagerUp() const { return m_wmUp; }
+    QString display() const { return m_display; }
+    QString problem() const { return m_problem; }
+
+private:
+    void startServer();
+    bool startWindowManager();
+
+    QString m_xvfb;
+    QString m_display;
+    QString m_problem;
+    pid_t m_serverPid = 0;
+    pid_t m_wmPid = 0;
+    bool m_wmUp = false;
+};
+
+// Real input through XTEST, as a teacher's hand gives it: the server routes it to whatever window
+// it finds under the pointer or holding the keyboard focus.
+class XInput
+{
+public:
+    explicit XInput(const QString& display);
+    ~XInput();
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool open() const { return m_display != nullptr; }
+    void click(QPoint global);
+    // A key by its X keysym name ("2", "Escape", "Down", "B"); Shift is added for capitals.
+    void key(const char* keysymName);
+
+private:
+    struct _XDisplay* m_display = nullptr;
+};
