@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,20 @@ QString causeText(int code)
     }
 }
 
+// A temporary file whose save is still running (in this or another program) is locked by it; one
+// left by a killed save is not, as the lock ended with its process.
+bool removeUnlessLocked(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = idle && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 } // namespace
 
 QString SafeSave::temporaryMarker()
@@ -105,6 +120,8 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
     }
     if (fd < 0)
         return fail(causeText(EEXIST));
+    // Held until the rename: another program's clean-up beside the same file leaves a live save alone.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     const auto discard = [&](int code) {
         if (fd >= 0)
             ::close(fd);
@@ -150,7 +167,7 @@ int SafeSave::removeLeftovers(const QString& path)
         bool ours = true;
         for (const QChar c : QStringView(name).sliced(prefix.size()))
             ours = ours && c.unicode() < 128 && c.isLetterOrNumber();
-        if (ours && QFile::remove(dir.filePath(name)))
+        if (ours && removeUnlessLocked(dir.filePath(name)))
             ++removed;
     }
     return removed;

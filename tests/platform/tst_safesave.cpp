@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +96,7 @@ private slots:
     void onlyRegularFilesAreRead();
     void leftoversAreOnlyOurs_data();
     void leftoversAreOnlyOurs();
+    void aRunningSaveIsNoLeftover();
     void replaceKeepsModeAndLink_data();
     void replaceKeepsModeAndLink();
     void failureSaysWhyInGerman_data();
@@ -177,6 +181,29 @@ void TestSafeSave::leftoversAreOnlyOurs()
     QCOMPARE(SafeSave::removeLeftovers(document), removed ? 1 : 0);
     QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
     QVERIFY(QFile::exists(document));
+}
+
+// Two programs on one folder: the one that opens the document must not take away the temporary
+// file the other is still writing, or that save fails at its rename.
+void TestSafeSave::aRunningSaveIsNoLeftover()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("Anna.kvk"));
+    writeFile(document, "<KorvenalKopfnoten/>");
+    const QString running = document + SafeSave::temporaryMarker() + QStringLiteral("Xy12Ab");
+    writeFile(running, "halb geschrieben");
+    const int fd = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    QCOMPARE(SafeSave::removeLeftovers(document), 0);
+    QVERIFY(QFile::exists(running));
+
+    // Once that save is gone without its rename, the file is a leftover like any other.
+    ::close(fd);
+    QCOMPARE(SafeSave::removeLeftovers(document), 1);
+    QVERIFY(!QFile::exists(running));
 }
 
 void TestSafeSave::replaceKeepsModeAndLink_data()
