@@ -8,11 +8,11 @@
 #include "SentenceSchema.h"
 #include "SentenceWindow.h"
 #include "TransferButton.h"
+#include "XSession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
@@ -21,20 +21,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -45,45 +37,6 @@ namespace {
 
 const QString kText = QStringLiteral("Jürgen ist fleißig – „sehr gut“.");
 const QString kTargetName = QStringLiteral("kv_e2e_target");
-
-// Starts a program with stdin/stdout/stderr on /dev/null, keeping keepFd open for it.
-pid_t spawn(const QList<QByteArray>& args, int keepFd = -1) {
-    // Everything the child needs is prepared before the fork.
-    std::vector<char*> argv;
-    for (const QByteArray& arg : args)
-        argv.push_back(const_cast<char*>(arg.constData()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    // The server and the window manager go with the test, even when it crashes.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    for (int fd = 3; fd < 256; ++fd)
-        if (fd != keepFd)
-            close(fd);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-void stopProcess(pid_t& pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = 0;
-            return;
-        }
-        QThread::msleep(20);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = 0;
-}
 
 // A 32-bit property of a window (windows, numbers), as Xlib hands them out: as longs.
 std::vector<unsigned long> longProperty(Display* display, Window window, Atom name, Atom type) {
@@ -104,85 +57,6 @@ std::vector<unsigned long> longProperty(Display* display, Window window, Atom na
     }
     return values;
 }
-
-// A private X server on a display it picks itself, with a window manager once asked for.
-class XSession {
-  public:
-    bool installed() const { return !m_xvfb.isEmpty(); }
-    bool running() const { return !m_display.isEmpty(); }
-    QString display() const { return m_display; }
-    QString problem() const { return m_problem; }
-    bool windowManagerUp() const { return m_wmUp; }
-
-    void startServer() {
-        m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (m_xvfb.isEmpty())
-            return;
-        int fds[2];
-        if (pipe(fds) != 0) {
-            m_problem = QStringLiteral("pipe failed");
-            return;
-        }
-        // -displayfd: the server takes a free display and writes its number to the pipe.
-        m_serverPid = spawn({m_xvfb.toLocal8Bit(), "-displayfd", QByteArray::number(fds[1]), "-screen", "0",
-                             "1024x768x24", "-nolisten", "tcp"},
-                            fds[1]);
-        close(fds[1]);
-        QByteArray number;
-        const QDeadlineTimer deadline(15000);
-        while (!number.endsWith('\n') && !deadline.hasExpired()) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char c = 0;
-                if (read(fds[0], &c, 1) != 1)
-                    break;
-                number += c;
-            }
-        }
-        close(fds[0]);
-        if (!number.endsWith('\n')) {
-            m_problem = QStringLiteral("Xvfb did not report a display");
-            stopProcess(m_serverPid);
-            return;
-        }
-        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        // Everything started from here on, the window manager and the target included, uses it.
-        qputenv("DISPLAY", m_display.toLocal8Bit());
-    }
-
-    // Starts the window manager and waits until it has announced itself on the root window.
-    bool startWindowManager() {
-        m_wmUp = false;
-        m_wmPid = spawn({"matchbox-window-manager", "-use_titlebar", "no"});
-        Display* d = XOpenDisplay(m_display.toLocal8Bit().constData());
-        if (!d)
-            return false;
-        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-        bool up = false;
-        const QDeadlineTimer deadline(15000);
-        while (!up && !deadline.hasExpired()) {
-            up = longProperty(d, DefaultRootWindow(d), check, XA_WINDOW).size() == 1;
-            if (!up)
-                QThread::msleep(50);
-        }
-        XCloseDisplay(d);
-        m_wmUp = up;
-        return up;
-    }
-
-    void stop() {
-        stopProcess(m_wmPid);
-        stopProcess(m_serverPid);
-    }
-
-  private:
-    QString m_xvfb;
-    QString m_display;
-    QString m_problem;
-    pid_t m_serverPid = 0;
-    pid_t m_wmPid = 0;
-    bool m_wmUp = false;
-};
 
 XSession g_session;
 
@@ -562,9 +436,7 @@ void TstTargetE2E::vanishedTargetLeavesTextOnClipboard() {
 
 int main(int argc, char** argv) {
     // The X server must run before the application connects to it.
-    g_session.startServer();
-    if (g_session.running())
-        g_session.startWindowManager();
+    g_session.start(QSize(1024, 768));
     qunsetenv("WAYLAND_DISPLAY");
     qunsetenv("XDG_SESSION_TYPE");
     if (g_session.running()) {

@@ -1,15 +1,13 @@
 #include "FormFixture.h"
+#include "FullDiskPdf.h"
 #include "KopfnotenFormLink.h"
 #include "PdfProbe.h"
 #include "PreferencesClass.h"
 #include "PrintKopfnotenformularWindow.h"
 #include "RatingFixture.h"
-#include "SafeSave.h"
-#include "SmallDisk.h"
 
 #include "App.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -366,41 +364,17 @@ void KopfnotenformularTest::fullDiskLeavesTheFileAsItWas_data()
 void KopfnotenformularTest::fullDiskLeavesTheFileAsItWas()
 {
     QFETCH(bool, existing);
-    SmallDisk disk(QStringLiteral("64k"));
+    FullDiskPdf disk(QStringLiteral("bogen.pdf"), existing);
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.refusal()));
-    const QString pdf = disk.filePath(QStringLiteral("bogen.pdf"));
-    const QByteArray earlier("%PDF-1.4 voriger Bogen");
-    if (existing) {
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(earlier), earlier.size());
-    }
     QVERIFY(disk.fill());
     useSample();
     rateAll();
-    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdf));
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(disk.path()));
     PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
 
     QCOMPARE(shownKinds(), QStringList({"pagesetup", "print", "ok"}));
-    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Drucken nicht möglich!"));
-    const QString message = m_services->shown.constLast().text;
-    QVERIFY2(message.contains(pdf), qPrintable(message));
-    QFile file(pdf);
-    QCOMPARE(file.exists(), existing);
-    if (existing) {
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), earlier);
-    }
-    QStringList expectedFiles{QStringLiteral("filler")};
-    if (existing)
-        expectedFiles.prepend(QStringLiteral("bogen.pdf"));
-    expectedFiles.sort();
-    QCOMPARE(QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
-    // The reason is the one a save to that file meets.
-    QString cause;
-    QVERIFY(!SafeSave::write(pdf, QByteArray(64 * 1024, 'x'), &cause));
-    QVERIFY2(!cause.isEmpty() && message.contains(cause), qPrintable(message));
+    disk.verifyRefused(m_services->shown.constLast());
 }
 
 void KopfnotenformularTest::ratingWindowPrintItems_data()

@@ -1,14 +1,13 @@
 #include "FormScale.h"
 #include "ForeignLock.h"
+#include "FullDiskPdf.h"
 #include "PdfProbe.h"
 #include "PrintSentencesWindow.h"
 #include "SentenceListPrinterLink.h"
 #include "SentenceWindowTestSupport.h"
 
 #include "Menu.h"
-#include "SafeSave.h"
 #include "SentenceDatabase.h"
-#include "SmallDisk.h"
 
 #include <QAction>
 #include <QFile>
@@ -370,40 +369,18 @@ void PrintSentencesWindowTest::fullDiskLeavesTheFileAsItWas_data()
 void PrintSentencesWindowTest::fullDiskLeavesTheFileAsItWas()
 {
     QFETCH(bool, existing);
-    SmallDisk disk(QStringLiteral("64k"));
+    FullDiskPdf disk(QStringLiteral("liste.pdf"), existing);
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.refusal()));
-    const QString pdf = disk.filePath(QStringLiteral("liste.pdf"));
-    const QByteArray earlier("%PDF-1.4 voriger Ausdruck");
-    if (existing) {
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(earlier), earlier.size());
-    }
     QVERIFY(disk.fill());
     fillFixture();
     selectRows({0, 4});
-    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdf));
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(disk.path()));
     printer()->PrintSelectedCats();
 
-    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Drucken nicht möglich!"));
-    const QString message = m_services->shown.constLast().text;
-    QVERIFY2(message.contains(pdf), qPrintable(message));
-    QFile file(pdf);
-    QCOMPARE(file.exists(), existing);
-    if (existing) {
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), earlier);
-    }
-    QStringList expectedFiles{QStringLiteral("filler")};
-    if (existing)
-        expectedFiles.prepend(QStringLiteral("liste.pdf"));
-    expectedFiles.sort();
-    QCOMPARE(QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
-    // The reason is the one a save to that file meets.
-    QString cause;
-    QVERIFY(!SafeSave::write(pdf, QByteArray(64 * 1024, 'x'), &cause));
-    QVERIFY2(!cause.isEmpty() && message.contains(cause), qPrintable(message));
+    disk.verifyRefused(m_services->shown.constLast());
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(printer()->findChild<QProgressBar*>(QStringLiteral("PrintProgressBar"))->isHidden());
 }
 

@@ -79,14 +79,14 @@ bool hasWindowProperty(Display* display, Window window, Atom name)
 
 } // namespace
 
-void XSession::start()
+void XSession::start(QSize screen)
 {
-    startServer();
+    startServer(screen);
     if (running())
         m_wmUp = startWindowManager();
 }
 
-void XSession::startServer()
+void XSession::startServer(QSize screen)
 {
     m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (m_xvfb.isEmpty())
@@ -97,9 +97,10 @@ void XSession::startServer()
         return;
     }
     // -displayfd: the server takes a free display and writes its number to the pipe.
-    m_serverPid = spawn({m_xvfb.toLocal8Bit(), "-displayfd", QByteArray::number(fds[1]), "-screen", "0",
-                         "1280x1024x24", "-nolisten", "tcp"},
-                        fds[1]);
+    const QByteArray geometry = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height()) + "x24";
+    m_serverPid = spawn(
+        {m_xvfb.toLocal8Bit(), "-displayfd", QByteArray::number(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp"},
+        fds[1]);
     close(fds[1]);
     QByteArray number;
     const QDeadlineTimer deadline(15000);

@@ -2,15 +2,17 @@
 // A private X server with a window manager for tests that need real window activation and real
 // key and mouse events: offscreen has no window manager to take the focus away.
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <sys/types.h>
 
 class XSession
 {
 public:
-    // Starts Xvfb on a display it picks itself and points DISPLAY at it; then the window manager.
-    // Call before the QApplication is made.
-    void start();
+    // Starts Xvfb with a screen of that size on a display it picks itself and points DISPLAY at it
+    // (everything started from then on uses it); then the window manager. Call before the
+    // QApplication is made.
+    void start(QSize screen = QSize(1280, 1024));
     void stop();
 
     bool installed() const { return !m_xvfb.isEmpty(); }
@@ -20,7 +22,7 @@ public:
     QString problem() const { return m_problem; }
 
 private:
-    void startServer();
+    void startServer(QSize screen);
     bool startWindowManager();
 
     QString m_xvfb;
