@@ -61,7 +61,7 @@ public:
     void openDocument(const QString& path) override;
     void initListBox() override;
     void writeRecoveryCopy() override;
-    void restoreRecoveryCopy(const QString& copy, const QString& origin) override;
+    void restoreRecoveryCopy(const RecoveryCopies::Copy& copy) override;
 
     // ---- TargetNameView / MenuCommandHandler / SchuelerOwner / CriterionWriter ---------------
     void ShowTargetProcessName() override;

@@ -126,7 +126,7 @@ void HeadRatingWindow::writeRecoveryCopy()
     if (!dirty || !s || !hasCriteria())
         return;
     QString error;
-    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, &error);
+    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error);
     if (copy.isEmpty() || !PupilDocument::writeFile(*s, copy, &error)) {
         qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(error));
         return;
@@ -134,15 +134,15 @@ void HeadRatingWindow::writeRecoveryCopy()
     m_recoveryCopy = copy;
 }
 
-void HeadRatingWindow::restoreRecoveryCopy(const QString& copy, const QString& origin)
+void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
 {
     // A copy this window cannot show stays in the folder for the next start.
-    const bool restored = readDocument(copy);
+    const bool restored = readDocument(copy.path);
     if (restored) {
-        m_recoveryCopy = copy;
-        f = origin;
-        // The window never read the original: what it holds now is what a save may replace unasked.
-        m_fileStamp = PupilDocument::stampOfFile(origin);
+        m_recoveryCopy = copy.path;
+        f = copy.origin;
+        // What the window had read before the program ended: a change made since is asked about.
+        m_fileStamp = PupilDocument::Stamp::fromText(copy.originState);
     }
     initListBox();
     dirty = restored;

@@ -182,6 +182,22 @@ PupilDocument::Stamp PupilDocument::Stamp::of(const QByteArray& bytes)
     return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
 }
 
+QString PupilDocument::Stamp::toText() const
+{
+    return isKnown() ? QStringLiteral("%1:%2").arg(size).arg(QString::fromLatin1(hash.toHex())) : QString();
+}
+
+PupilDocument::Stamp PupilDocument::Stamp::fromText(const QString& text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    const qint64 size = text.left(colon).toLongLong(&ok);
+    const QByteArray hash = QByteArray::fromHex(text.mid(colon + 1).toLatin1());
+    if (colon < 0 || !ok || size < 0 || hash.size() != 32)
+        return {};
+    return {size, hash};
+}
+
 PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Stamp& stamp)
 {
     if (!QFileInfo::exists(path))
@@ -190,21 +206,15 @@ PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Sta
     const QFileInfo info(path);
     if (!stamp.isKnown() || !info.isFile() || info.size() != stamp.size)
         return DiskState::Changed;
-    // The bytes decide: a rewrite of the same length within one tick of the file clock keeps size and time.
-    const Stamp now = stampOfFile(path);
-    return now.isKnown() && now.size == stamp.size && now.hash == stamp.hash ? DiskState::Unchanged
-                                                                            : DiskState::Changed;
-}
-
-PupilDocument::Stamp PupilDocument::stampOfFile(const QString& path)
-{
     QFile file(path);
-    if (!RegularFile::openForReading(file) || file.size() > kMaxBytes)
-        return {};
-    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (!RegularFile::openForReading(file))
+        return DiskState::Changed;
+    // The bytes decide: a rewrite of the same length within one tick of the file clock keeps size and time.
+    const QByteArray bytes = file.read(stamp.size + 1);
     if (file.error() != QFileDevice::NoError)
-        return {};
-    return Stamp::of(bytes);
+        return DiskState::Changed;
+    return Stamp::of(bytes).hash == stamp.hash && bytes.size() == stamp.size ? DiskState::Unchanged
+                                                                             : DiskState::Changed;
 }
 
 QString PupilDocument::suggestedFileName(const Schueler& s)

@@ -21,6 +21,9 @@ public:
         QByteArray hash;
         bool isKnown() const { return size >= 0; }
         static Stamp of(const QByteArray& bytes);
+        // "size:sha256-hex", empty when unknown; what a recovery record keeps of it.
+        QString toText() const;
+        static Stamp fromText(const QString& text);
     };
     enum class DiskState {
         Unchanged, // the file holds what the stamp describes
@@ -28,8 +31,6 @@ public:
         Changed,   // other contents, no regular file, or unreadable: someone else's now
     };
     static DiskState diskState(const QString& path, const Stamp& stamp);
-    // The stamp of what path holds now; unknown when it is no readable regular file of a document's size.
-    static Stamp stampOfFile(const QString& path);
 
     struct ReadResult
     {

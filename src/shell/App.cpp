@@ -157,7 +157,7 @@ void App::offerRecoveryCopies() {
             continue;
         }
         if (RatingWindowLink* window = s_ratingWindowFactory()) {
-            window->restoreRecoveryCopy(copy.path, copy.origin);
+            window->restoreRecoveryCopy(copy);
             window->widget()->show();
         }
     }

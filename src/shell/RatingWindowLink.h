@@ -1,4 +1,6 @@
 #pragma once
+#include "RecoveryCopies.h"
+
 #include <QString>
 
 class QWidget;
@@ -21,6 +23,6 @@ class RatingWindowLink {
     // ratings: a copy of the pupil goes to the recovery folder, kept until the window is saved or
     // its changes are discarded. Does nothing for a window without unsaved changes.
     virtual void writeRecoveryCopy() {}
-    // Shows a copy left by an earlier run: unsaved, bound to origin (may be empty), owning the copy.
-    virtual void restoreRecoveryCopy(const QString& /*copy*/, const QString& /*origin*/) {}
+    // Shows a copy left by an earlier run: unsaved, bound to its origin (may be empty), owning the copy.
+    virtual void restoreRecoveryCopy(const RecoveryCopies::Copy& /*copy*/) {}
 };

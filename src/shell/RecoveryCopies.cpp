@@ -27,7 +27,8 @@ QString RecoveryCopies::folder()
     return QDir(state).filePath(QStringLiteral("kvsatzpult/recovery"));
 }
 
-QString RecoveryCopies::prepare(const QString& copy, const QString& origin, QString* errorText)
+QString RecoveryCopies::prepare(const QString& copy, const QString& origin, const QString& originState,
+                                QString* errorText)
 {
     const QString dir = folder();
     if (!QDir().mkpath(dir)) {
@@ -37,7 +38,8 @@ QString RecoveryCopies::prepare(const QString& copy, const QString& origin, QStr
     }
     const QString path =
         copy.isEmpty() ? QDir(dir).filePath(QUuid::createUuid().toString(QUuid::Id128) + kCopySuffix) : copy;
-    if (!SafeSave::write(originFile(path), origin.toUtf8(), errorText))
+    const QString record = QString(originState).remove(QLatin1Char('\n')) + QLatin1Char('\n') + origin;
+    if (!SafeSave::write(originFile(path), record.toUtf8(), errorText))
         return {};
     return path;
 }
@@ -50,12 +52,16 @@ QList<RecoveryCopies::Copy> RecoveryCopies::list()
     std::sort(found.begin(), found.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     for (const QFileInfo& info : found) {
-        Copy c{info.absoluteFilePath(), {}};
+        Copy c{info.absoluteFilePath(), {}, {}};
         SafeSave::removeLeftovers(c.path);
         SafeSave::removeLeftovers(originFile(c.path));
         QFile origin(originFile(c.path));
-        if (origin.open(QIODevice::ReadOnly))
-            c.origin = QString::fromUtf8(origin.read(64 * 1024));
+        if (origin.open(QIODevice::ReadOnly)) {
+            const QString record = QString::fromUtf8(origin.read(64 * 1024));
+            const qsizetype lineEnd = record.indexOf(QLatin1Char('\n'));
+            c.originState = record.left(lineEnd);
+            c.origin = lineEnd < 0 ? QString() : record.mid(lineEnd + 1);
+        }
         copies.append(c);
     }
     return copies;

@@ -4,22 +4,25 @@
 
 // Copies of pupils with unsaved ratings, written when the program is told to end (SIGTERM, the end
 // of the desktop session) before it asks whether to save, so a kill that follows loses nothing.
-// Each copy "<id>.kvk" is a plain pupil document; "<id>.path" beside it holds the document the
-// window was bound to (empty for a pupil never saved). The next start offers them back.
+// Each copy "<id>.kvk" is a plain pupil document; "<id>.path" beside it holds, on its first line,
+// what the window knew of its document's contents and, after it, the document the window was
+// bound to (empty for a pupil never saved). The next start offers them back.
 namespace RecoveryCopies {
 
 struct Copy
 {
-    QString path;   // the copy
-    QString origin; // the window's own document, empty when it had none
+    QString path;        // the copy
+    QString origin;      // the window's own document, empty when it had none
+    QString originState; // what the window had read or written of origin (the window's own notation)
 };
 
 // $XDG_STATE_HOME/kvsatzpult/recovery, with ~/.local/state when XDG_STATE_HOME is unset or relative.
 QString folder();
 
 // Where a window's copy goes: copy when the window has one already, else a new name. Records origin
-// beside it and creates the folder; empty, with the reason in errorText, when that failed.
-QString prepare(const QString& copy, const QString& origin, QString* errorText = nullptr);
+// and originState (one line) beside it and creates the folder; empty, with the reason in errorText,
+// when that failed.
+QString prepare(const QString& copy, const QString& origin, const QString& originState, QString* errorText = nullptr);
 
 // The copies left in the folder (a killed save's leftovers are cleared first), oldest first.
 QList<Copy> list();

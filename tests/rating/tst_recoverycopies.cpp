@@ -38,16 +38,19 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<bool>("bound");
         QTest::addColumn<int>("answer");
-        QTest::newRow("SIGTERM, saved pupil, restored") << SIGTERM << true << 1;
-        QTest::newRow("SIGINT, new pupil, restored") << SIGINT << false << 1;
-        QTest::newRow("SIGTERM, saved pupil, deleted") << SIGTERM << true << 0;
-        QTest::newRow("SIGTERM, new pupil, later") << SIGTERM << false << -1;
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("SIGTERM, saved pupil, restored") << SIGTERM << true << 1 << false;
+        QTest::newRow("SIGINT, new pupil, restored") << SIGINT << false << 1 << false;
+        QTest::newRow("SIGTERM, saved pupil, deleted") << SIGTERM << true << 0 << false;
+        QTest::newRow("SIGTERM, new pupil, later") << SIGTERM << false << -1 << false;
+        QTest::newRow("SIGTERM, saved pupil changed after the kill, restored") << SIGTERM << true << 1 << true;
     }
     void signalledTwiceThenStarted()
     {
         QFETCH(int, signalNumber);
         QFETCH(bool, bound);
         QFETCH(int, answer);
+        QFETCH(bool, changedMeanwhile);
         QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
         const QString database = dir.filePath("kv.vqd");
@@ -84,6 +87,13 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), originalBytes);
         }
+        if (changedMeanwhile) {
+            // Another program (or a colleague) saved the pupil before the next start.
+            const auto other = loadedRecord(dir, fixture());
+            other->setVorname("Extern");
+            QVERIFY(PupilDocument::writeFile(*other, original));
+            originalBytes = PupilDocument::toXml(*other);
+        }
 
         // The next start offers the copy.
         FakePlatformServices fake;
@@ -114,10 +124,22 @@ private slots:
             QCOMPARE(window->f, original);
             QCOMPARE(window->findChild<QLineEdit*>("PrenameEditField")->text(), QStringLiteral("Jörg"));
             QCOMPARE(window->s->getRating("K", "s", "1"), 2.0);
+            if (changedMeanwhile) {
+                // The file is no longer what the window had read before the kill: ask, and keep it.
+                fake.messageAnswers.enqueue(-1);
+                QVERIFY(!window->saveDocument());
+                QCOMPARE(fake.shown.size(), 2);
+                QCOMPARE(fake.shown[1].header, QStringLiteral("Die Datei wurde inzwischen verändert."));
+                QFile file(original);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), originalBytes);
+                QVERIFY(window->dirty);
+            }
             // Saved to its own file, or discarded, the window lets its copy go.
             fake.messageAnswers.enqueue(0);
-            if (bound) {
+            if (bound && !changedMeanwhile) {
                 QVERIFY(window->saveDocument());
+                QCOMPARE(fake.shown.size(), 1); // its own file, unchanged since the kill: no question
                 auto back = loadedRecord(dir, fixture());
                 QVERIFY(PupilDocument::readFile(original, *back).accepted());
                 QCOMPARE(back->getVorname(), QStringLiteral("Jörg"));
