@@ -105,5 +105,11 @@ bool WaitMessagesWindow::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
+    // Only an accepted override keeps the window's menu shortcuts from firing; the key itself
+    // then arrives as a key press and is swallowed below.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
     return isUserInput(event->type()) || QDialog::eventFilter(watched, event);
 }

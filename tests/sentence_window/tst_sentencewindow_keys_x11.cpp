@@ -1,23 +1,84 @@
-// The sentence window's keys on a real X server with a window manager: after the "Bitte warten"
-// window the keyboard goes on reaching the window and the control that had it.
+// The sentence window's keys on a real X server with a window manager: while the "Bitte warten"
+// window is up no key or shortcut reaches the window below; afterwards the keyboard goes on
+// reaching the window and the control that had it.
+#include "Menu.h"
 #include "OrientingListBox.h"
 #include "PreferencesClass.h"
 #include "SentenceWindowTestSupport.h"
 #include "WaitMessagesWindow.h"
 #include "XSession.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QAction>
 #include <QApplication>
-#include <QWindow>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QLineEdit>
-#include <QTabBar>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
+#include <xcb/xcb.h>
 
 namespace {
 XSession g_session;
 
 enum Column { LevelColumn = 2 };
+
+// Counts the key releases the X server hands the program, before Qt has done anything with them.
+class KeyReleaseCounter final : public QAbstractNativeEventFilter
+{
+public:
+    KeyReleaseCounter() { qApp->installNativeEventFilter(this); }
+    ~KeyReleaseCounter() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type == "xcb_generic_event_t" &&
+            (static_cast<xcb_generic_event_t*>(message)->response_type & ~0x80) == XCB_KEY_RELEASE)
+            ++releases;
+        return false;
+    }
+    int releases = 0;
+};
+
+// A key with the modifiers held, and how many keys it releases.
+struct Chord
+{
+    const char* key;
+    Qt::KeyboardModifiers modifiers;
+    const char* item; // the menu item it is the shortcut of
+    int releases() const
+    {
+        return 1 + (modifiers.testFlag(Qt::ControlModifier) ? 1 : 0) + (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0);
+    }
+};
+
+// Runs once, at the first turn of events after the watched window is next shown.
+class AfterShow final : public QObject
+{
+public:
+    AfterShow(QObject* watched, std::function<void()> run) : m_run(std::move(run))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_run) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, std::exchange(m_run, nullptr), Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
 } // namespace
 
 class SentenceWindowKeysX11Test : public SentenceWindowTestBase
@@ -29,6 +90,7 @@ private slots:
     void cleanupTestCase();
     void keysReachTableAfterItsBuild();
     void focusReturnsToItsControlAfterWaitWindow();
+    void shortcutsWaitForTheTable();
 
 private:
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
@@ -143,6 +205,76 @@ void SentenceWindowKeysX11Test::focusReturnsToItsControlAfterWaitWindow()
     m_input->key("i");
     QTRY_COMPARE_WITH_TIMEOUT(prename()->text(), QStringLiteral("Mi"), 3000);
     QCOMPARE(QApplication::activeWindow(), window());
+}
+
+// A class chosen on the orienting page builds the table again behind the wait window. The menu
+// shortcuts pressed meanwhile would act on the half-built table (transfer it, open another library
+// or pupil, quit): none of them fires, and afterwards they all do.
+void SentenceWindowKeysX11Test::shortcutsWaitForTheTable()
+{
+    const QList<Chord> chords = {
+        {"u", Qt::ControlModifier, "TransferMenuItem"},
+        {"o", Qt::ControlModifier | Qt::ShiftModifier, "kFileMenuFormulierungshilfenoeffnen"},
+        {"o", Qt::ControlModifier, "kFileMenuSchueleroeffnen"},
+        {"q", Qt::ControlModifier, "FileQuit"},
+    };
+    // "Schüler öffnen" is on only where rating windows can be made; its chooser is answered "cancelled".
+    App::setRatingWindowFactory([]() -> RatingWindowLink* { return nullptr; });
+    const auto noRatingWindows = qScopeGuard([] { App::setRatingWindowFactory(nullptr); });
+    QHash<QString, int> fired;
+    QList<QMetaObject::Connection> watches;
+    const auto unwatch = qScopeGuard([&watches] {
+        for (const QMetaObject::Connection& watch : std::as_const(watches))
+            disconnect(watch);
+    });
+    for (const Chord& chord : chords) {
+        QAction* action = Menu::instance().item(QString::fromLatin1(chord.item));
+        QVERIFY(action);
+        const QString item = QString::fromLatin1(chord.item);
+        watches << connect(action, &QAction::triggered, this, [&fired, item] { ++fired[item]; });
+    }
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    tabs->setCurrentIndex(3);
+    waitForWaitWindowGone();
+    table()->setFocus();
+    QTRY_VERIFY(table()->hasFocus());
+
+    // The keys are pressed once the wait window is up, and the build goes on only once the program
+    // has read them all from the X server.
+    bool pressedDuringWait = false;
+    bool allArrived = false;
+    AfterShow afterShow(WaitMessagesWindow::instance(window()), [&] {
+        KeyReleaseCounter counter;
+        int expected = 0;
+        for (const Chord& chord : chords) {
+            m_input->key(chord.key, chord.modifiers);
+            expected += chord.releases();
+        }
+        pressedDuringWait = WaitMessagesWindow::instance()->isVisible();
+        const QDeadlineTimer deadline(10000);
+        while (counter.releases < expected && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        allArrived = counter.releases >= expected;
+        // What the X server sent is handed through Qt before the build goes on.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    });
+    classes->setCurrentIndex(classes->currentIndex() == 0 ? 1 : 0);
+    QTRY_VERIFY(pressedDuringWait);
+    QVERIFY(allArrived);
+    waitForWaitWindowGone();
+    QTRY_COMPARE(table()->rowCount(), 43);
+    QVERIFY2(fired.isEmpty(), qPrintable(QStringList(fired.keys()).join(u' ')));
+
+    // Afterwards the window's shortcuts work again (quitting is left out: it would end the test).
+    QCOMPARE(QGuiApplication::focusWindow(), window()->windowHandle());
+    for (const Chord& chord : chords) {
+        if (qstrcmp(chord.item, "FileQuit") == 0)
+            continue;
+        m_input->key(chord.key, chord.modifiers);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.value(QString::fromLatin1(chord.item)), 1, 3000);
+    }
 }
 
 int main(int argc, char** argv)

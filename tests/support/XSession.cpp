@@ -79,11 +79,11 @@ bool hasWindowProperty(Display* display, Window window, Atom name)
 
 } // namespace
 
-void XSession::start(QSize screen)
+void XSession::start(QSize screen, WindowManager manager)
 {
     startServer(screen);
     if (running())
-        m_wmUp = startWindowManager();
+        m_wmUp = startWindowManager(manager);
 }
 
 void XSession::startServer(QSize screen)
@@ -124,9 +124,13 @@ void XSession::startServer(QSize screen)
 }
 
 // Waits until the window manager has announced itself on the root window.
-bool XSession::startWindowManager()
+bool XSession::startWindowManager(WindowManager manager)
 {
-    m_wmPid = spawn({"matchbox-window-manager", "-use_titlebar", "no"});
+    const QByteArray program = manager == WindowManager::Openbox ? "openbox" : "matchbox-window-manager";
+    if (manager == WindowManager::Openbox)
+        m_wmPid = spawn({program});
+    else
+        m_wmPid = spawn({program, "-use_titlebar", "no"});
     Display* d = XOpenDisplay(m_display.toLocal8Bit().constData());
     if (!d)
         return false;
@@ -140,7 +144,7 @@ bool XSession::startWindowManager()
     }
     XCloseDisplay(d);
     if (!up)
-        m_problem = QStringLiteral("matchbox-window-manager did not start");
+        m_problem = QString::fromLatin1(program) + QStringLiteral(" did not start");
     return up;
 }
 
@@ -166,17 +170,24 @@ void XInput::click(QPoint global)
     XFlush(m_display);
 }
 
-void XInput::key(const char* keysymName)
+void XInput::key(const char* keysymName, Qt::KeyboardModifiers modifiers)
 {
     const KeySym sym = XStringToKeysym(keysymName);
     const KeyCode code = XKeysymToKeycode(m_display, sym);
-    const bool shift = keysymName[0] && !keysymName[1] && std::isupper(static_cast<unsigned char>(keysymName[0]));
-    const KeyCode shiftCode = XKeysymToKeycode(m_display, XK_Shift_L);
-    if (shift)
-        XTestFakeKeyEvent(m_display, shiftCode, True, 0);
+    if (keysymName[0] && !keysymName[1] && std::isupper(static_cast<unsigned char>(keysymName[0])))
+        modifiers |= Qt::ShiftModifier;
+    QList<KeyCode> held;
+    if (modifiers & Qt::ControlModifier)
+        held << XKeysymToKeycode(m_display, XK_Control_L);
+    if (modifiers & Qt::ShiftModifier)
+        held << XKeysymToKeycode(m_display, XK_Shift_L);
+    if (modifiers & Qt::AltModifier)
+        held << XKeysymToKeycode(m_display, XK_Alt_L);
+    for (KeyCode modifier : held)
+        XTestFakeKeyEvent(m_display, modifier, True, 0);
     XTestFakeKeyEvent(m_display, code, True, 0);
     XTestFakeKeyEvent(m_display, code, False, 0);
-    if (shift)
-        XTestFakeKeyEvent(m_display, shiftCode, False, 0);
+    for (auto it = held.crbegin(); it != held.crend(); ++it)
+        XTestFakeKeyEvent(m_display, *it, False, 0);
     XFlush(m_display);
 }

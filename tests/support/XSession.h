@@ -4,15 +4,19 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <Qt>
 #include <sys/types.h>
 
 class XSession
 {
 public:
+    // matchbox leaves the X focus where it was when a window goes; openbox focuses what is clicked.
+    enum class WindowManager { Matchbox, Openbox };
+
     // Starts Xvfb with a screen of that size on a display it picks itself and points DISPLAY at it
     // (everything started from then on uses it); then the window manager. Call before the
     // QApplication is made.
-    void start(QSize screen = QSize(1280, 1024));
+    void start(QSize screen = QSize(1280, 1024), WindowManager manager = WindowManager::Matchbox);
     void stop();
 
     bool installed() const { return !m_xvfb.isEmpty(); }
@@ -23,7 +27,7 @@ public:
 
 private:
     void startServer(QSize screen);
-    bool startWindowManager();
+    bool startWindowManager(WindowManager manager);
 
     QString m_xvfb;
     QString m_display;
@@ -45,8 +49,9 @@ public:
 
     bool open() const { return m_display != nullptr; }
     void click(QPoint global);
-    // A key by its X keysym name ("2", "Escape", "Down", "B"); Shift is added for capitals.
-    void key(const char* keysymName);
+    // A key by its X keysym name ("2", "Escape", "Down", "B"); Shift is added for capitals. The
+    // modifiers (Control, Shift, Alt) are held down around it.
+    void key(const char* keysymName, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 private:
     struct _XDisplay* m_display = nullptr;
