@@ -17,6 +17,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +66,55 @@ QString runOpenChooser(const QString& title, const QString& prompt, const QStrin
     return dialog->selectedFiles().constFirst();
 }
 
+// The window a dialog or window belongs to, if any.
+const QWidget* ownerOf(const QWidget* window) {
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+bool dependsOn(const QWidget* window, const QWidget* owner) {
+    for (; window; window = ownerOf(window))
+        if (window == owner)
+            return true;
+    return false;
+}
+
+// Whether modal keeps window from input: a window-modal box the windows it belongs to and what
+// depends on them, an application-modal box every window but its own.
+bool blockedBy(const QWidget* modal, const QWidget* window) {
+    if (!window || dependsOn(window, modal))
+        return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget* owner = ownerOf(modal); owner; owner = ownerOf(owner))
+        if (dependsOn(window, owner))
+            return true;
+    return false;
+}
+
+// While a box is up, a click on the window it blocks makes a window manager that focuses what is
+// clicked (openbox) give that window the keyboard, where Qt lets no key in: Return and Esc would do
+// nothing until the box was clicked. The box takes the keyboard back at once.
+class ModalKeyboardKeeper final {
+  public:
+    ModalKeyboardKeeper() {
+        m_watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focus) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!focus || !modal || !modal->isVisible())
+                return;
+            const QList<QWidget*> windows = QApplication::topLevelWidgets();
+            const auto it = std::find_if(windows.cbegin(), windows.cend(),
+                                         [focus](const QWidget* w) { return w->windowHandle() == focus; });
+            if (it != windows.cend() && blockedBy(modal, *it))
+                modal->activateWindow();
+        });
+    }
+    ~ModalKeyboardKeeper() { QObject::disconnect(m_watch); }
+    Q_DISABLE_COPY_MOVE(ModalKeyboardKeeper)
+
+  private:
+    QMetaObject::Connection m_watch;
+};
+
 class QtPlatformServices final : public PlatformServices {
   public:
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
@@ -93,6 +145,7 @@ class QtPlatformServices final : public PlatformServices {
         box.setDefaultButton(action);
         box.setEscapeButton(cancel);
 
+        const ModalKeyboardKeeper keeper;
         box.exec();
         const QAbstractButton* clicked = box.clickedButton();
         if (clicked == action)
@@ -105,6 +158,7 @@ class QtPlatformServices final : public PlatformServices {
     }
 
     void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override {
+        const ModalKeyboardKeeper keeper;
         if (const auto& show = PlatformServices::shellWindows().okDialog) {
             show(header, text, caption, sheet);
             return;
@@ -122,6 +176,7 @@ class QtPlatformServices final : public PlatformServices {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), text, QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
+        const ModalKeyboardKeeper keeper;
         box.exec();
     }
 
