@@ -1,5 +1,6 @@
 #include "PupilDocument.h"
 
+#include "FileName.h"
 #include "LegacyText.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -219,9 +220,5 @@ PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Sta
 
 QString PupilDocument::suggestedFileName(const Schueler& s)
 {
-    QString base = s.getName() + QStringLiteral(", ") + s.getVorname();
-    // A slash would name a folder; a NUL ends the name.
-    base.replace(QChar(u'/'), QChar(u'-'));
-    base.remove(QChar(u'\0'));
-    return base + QStringLiteral(".kvk");
+    return FileName::fromText(s.getName() + QStringLiteral(", ") + s.getVorname()) + QStringLiteral(".kvk");
 }
