@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kRoot = QStringLiteral("KorvenalKopfnoten");
@@ -141,8 +143,10 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
     if (file.error() != QFileDevice::NoError)
         return rejected(file.errorString(), ReadResult::Status::Unreadable);
     ReadResult result = read(bytes, s);
-    if (result.accepted())
+    if (result.accepted()) {
         result.stamp = Stamp::of(bytes);
+        result.stamp.device = folderDevice(path);
+    }
     return result;
 }
 
@@ -173,8 +177,10 @@ bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* e
     const QByteArray bytes = toXml(s);
     if (!SafeSave::write(path, bytes, errorText))
         return false;
-    if (written)
+    if (written) {
         *written = Stamp::of(bytes);
+        written->device = folderDevice(path);
+    }
     return true;
 }
 
@@ -201,8 +207,11 @@ PupilDocument::Stamp PupilDocument::Stamp::fromText(const QString& text)
 
 PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Stamp& stamp)
 {
+    // A pulled medium leaves its empty mount folder behind, on the local disk.
+    if (stamp.device && folderDevice(path) != stamp.device)
+        return DiskState::Gone;
     if (!QFileInfo::exists(path))
-        return DiskState::Missing;
+        return stamp.isKnown() ? DiskState::Gone : DiskState::Missing;
     // The size first: a FIFO or a huge file is never opened, and most changes show here already.
     const QFileInfo info(path);
     if (!stamp.isKnown() || !info.isFile() || info.size() != stamp.size)
@@ -216,6 +225,18 @@ PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Sta
         return DiskState::Changed;
     return Stamp::of(bytes).hash == stamp.hash && bytes.size() == stamp.size ? DiskState::Unchanged
                                                                              : DiskState::Changed;
+}
+
+std::optional<quint64> PupilDocument::folderDevice(const QString& path)
+{
+    // As the save writes: beside a link's target.
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    struct stat st;
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return quint64(st.st_dev);
 }
 
 QString PupilDocument::suggestedFileName(const Schueler& s)
