@@ -1,9 +1,11 @@
 #include "PlatformServices.h"
 
+#include "FileName.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -28,6 +31,15 @@ QString displayCaption(QString caption) {
     while (caption.endsWith(u'\r') || caption.endsWith(u'\n'))
         caption.chop(1);
     return caption;
+}
+
+// The print-to-file name for a job, in the folder Qt's print dialog offers: the working folder when it
+// lies in the home folder, else the home folder.
+QString printFileFor(const QString& docName) {
+    const QString home = QDir::homePath();
+    const QString current = QDir::currentPath();
+    const bool inHome = current == home || current.startsWith(home.endsWith(u'/') ? home : home + u'/');
+    return QDir(inHome ? current : home).filePath(FileName::fromText(docName) + QStringLiteral(".pdf"));
 }
 
 // The file-open chooser with the caller's prompt above it (QFileDialog has no place for one).
@@ -267,6 +279,10 @@ class QtPlatformServices final : public PlatformServices {
     }
 
     PrintChoice printDialog(QPrinter& printer, QWidget* parent) override {
+        // Qt would make the print-to-file name itself, cut at a dot in the job's name ("Kopfnoten M., Anna")
+        // and with a slash read as a folder. Set on the engine, the name leaves the chosen printer as it is.
+        if (printer.outputFileName().isEmpty() && !printer.docName().isEmpty())
+            printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, printFileFor(printer.docName()));
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return PrintChoice::Cancelled;

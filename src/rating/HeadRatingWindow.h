@@ -132,6 +132,9 @@ private:
     // Questions before a save writes over a file; true to write.
     bool confirmReplacingUnchosen(const QString& path);
     bool confirmOverwritingChanged(const QString& path);
+    // The save chooser, and the way to it when the document's file or medium is gone; empty when cancelled.
+    QString askSavePath(const QString& suggestedName, const QString& folder);
+    QString askSavePathForGone(const QString& path);
 
     // pupil fields
     void PrenameEditField_TextChange();

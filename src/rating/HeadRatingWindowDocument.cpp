@@ -10,6 +10,7 @@
 #include "SentenceDatabase.h"
 #include "ui_HeadRatingWindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <utility>
@@ -164,26 +165,26 @@ bool HeadRatingWindow::saveDocument()
         return !dirty;
     }
     QString path = f;
-    const QString extension = FileTypes::pKVDocSchuelerXML.extension;
     if (path.isEmpty()) {
-        // With the suffix the chooser's own replace question sees the name that will be written.
-        path = PlatformServices::current().chooseSaveFileIn(
-            QStringLiteral("Schüler sichern"), PupilDocument::suggestedFileName(*s),
-            FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}), app ? app->pupilDocumentFolder(f) : QString(),
-            extension.mid(1));
+        path = askSavePath(PupilDocument::suggestedFileName(*s), app ? app->pupilDocumentFolder(f) : QString());
         if (path.isEmpty())
             return !dirty;
-        if (app)
-            app->notePupilDocument(path);
-        if (!path.endsWith(extension, Qt::CaseInsensitive)) {
-            path += extension;
-            // The chooser confirmed the name without ".kvk" ("Anna.txt"), not this one.
-            if (QFileInfo::exists(path) && !confirmReplacingUnchosen(path))
+    } else {
+        switch (PupilDocument::diskState(path, m_fileStamp)) {
+        case PupilDocument::DiskState::Gone:
+            // Re-created in the folder left behind, the pupil would lie where the teacher does not look.
+            path = askSavePathForGone(path);
+            if (path.isEmpty())
                 return !dirty;
+            break;
+        case PupilDocument::DiskState::Changed:
+            if (!confirmOverwritingChanged(path))
+                return !dirty;
+            break;
+        case PupilDocument::DiskState::Unchanged:
+        case PupilDocument::DiskState::Missing:
+            break;
         }
-    } else if (PupilDocument::diskState(path, m_fileStamp) == PupilDocument::DiskState::Changed &&
-               !confirmOverwritingChanged(path)) {
-        return !dirty;
     }
     QString error;
     PupilDocument::Stamp written;
@@ -201,6 +202,48 @@ bool HeadRatingWindow::saveDocument()
     dirty = false;
     dropRecoveryCopy();
     return true;
+}
+
+// The save chooser; empty when the teacher cancels.
+QString HeadRatingWindow::askSavePath(const QString& suggestedName, const QString& folder)
+{
+    App* app = App::instance();
+    const QString extension = FileTypes::pKVDocSchuelerXML.extension;
+    // With the suffix the chooser's own replace question sees the name that will be written.
+    QString path = PlatformServices::current().chooseSaveFileIn(QStringLiteral("Schüler sichern"), suggestedName,
+                                                                FileTypes::filters({FileTypes::pKVDocSchuelerXML.name}),
+                                                                folder, extension.mid(1));
+    if (path.isEmpty())
+        return {};
+    if (app)
+        app->notePupilDocument(path);
+    if (!path.endsWith(extension, Qt::CaseInsensitive)) {
+        path += extension;
+        // The chooser confirmed the name without ".kvk" ("Anna.txt"), not this one.
+        if (QFileInfo::exists(path) && !confirmReplacingUnchosen(path))
+            return {};
+    }
+    return path;
+}
+
+// The document's file or its medium is no longer there: the teacher says where the pupil goes.
+QString HeadRatingWindow::askSavePathForGone(const QString& path)
+{
+    App* app = App::instance();
+    if (!app)
+        return {};
+    const QFileInfo gone(path);
+    const int answer = app->ShowMessageDialog(
+        QStringLiteral("Schüler nicht gesichert"),
+        QStringLiteral("Der Datenträger oder die Datei „%1“ ist nicht mehr vorhanden (zuletzt im Ordner „%2“). "
+                       "Wählen Sie, wo das Schülerdokument gesichert werden soll.")
+            .arg(gone.fileName(), QDir::toNativeSeparators(gone.absolutePath())),
+        QStringLiteral("Sichern unter..."), QString(), QStringLiteral("Abbrechen"), this);
+    if (answer != 1)
+        return {};
+    // The folder a pulled medium left behind is on the local disk: the chooser starts elsewhere.
+    const bool sameMedium = !m_fileStamp.device || PupilDocument::folderDevice(path) == m_fileStamp.device;
+    return askSavePath(gone.fileName(), sameMedium ? app->pupilDocumentFolder(path) : App::documentsFolder());
 }
 
 bool HeadRatingWindow::confirmReplacingUnchosen(const QString& path)

@@ -1,5 +1,6 @@
 #include "PupilDocument.h"
 
+#include "FileName.h"
 #include "LegacyText.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,8 +143,10 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
     if (file.error() != QFileDevice::NoError)
         return rejected(file.errorString(), ReadResult::Status::Unreadable);
     ReadResult result = read(bytes, s);
-    if (result.accepted())
+    if (result.accepted()) {
         result.stamp = Stamp::of(bytes);
+        result.stamp.device = folderDevice(path);
+    }
     return result;
 }
 
@@ -172,8 +177,10 @@ bool PupilDocument::writeFile(const Schueler& s, const QString& path, QString* e
     const QByteArray bytes = toXml(s);
     if (!SafeSave::write(path, bytes, errorText))
         return false;
-    if (written)
+    if (written) {
         *written = Stamp::of(bytes);
+        written->device = folderDevice(path);
+    }
     return true;
 }
 
@@ -200,8 +207,11 @@ PupilDocument::Stamp PupilDocument::Stamp::fromText(const QString& text)
 
 PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Stamp& stamp)
 {
+    // A pulled medium leaves its empty mount folder behind, on the local disk.
+    if (stamp.device && folderDevice(path) != stamp.device)
+        return DiskState::Gone;
     if (!QFileInfo::exists(path))
-        return DiskState::Missing;
+        return stamp.isKnown() ? DiskState::Gone : DiskState::Missing;
     // The size first: a FIFO or a huge file is never opened, and most changes show here already.
     const QFileInfo info(path);
     if (!stamp.isKnown() || !info.isFile() || info.size() != stamp.size)
@@ -217,11 +227,19 @@ PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Sta
                                                                              : DiskState::Changed;
 }
 
+std::optional<quint64> PupilDocument::folderDevice(const QString& path)
+{
+    // As the save writes: beside a link's target.
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    struct stat st;
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return quint64(st.st_dev);
+}
+
 QString PupilDocument::suggestedFileName(const Schueler& s)
 {
-    QString base = s.getName() + QStringLiteral(", ") + s.getVorname();
-    // A slash would name a folder; a NUL ends the name.
-    base.replace(QChar(u'/'), QChar(u'-'));
-    base.remove(QChar(u'\0'));
-    return base + QStringLiteral(".kvk");
+    return FileName::fromText(s.getName() + QStringLiteral(", ") + s.getVorname()) + QStringLiteral(".kvk");
 }

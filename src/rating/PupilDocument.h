@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class Schueler;
 
@@ -19,6 +20,9 @@ public:
     {
         qint64 size = -1; // -1: nothing read or written yet
         QByteArray hash;
+        // The device of the document's folder then. Kept in memory only: a medium plugged in again
+        // may get another number.
+        std::optional<quint64> device;
         bool isKnown() const { return size >= 0; }
         static Stamp of(const QByteArray& bytes);
         // "size:sha256-hex", empty when unknown; what a recovery record keeps of it.
@@ -27,10 +31,14 @@ public:
     };
     enum class DiskState {
         Unchanged, // the file holds what the stamp describes
-        Missing,   // there is no file (any more): writing it replaces nobody's work
+        Missing,   // there is no file, and none was read or written there: writing it replaces nobody's work
         Changed,   // other contents, no regular file, or unreadable: someone else's now
+        Gone,      // the file the stamp describes was deleted, or its folder now lies on another device
     };
     static DiskState diskState(const QString& path, const Stamp& stamp);
+    // The device of the folder a file lies (or would lie) in, links followed; none when that
+    // folder is not there.
+    static std::optional<quint64> folderDevice(const QString& path);
 
     struct ReadResult
     {

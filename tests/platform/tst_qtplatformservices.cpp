@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +31,8 @@ private slots:
     void chooserShowsPromptFolderAndSideBar();
     void chooserCancelledGivesNothing();
     void saveChooserAsksAboutTheSuffixedName();
+    void printToFileOffersTheWholeJobName_data();
+    void printToFileOffersTheWholeJobName();
     void browserStartReported_data();
     void browserStartReported();
 
@@ -192,6 +197,51 @@ void TstQtPlatformServices::saveChooserAsksAboutTheSuffixedName()
         folder, QStringLiteral("kvk"));
     QVERIFY2(question.contains(QStringLiteral("Anna.kvk")), qPrintable(question));
     QCOMPARE(chosen, folder + QStringLiteral("/Anna.kvk"));
+}
+
+// The print dialog's "Print to File" name is the job's name (the pupil's) whole, as one file.
+void TstQtPlatformServices::printToFileOffersTheWholeJobName_data()
+{
+    QTest::addColumn<QString>("jobName");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("dot in the name") << "Kopfnoten Anna M., Clara"
+                                     << "Kopfnoten Anna M., Clara.pdf";
+    QTest::newRow("slash in the name") << "Kopfnoten Anna/Ben, Clara"
+                                       << "Kopfnoten Anna-Ben, Clara.pdf";
+    QTest::newRow("dot in a library's name") << "Satzliste saetze.2024"
+                                             << "Satzliste saetze.2024.pdf";
+}
+
+void TstQtPlatformServices::printToFileOffersTheWholeJobName()
+{
+    QFETCH(QString, jobName);
+    QFETCH(QString, fileName);
+    QPrinter printer;
+    printer.setDocName(jobName);
+    const QPrinter::OutputFormat format = printer.outputFormat();
+
+    QString offered = QStringLiteral("(kein Druckdialog)");
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            offered = edit->text();
+        dialog->reject();
+    });
+    poll.start();
+    QTimer::singleShot(15000, &poll, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QCOMPARE(PlatformServices::current().printDialog(printer, nullptr), PlatformServices::PrintChoice::Cancelled);
+    QCOMPARE(QFileInfo(offered).fileName(), fileName);
+    QVERIFY2(QFileInfo(QFileInfo(offered).absolutePath()).isDir(), qPrintable(offered));
+    // Offering the name leaves the printer's choice alone.
+    QCOMPARE(printer.outputFormat(), format);
 }
 
 void TstQtPlatformServices::browserStartReported_data()

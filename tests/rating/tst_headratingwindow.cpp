@@ -15,8 +15,10 @@
 #include "RatingResultCell.h"
 #include "SentenceDatabase.h"
 #include "SingleInstance.h"
+#include "SmallDisk.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QHeaderView>
@@ -718,7 +720,6 @@ private slots:
         QTest::newRow("rewritten, Überschreiben") << "rewritten" << 1 << true << true;
         QTest::newRow("other window saved, Abbrechen") << "other window" << -1 << true << false;
         QTest::newRow("other window saved, Überschreiben") << "other window" << 1 << true << true;
-        QTest::newRow("deleted") << "deleted" << -1 << false << true;
     }
     void fileChangedMeanwhile()
     {
@@ -749,8 +750,6 @@ private slots:
             m_fake->saveFileAnswers.enqueue(path);
             QVERIFY(other->saveDocument());
             delete other;
-        } else if (change == QLatin1String("deleted")) {
-            QVERIFY(QFile::remove(path));
         }
         QFile disk(path);
         const QByteArray onDisk = disk.open(QIODevice::ReadOnly) ? disk.readAll() : QByteArray();
@@ -778,6 +777,96 @@ private slots:
         QVERIFY(m_window->saveDocument());
         QCOMPARE(int(m_fake->shown.size()) - shownBefore, asked ? 1 : 0);
         QCOMPARE(savedDigits(path), QStringLiteral("5434"));
+    }
+
+    // A document whose file or medium went away is not re-created where it was: the teacher hears of
+    // it and chooses the place, or cancels and keeps the window unsaved.
+    void savedWhereTheDocumentIsGone_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("file deleted, Abbrechen") << "deleted" << -1;
+        QTest::newRow("file deleted, Sichern unter") << "deleted" << 1;
+        QTest::newRow("medium pulled, Abbrechen") << "pulled" << -1;
+        QTest::newRow("medium pulled, Sichern unter") << "pulled" << 1;
+        QTest::newRow("medium pulled, same file in the folder left behind, Abbrechen") << "shadowed" << -1;
+        QTest::newRow("medium pulled, same file in the folder left behind, Sichern unter") << "shadowed" << 1;
+    }
+    void savedWhereTheDocumentIsGone()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        startApp(windowFixture());
+        std::unique_ptr<SmallDisk> stick;
+        if (change != QLatin1String("deleted")) {
+            stick = std::make_unique<SmallDisk>();
+            if (!stick->isMounted())
+                QSKIP(qPrintable(stick->refusal()));
+        }
+        QVERIFY(QDir(m_dir->path()).mkpath("schueler"));
+        const QString path = stick ? stick->filePath("Stick.kvk") : m_dir->filePath("schueler/Stick.kvk");
+        const QString folder = QFileInfo(path).absolutePath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documentWithDigits("1234"));
+        file.close();
+        m_app->Event_OpenDocument(path);
+        m_window = qobject_cast<HeadRatingWindow*>(m_app->ratingWindowShowing(path)->widget());
+        QVERIFY(m_window);
+        m_window->s->setRating("K", "s", "1", 1);
+        m_window->dirty = true;
+
+        if (change == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QVERIFY(stick->pull());
+            QVERIFY(QFileInfo(folder).isDir());
+        }
+        if (change == QLatin1String("shadowed")) {
+            // The very document, on the local disk below where the medium was: its contents alone can't tell.
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(documentWithDigits("1234"));
+            file.close();
+        }
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY(QDir(m_dir->path()).mkpath("anderswo"));
+        const QString elsewhere = m_dir->filePath("anderswo/gesichert.kvk");
+        m_fake->saveFileAnswers.enqueue(elsewhere);
+        m_fake->messageAnswers.enqueue(answer);
+        const int shownBefore = int(m_fake->shown.size());
+
+        QCOMPARE(m_window->saveDocument(), answer == 1);
+        const QList<FakePlatformServices::Shown> shown = m_fake->shown.mid(shownBefore);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown[0].kind, QStringLiteral("message"));
+        QCOMPARE(shown[0].header, QStringLiteral("Schüler nicht gesichert"));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("„Stick.kvk“")), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("nicht mehr vorhanden")), qPrintable(shown[0].text));
+        QCOMPARE(shown[0].captions, (QStringList{"Sichern unter...", "", "Abbrechen"}));
+        // Nothing was written where the document was, not even a temporary file.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        if (change == QLatin1String("shadowed"))
+            QCOMPARE(savedDigits(path), QStringLiteral("1234"));
+        if (answer != 1) {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(m_window->dirty);
+            QCOMPARE(m_window->f, path);
+            QVERIFY(!QFileInfo::exists(elsewhere));
+            return;
+        }
+        // The chooser offers the document's name; after a pulled medium it opens away from the folder left behind.
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].kind, QStringLiteral("save"));
+        QCOMPARE(shown[1].text, QStringLiteral("Stick.kvk"));
+        QCOMPARE(m_fake->saveFolders.last(), change == QLatin1String("deleted") ? folder : App::documentsFolder());
+        QVERIFY(!m_window->dirty);
+        QCOMPARE(m_window->f, elsewhere);
+        QCOMPARE(savedDigits(elsewhere), QStringLiteral("5234"));
+        // The new file is the window's own: the next save goes there without a question.
+        m_window->s->setRating("K", "s", "2", 2);
+        QVERIFY(m_window->saveDocument());
+        QCOMPARE(int(m_fake->shown.size()), shownBefore + 2);
+        QCOMPARE(savedDigits(elsewhere), QStringLiteral("5434"));
     }
 
     void failedSaveKeepsTheWindowDirty()

@@ -339,6 +339,9 @@ private slots:
         QTest::newRow("slash") << "A/B"
                                << "C"
                                << "A-B, C.kvk";
+        QTest::newRow("dot") << "Anna M."
+                             << "Clara"
+                             << "Anna M., Clara.kvk";
     }
     void suggestedFileName()
     {

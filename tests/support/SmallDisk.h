@@ -43,6 +43,15 @@ public:
                                                            m_dir.path()}) == 0;
     }
 
+    // As a stick pulled while mounted: gone at once, its mount folder left behind, empty.
+    bool pull()
+    {
+        if (!m_mounted || QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()}) != 0)
+            return false;
+        m_mounted = false;
+        return true;
+    }
+
     // Writes a filler file until the disk takes no more.
     bool fill()
     {
