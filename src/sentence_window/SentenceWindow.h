@@ -228,9 +228,9 @@ private:
     void CatSectionPopupMenu_Open();
     void LockBevelButton_Open();
 
-    // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program, pupil
-    // fields), once the teacher has stopped typing in a number field, or (database or Du form
-    // changed) as a mark in the fields alone.
+    // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program), once
+    // the teacher has stopped typing in a number field, or (pupil fields, class, database or Du
+    // form changed) as a mark in the fields alone.
     enum class NumberSheet { Now, AfterTyping, MarkOnly };
     void lookUpNumber(NumberSheet when);
     void markNumberFields(const QString& problem);

@@ -47,9 +47,11 @@ void SentenceWindow::setClassPopUp(int classNo) {
     m_ui->ClassesPopupMenu->setCurrentIndex(classNo - 1);
 }
 
+// Every key re-forms the pupil's texts; nothing is announced while the name is typed, so no
+// window takes the keys that follow.
 void SentenceWindow::PrenameEditField_TextChange() {
     reformTransferField();
-    lookUpNumber(NumberSheet::Now);
+    lookUpNumber(NumberSheet::MarkOnly);
     FillCompleteStdSentence(formCompleteStdSentence());
 }
 
@@ -64,7 +66,7 @@ void SentenceWindow::SexPopupMenu_Open() {
 void SentenceWindow::SexPopupMenu_Change() {
     if (!startingUp()) {
         reformTransferField();
-        lookUpNumber(NumberSheet::Now);
+        lookUpNumber(NumberSheet::MarkOnly);
     }
     FillCompleteStdSentence(formCompleteStdSentence());
 }
@@ -81,4 +83,6 @@ void SentenceWindow::ClassesPopupMenu_Change() {
     if (startingUp() || index < 0)
         return;
     getContent(index + 1);
+    // The number entry now belongs to this class: a number it lacks is marked, not announced.
+    lookUpNumber(NumberSheet::MarkOnly);
 }
