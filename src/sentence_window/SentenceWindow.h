@@ -228,9 +228,9 @@ private:
     void CatSectionPopupMenu_Open();
     void LockBevelButton_Open();
 
-    // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program, pupil
-    // fields), once the teacher has stopped typing in a number field, or (database or Du form
-    // changed) as a mark in the fields alone.
+    // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program), once
+    // the teacher has stopped typing in a number field, or (pupil fields, class, database or Du
+    // form changed) as a mark in the fields alone.
     enum class NumberSheet { Now, AfterTyping, MarkOnly };
     void lookUpNumber(NumberSheet when);
     void markNumberFields(const QString& problem);
@@ -266,7 +266,24 @@ private:
     QString m_fieldFormed;            // the field's text as the program last put it there
     bool m_fieldHasTypedText = false; // typed text stands in front of collected sentences
     QString variantInCurrentForm(FieldSentence& sentence) const;
-    void reformTransferField();
+    // Whom the field's text stands for: the pupil (and form) it was formed or, changed by hand,
+    // kept for. Text changed by hand is asked about before it stands for anyone else.
+    struct FieldPupil
+    {
+        QString name;
+        QString sex;
+        bool useDu = false;
+        bool operator==(const FieldPupil&) const = default;
+    };
+    FieldPupil shownPupil() const;
+    FieldPupil m_fieldPupil;
+    // Ask: text changed by hand for another pupil is asked about now. Later: the teacher is still
+    // typing the first name; it is asked about once the field is left or the text transferred.
+    enum class HandEdited { Ask, Later };
+    void reformTransferField(HandEdited handEdited = HandEdited::Ask);
+    bool fieldWaitsForAnswer() const;
+    void askAboutFieldChangedByHand();
+    void prenameFieldLeft();
     // What the teacher chose in the lists, by text, while the class shown is loaded again.
     struct KeptChoices
     {

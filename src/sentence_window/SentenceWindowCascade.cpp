@@ -368,12 +368,17 @@ void SentenceWindow::updateSentenceFromList() {
         } else if (current != m_fieldFormed) {
             m_fieldHasTypedText = true; // typed by the teacher, kept in front of the collected ones
         }
+        // Collected onto formed text: it still stands for whom that text stood for. The teacher's
+        // own text stands for the pupil shown.
+        if (current.isEmpty() || m_fieldSentences.isEmpty())
+            m_fieldPupil = shownPupil();
         m_fieldSentences.append({m_shownBlock, row, variant, QStringLiteral(" ")});
         m_fieldFormed = current + QLatin1Char(' ') + formed;
     } else {
         m_fieldSentences = {{m_shownBlock, row, variant, QString()}};
         m_fieldHasTypedText = false;
         m_fieldFormed = formed;
+        m_fieldPupil = shownPupil();
     }
     fieldtext::set(m_ui->SentenceFromListField, m_fieldFormed);
 }
@@ -400,9 +405,33 @@ QString SentenceWindow::variantInCurrentForm(FieldSentence& sentence) const {
     return sentence.variant;
 }
 
+SentenceWindow::FieldPupil SentenceWindow::shownPupil() const
+{
+    return {getName(), getSex(), useDuSentences()};
+}
+
+// The field's text was changed by hand and stands for a pupil other than the one shown now.
+bool SentenceWindow::fieldWaitsForAnswer() const
+{
+    if (m_fieldSentences.isEmpty())
+        return false;
+    const QString current = fieldtext::get(m_ui->SentenceFromListField);
+    return !current.isEmpty() && (current != m_fieldFormed || m_fieldHasTypedText) && m_fieldPupil != shownPupil();
+}
+
+// The teacher has finished with the first name (left the field, or transfers): text changed by
+// hand for another pupil is asked about now, before anything hands it on.
+void SentenceWindow::askAboutFieldChangedByHand()
+{
+    if (fieldWaitsForAnswer())
+        reformTransferField(HandEdited::Ask);
+}
+
 // The first name, the sex or the Du form changed: the transfer field's sentences are formed again
-// for the pupil now shown. Text the teacher changed by hand is replaced only when the teacher says so.
-void SentenceWindow::reformTransferField() {
+// for the pupil now shown. Text the teacher changed by hand is replaced only when the teacher says
+// so; the question waits while the first name is being typed, and Return keeps the text.
+void SentenceWindow::reformTransferField(HandEdited handEdited)
+{
     if (m_fieldSentences.isEmpty())
         return; // nothing the program formed: the teacher's own text, or none
     const QString current = fieldtext::get(m_ui->SentenceFromListField);
@@ -414,14 +443,14 @@ void SentenceWindow::reformTransferField() {
         return;
     }
     if (current != m_fieldFormed || m_fieldHasTypedText) {
+        if (m_fieldPupil == shownPupil() || handEdited == HandEdited::Later)
+            return;
         const int answer = PlatformServices::current().messageDialog(
-            kTypedTransferTextMessage, kTypedTransferTextExplanation, QStringLiteral("Neu bilden"),
-            QStringLiteral("Behalten"), QString(), this);
-        if (answer != 1) {
-            // The text is the teacher's own from now on: it is not formed again.
-            m_fieldSentences.clear();
-            m_fieldFormed.clear();
-            m_fieldHasTypedText = false;
+            kTypedTransferTextMessage, kTypedTransferTextExplanation, QStringLiteral("Behalten"),
+            QStringLiteral("Neu bilden"), QString(), this);
+        if (answer != 0) {
+            // Kept for this pupil; the sentences stay, so the next pupil is asked about again.
+            m_fieldPupil = shownPupil();
             return;
         }
     }
@@ -433,6 +462,7 @@ void SentenceWindow::reformTransferField() {
         text += sentence.separator + formForPupil(variantInCurrentForm(sentence));
     m_fieldFormed = text;
     m_fieldHasTypedText = false;
+    m_fieldPupil = shownPupil();
     fieldtext::set(m_ui->SentenceFromListField, text);
 }
 

@@ -7,18 +7,50 @@
 #include "PreferencesClass.h"
 #include "ui_SentenceWindow.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <functional>
 
 namespace {
 bool startingUp() {
     App* app = App::instance();
     return app && app->pIsStartingUp;
 }
+
+// Tells when the teacher leaves the first-name field (Tab, a click elsewhere). The field's own
+// context menu and another window taking the keyboard are no leaving.
+class FieldLeftFilter final : public QObject
+{
+public:
+    FieldLeftFilter(QObject* parent, std::function<void()> left) : QObject(parent), m_left(std::move(left)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_left();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_left;
+};
+
+// How long a question waits for an open pop-up (the sex or class menu just clicked) to close.
+constexpr int kPopupRetryMs = 100;
 } // namespace
 
 void SentenceWindow::connectPupilFields() {
     connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this,
             &SentenceWindow::PrenameEditField_TextChange);
+    m_ui->PrenameEditField->installEventFilter(new FieldLeftFilter(m_ui->PrenameEditField, [this] {
+        // Asked once the focus change is done, so the control clicked gets its click first.
+        QTimer::singleShot(0, this, &SentenceWindow::prenameFieldLeft);
+    }));
     connect(m_ui->SexPopupMenu, &QComboBox::currentIndexChanged, this, &SentenceWindow::SexPopupMenu_Change);
     connect(m_ui->ClassesPopupMenu, &QComboBox::currentIndexChanged, this,
             &SentenceWindow::ClassesPopupMenu_Change);
@@ -47,10 +79,24 @@ void SentenceWindow::setClassPopUp(int classNo) {
     m_ui->ClassesPopupMenu->setCurrentIndex(classNo - 1);
 }
 
+// Every key re-forms the pupil's texts; nothing is asked or announced while the name is typed,
+// so no window takes the keys that follow.
 void SentenceWindow::PrenameEditField_TextChange() {
-    reformTransferField();
-    lookUpNumber(NumberSheet::Now);
+    reformTransferField(HandEdited::Later);
+    lookUpNumber(NumberSheet::MarkOnly);
     FillCompleteStdSentence(formCompleteStdSentence());
+}
+
+// The first name is done: text changed by hand for the pupil before is asked about now.
+void SentenceWindow::prenameFieldLeft()
+{
+    if (!isVisible() || !fieldWaitsForAnswer())
+        return; // a hidden window asks at the next transfer
+    if (QApplication::activePopupWidget()) {
+        QTimer::singleShot(kPopupRetryMs, this, &SentenceWindow::prenameFieldLeft);
+        return;
+    }
+    askAboutFieldChangedByHand();
 }
 
 void SentenceWindow::SexPopupMenu_Open() {
@@ -64,7 +110,7 @@ void SentenceWindow::SexPopupMenu_Open() {
 void SentenceWindow::SexPopupMenu_Change() {
     if (!startingUp()) {
         reformTransferField();
-        lookUpNumber(NumberSheet::Now);
+        lookUpNumber(NumberSheet::MarkOnly);
     }
     FillCompleteStdSentence(formCompleteStdSentence());
 }
@@ -81,4 +127,6 @@ void SentenceWindow::ClassesPopupMenu_Change() {
     if (startingUp() || index < 0)
         return;
     getContent(index + 1);
+    // The number entry now belongs to this class: a number it lacks is marked, not announced.
+    lookUpNumber(NumberSheet::MarkOnly);
 }

@@ -49,7 +49,9 @@ std::optional<QString> SentenceWindow::transferText() {
     App* app = App::instance();
     switch (m_ui->TabPanel1->currentIndex()) {
     case SatzlistePage:
-        // Formed when the row was picked; the teacher may have edited it since.
+        // Formed when the row was picked; the teacher may have edited it since. Text changed by
+        // hand for another pupil is asked about first: it never goes out silently for this one.
+        askAboutFieldChangedByHand();
         return m_ui->SentenceFromListField->toPlainText();
     case NummerneingabePage:
         return formForPupil(m_ui->SentenceEditField->toPlainText());

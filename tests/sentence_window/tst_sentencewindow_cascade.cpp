@@ -72,6 +72,10 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     void firstNameAndSexReform();
     void transferFieldFollowsThePupil_data();
     void transferFieldFollowsThePupil();
+    void textChangedByHandIsAskedAboutWhenTheNameIsDone_data();
+    void textChangedByHandIsAskedAboutWhenTheNameIsDone();
+    void keptTextIsAskedAboutAgainForAnotherPupil();
+    void ownTextWithCollectedRowIsNotAskedAbout();
     void classChangeReloadsEveryList();
     void storedClassIsClamped_data();
     void storedClassIsClamped();
@@ -88,6 +92,9 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
   private:
     SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Exposed); }
     void choose(KVListBox* list, const QString& text);
+    // Row 0 picked for Mia (w), then " Gut so." added to the transfer field by hand.
+    void fieldChangedByHandForMia();
+    int questionsAboutTextChangedByHand() const;
 
     int m_exitCode = -1;
 };
@@ -419,7 +426,7 @@ void SentenceWindowCascadeTest::transferFieldFollowsThePupil_data()
     QTest::addColumn<bool>("paragraph"); // a second row collected with Shift+click
     QTest::addColumn<bool>("otherBlock"); // another sub-category chosen afterwards: no row selected
     QTest::addColumn<QString>("byHand");  // "", "added", "emptied"
-    QTest::addColumn<int>("answer");      // to the question about text changed by hand
+    QTest::addColumn<int>("answer");      // to the question about text changed by hand: 0 "Neu bilden"
     QTest::addColumn<bool>("nameToo");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("questions");
@@ -429,14 +436,14 @@ void SentenceWindowCascadeTest::transferFieldFollowsThePupil_data()
         << true << true << "" << -1 << true << "Ben arbeitet gut mit. Er meldet sich oft." << 0;
     QTest::newRow("paragraph, sex alone")
         << true << false << "" << -1 << false << "Mia arbeitet gut mit. Er meldet sich oft." << 0;
-    QTest::newRow("added by hand, kept") << false << true << "added" << 0 << true << "Mia arbeitet gut mit. Gut so."
+    QTest::newRow("added by hand, kept") << false << true << "added" << 1 << true << "Mia arbeitet gut mit. Gut so."
                                          << 1;
     QTest::newRow("added by hand, question closed") << false << true << "added" << -1 << true
                                                     << "Mia arbeitet gut mit. Gut so." << 1;
     QTest::newRow("added by hand, formed again")
-        << false << true << "added" << 1 << true << "Ben arbeitet gut mit." << 1;
+        << false << true << "added" << 0 << true << "Ben arbeitet gut mit." << 1;
     QTest::newRow("typed before a collected row, formed again")
-        << true << true << "typed first" << 1 << true << "Er meldet sich oft." << 1;
+        << true << true << "typed first" << 0 << true << "Er meldet sich oft." << 1;
     QTest::newRow("emptied by hand") << false << true << "emptied" << -1 << true << "" << 0;
 }
 
@@ -479,10 +486,153 @@ void SentenceWindowCascadeTest::transferFieldFollowsThePupil()
     QCOMPARE(field->toPlainText(), expected);
     QCOMPARE(m_services->shown.size(), questions);
     if (questions > 0)
-        QCOMPARE(m_services->shown.first().captions, QStringList({"Neu bilden", "Behalten", ""}));
+        QCOMPARE(m_services->shown.first().captions, QStringList({"Behalten", "Neu bilden", ""}));
     // What "Übernehmen" hands on is what the field shows.
     control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
     QCOMPARE(m_window->GetTransferSentence(), expected);
+}
+
+void SentenceWindowCascadeTest::fieldChangedByHandForMia()
+{
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Mia"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    clickRow(control<KVListBox>("SentenceListBox"), 0);
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    QCOMPARE(field->toPlainText(), QStringLiteral("Mia arbeitet gut mit."));
+    field->setPlainText(field->toPlainText() + QStringLiteral(" Gut so."));
+    m_services->shown.clear();
+}
+
+int SentenceWindowCascadeTest::questionsAboutTextChangedByHand() const
+{
+    int n = 0;
+    for (const FakePlatformServices::Shown& shown : m_services->shown) {
+        if (shown.kind != QLatin1String("message") ||
+            shown.header != QStringLiteral("Der Text unter der Satzliste wurde von Hand geändert.") ||
+            shown.captions != QStringList({"Behalten", "Neu bilden", ""}))
+            return -1; // anything else, or the question with other buttons, fails the count
+        ++n;
+    }
+    return n;
+}
+
+// Typing the first name asks nothing, so every key reaches the field; the question about text
+// changed by hand comes once the teacher leaves the field or transfers, "Behalten" first.
+void SentenceWindowCascadeTest::textChangedByHandIsAskedAboutWhenTheNameIsDone_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("answer"); // 1 "Behalten", 0 "Neu bilden"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tab, kept") << "tab" << 1 << "Mia arbeitet gut mit. Gut so.";
+    QTest::newRow("tab, formed again") << "tab" << 0 << "Ben arbeitet gut mit.";
+    QTest::newRow("click into the text, kept") << "click" << 1 << "Mia arbeitet gut mit. Gut so.";
+    QTest::newRow("click into the text, formed again") << "click" << 0 << "Ben arbeitet gut mit.";
+    QTest::newRow("transfer, kept") << "transfer" << 1 << "Mia arbeitet gut mit. Gut so.";
+    QTest::newRow("transfer, formed again") << "transfer" << 0 << "Ben arbeitet gut mit.";
+}
+
+void SentenceWindowCascadeTest::textChangedByHandIsAskedAboutWhenTheNameIsDone()
+{
+    QFETCH(QString, end);
+    QFETCH(int, answer);
+    QFETCH(QString, expected);
+    QVERIFY(SentenceWindowTestBase::openWindow(Wait::Active));
+    fieldChangedByHandForMia();
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    prename->setFocus();
+    QTRY_VERIFY(prename->hasFocus());
+    prename->selectAll();
+    QTest::keyClicks(prename, QStringLiteral("Ben"));
+    QCoreApplication::processEvents();
+    QCOMPARE(prename->text(), QStringLiteral("Ben"));
+    QCOMPARE(questionsAboutTextChangedByHand(), 0);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Mia arbeitet gut mit. Gut so."));
+
+    m_services->messageAnswers.enqueue(answer);
+    m_bridge->calls.clear();
+    if (end == QLatin1String("tab"))
+        QTest::keyClick(prename, Qt::Key_Tab);
+    else if (end == QLatin1String("click"))
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // to go on with the text
+    else
+        QTest::mouseClick(control<QWidget>("TransferNumListButton"), Qt::LeftButton);
+    QTRY_COMPARE(questionsAboutTextChangedByHand(), 1);
+    QCOMPARE(field->toPlainText(), expected);
+    if (end == QLatin1String("transfer")) {
+        // What goes out is what the teacher decided on, not the text as it stood.
+        QCOMPARE(m_bridge->kinds(), QStringList({"paste"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+    QTest::qWait(50);
+    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+}
+
+// "Behalten" keeps the text for the pupil shown; once the pupil changes again it is asked about
+// again, so text formed for one pupil never goes out silently for another.
+void SentenceWindowCascadeTest::keptTextIsAskedAboutAgainForAnotherPupil()
+{
+    QVERIFY(SentenceWindowTestBase::openWindow(Wait::Active));
+    fieldChangedByHandForMia();
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    const QString kept = QStringLiteral("Mia arbeitet gut mit. Gut so.");
+    prename->setFocus();
+    QTRY_VERIFY(prename->hasFocus());
+    prename->selectAll();
+    QTest::keyClicks(prename, QStringLiteral("Ben"));
+    m_services->messageAnswers.enqueue(1);
+    QTest::keyClick(prename, Qt::Key_Tab);
+    QTRY_COMPARE(questionsAboutTextChangedByHand(), 1);
+
+    // Still Ben: leaving the field again or transferring asks nothing more.
+    prename->setFocus();
+    QTRY_VERIFY(prename->hasFocus());
+    QTest::keyClick(prename, Qt::Key_Tab);
+    QTest::qWait(50);
+    QCOMPARE(m_window->GetTransferSentence(), kept);
+    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+
+    // Another first name: asked again once the field is left, not on the key.
+    prename->setFocus();
+    QTRY_VERIFY(prename->hasFocus());
+    prename->end(false);
+    QTest::keyClicks(prename, QStringLiteral("a"));
+    QCoreApplication::processEvents();
+    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+    m_services->messageAnswers.enqueue(1);
+    QTest::keyClick(prename, Qt::Key_Tab);
+    QTRY_COMPARE(questionsAboutTextChangedByHand(), 2);
+    QCOMPARE(field->toPlainText(), kept);
+
+    // Another sex is another pupil too: asked at once, and "Neu bilden" forms the text for him.
+    m_services->messageAnswers.enqueue(0);
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(0);
+    QCOMPARE(questionsAboutTextChangedByHand(), 3);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Bena arbeitet gut mit."));
+    QCOMPARE(m_window->GetTransferSentence(), QStringLiteral("Bena arbeitet gut mit."));
+    QCOMPARE(questionsAboutTextChangedByHand(), 3);
+}
+
+// The teacher's own text with a row collected onto it stands for the pupil it was written for:
+// leaving the unchanged first name or transferring asks nothing.
+void SentenceWindowCascadeTest::ownTextWithCollectedRowIsNotAskedAbout()
+{
+    QVERIFY(SentenceWindowTestBase::openWindow(Wait::Active));
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    prename->setText(QStringLiteral("Mia"));
+    control<QPlainTextEdit>("SentenceFromListField")->setPlainText(QStringLiteral("Eigener Satz."));
+    QTest::mouseClick(sentences->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      sentences->visualItemRect(sentences->item(0)).center());
+    const QString collected = QStringLiteral("Eigener Satz. Mia arbeitet gut mit.");
+    QCOMPARE(control<QPlainTextEdit>("SentenceFromListField")->toPlainText(), collected);
+    prename->setFocus();
+    QTRY_VERIFY(prename->hasFocus());
+    QTest::keyClick(prename, Qt::Key_Tab);
+    QTest::qWait(50);
+    QCOMPARE(m_window->GetTransferSentence(), collected);
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
 }
 
 void SentenceWindowCascadeTest::classChangeReloadsEveryList() {

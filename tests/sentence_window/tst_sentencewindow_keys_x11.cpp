@@ -1,8 +1,10 @@
 // The sentence window's keys on a real X server with a window manager: while the "Bitte warten"
 // window is up no key or shortcut reaches the window below; afterwards the keyboard goes on
-// reaching the window and the control that had it.
+// reaching the window and the control that had it; and typing a first name raises no window
+// that would take the keys that follow.
 #include "Menu.h"
 #include "OrientingListBox.h"
+#include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "SentenceWindowTestSupport.h"
 #include "WaitMessagesWindow.h"
@@ -13,15 +15,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <xcb/xcb.h>
@@ -79,6 +90,74 @@ public:
 private:
     std::function<void()> m_run;
 };
+// Notes every dialog that comes up while it lives, by its texts. One left up longer than
+// closeAfterMs is closed, so a window that should not have come fails the test and never hangs it.
+class DialogWatch final : public QObject
+{
+public:
+    explicit DialogWatch(int closeAfterMs) : m_closeAfterMs(closeAfterMs)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
+        m_poll.start(20);
+    }
+
+    QStringList seen;
+    // Runs for each dialog as it comes up, inside the dialog's own event loop.
+    std::function<void(QDialog*)> onShown;
+
+    // The dialog up now, if any.
+    QDialog* showing() const
+    {
+        for (const Up& up : m_up)
+            if (up.dialog && up.dialog->isVisible())
+                return up.dialog;
+        return nullptr;
+    }
+
+private:
+    struct Up
+    {
+        QPointer<QDialog> dialog;
+        QElapsedTimer since;
+    };
+
+    void look()
+    {
+        QList<Up> up;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const auto known =
+                std::find_if(m_up.cbegin(), m_up.cend(), [dialog](const Up& u) { return u.dialog == dialog; });
+            if (known != m_up.cend()) {
+                up << *known;
+                continue;
+            }
+            QStringList texts;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            seen << texts.join(u' ');
+            up << Up{dialog, {}};
+            up.last().since.start();
+            if (onShown) {
+                m_up = up;
+                onShown(dialog);
+            }
+        }
+        m_up = up;
+        for (const Up& u : std::as_const(m_up))
+            if (u.dialog && u.since.elapsed() > m_closeAfterMs)
+                u.dialog->reject();
+    }
+
+    int m_closeAfterMs;
+    QTimer m_poll;
+    QList<Up> m_up;
+};
+
+const QString kTextChangedByHand = QStringLiteral("Der Text unter der Satzliste wurde von Hand geändert.");
 } // namespace
 
 class SentenceWindowKeysX11Test : public SentenceWindowTestBase
@@ -91,6 +170,8 @@ private slots:
     void keysReachTableAfterItsBuild();
     void focusReturnsToItsControlAfterWaitWindow();
     void shortcutsWaitForTheTable();
+    void typedNameKeepsEveryKey_data();
+    void typedNameKeepsEveryKey();
 
 private:
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
@@ -122,6 +203,8 @@ void SentenceWindowKeysX11Test::initTestCase()
     QVERIFY(in.InsertDBRec("Arbeitsverhalten", "Sorgfalt", "Heftführung", 4, 1, 4, 4, "h4", ""));
     QVERIFY(in.InsertDBRec("Sozialverhalten", "Pünktlichkeit", "Anwesenheit", 1, 1, 4, 5, "p1", ""));
     QVERIFY(in.InsertDBRec("Sozialverhalten", "Pünktlichkeit", "Anwesenheit", 2, 1, 4, 6, "p2", ""));
+    // A block of the upper classes only: its number is wrong once the class goes back to 3.
+    QVERIFY(in.InsertDBRec("Lesen", "Vorlesen", "Betonung", 1, 5, 8, 90, "s1", ""));
     // Rows enough that the build lets events run while the wait window is up, as with the sample.
     for (int i = 1; i <= 40; ++i)
         QVERIFY(in.InsertDBRec("Weitere", QStringLiteral("K%1").arg(i), QStringLiteral("U%1").arg(i), 1, 1, 4, 10 + i,
@@ -275,6 +358,74 @@ void SentenceWindowKeysX11Test::shortcutsWaitForTheTable()
         m_input->key(chord.key, chord.modifiers);
         QTRY_COMPARE_WITH_TIMEOUT(fired.value(QString::fromLatin1(chord.item)), 1, 3000);
     }
+}
+
+// With a number the class lacks in the number entry and text changed by hand in the transfer
+// field, "Mia" typed into the first name stays "Mia": no window comes up on a key. Leaving the
+// field brings the question about the text, and the key that confirms it keeps the text.
+void SentenceWindowKeysX11Test::typedNameKeepsEveryKey_data()
+{
+    QTest::addColumn<QByteArray>("confirm");
+    QTest::newRow("Return") << QByteArray("Return");
+    QTest::newRow("space") << QByteArray("space");
+}
+
+void SentenceWindowKeysX11Test::typedNameKeepsEveryKey()
+{
+    QFETCH(QByteArray, confirm);
+    // The program's own message windows, as the teacher gets them.
+    PlatformServices::setCurrent(nullptr);
+    const auto fakeBack = qScopeGuard([this] { PlatformServices::setCurrent(m_services.get()); });
+    DialogWatch watch(2000);
+
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* catNo = control<QLineEdit>("CatNoEditField");
+    prename()->clear();
+    catNo->clear();
+    clickRow(control<QListWidget>("SentenceListBox"), 0);
+    QCOMPARE(field->toPlainText(), QStringLiteral("m1"));
+    field->setPlainText(QStringLiteral("m1 von Hand."));
+    classes->setCurrentIndex(4);
+    catNo->setText(QStringLiteral("90"));
+    control<QLineEdit>("SubNoEditField")->setText(QStringLiteral("1"));
+    QCOMPARE(control<QPlainTextEdit>("SentenceEditField")->toPlainText(), QStringLiteral("s1"));
+    classes->setCurrentIndex(2);
+    QTest::qWait(100);
+    QCOMPARE(watch.seen, QStringList());
+
+    m_input->click(centreOf(prename(), prename()->rect()));
+    QTRY_VERIFY(prename()->hasFocus());
+    m_input->key("M");
+    m_input->key("i");
+    m_input->key("a");
+    QTRY_COMPARE_WITH_TIMEOUT(prename()->text(), QStringLiteral("Mia"), 3000);
+    QTest::qWait(300);
+    QCOMPARE(watch.seen, QStringList());
+    QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
+    QVERIFY(catNo->toolTip().contains(QStringLiteral("nicht vorhanden")));
+
+    // The question runs its own event loop: it is answered from there, as soon as it has the keyboard.
+    QString asked;
+    bool hadKeyboard = false;
+    watch.onShown = [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        hadKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000);
+        m_input->key(confirm.constData());
+    };
+    m_input->key("Tab");
+    QTRY_COMPARE_WITH_TIMEOUT(asked, kTextChangedByHand, 3000);
+    QVERIFY(hadKeyboard);
+    QTRY_VERIFY_WITH_TIMEOUT(!watch.showing(), 3000);
+    QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
+    QTest::qWait(100);
+    QCOMPARE(watch.seen.size(), 1); // the question alone: the number is marked, not announced
+    classes->setCurrentIndex(2);
+    catNo->clear();
 }
 
 int main(int argc, char** argv)

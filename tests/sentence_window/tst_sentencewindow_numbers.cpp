@@ -58,6 +58,8 @@ class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     void sheetWhenTypingEnds();
     void sheetOncePerNumber();
     void pupilFieldsReformTheNumber();
+    void numberMadeInvalidElsewhereIsMarked_data();
+    void numberMadeInvalidElsewhereIsMarked();
     void typedLengthIsLimited();
     void littleArrows_data();
     void littleArrows();
@@ -308,6 +310,53 @@ void SentenceWindowNumbersTest::pupilFieldsReformTheNumber() {
     control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Jens"));
     QCOMPARE(sentence(), QStringLiteral("Jens liest gut."));
     QVERIFY(messages().isEmpty());
+}
+
+// A number the class no longer has (the class changed) is marked in its fields; the first name
+// typed or the sex chosen next brings no sheet that would take the following keys. The sheet is
+// the number entry's own: it comes when the teacher types a number again.
+void SentenceWindowNumbersTest::numberMadeInvalidElsewhereIsMarked_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("first name typed") << "name";
+    QTest::newRow("sex chosen") << "sex";
+}
+
+void SentenceWindowNumbersTest::numberMadeInvalidElsewhereIsMarked()
+{
+    QFETCH(QString, next);
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    classes->setCurrentIndex(4); // class 5 has block 7
+    catNo()->setText(QStringLiteral("7"));
+    subNo()->setText(QStringLiteral("1"));
+    QCOMPARE(sentence(), QStringLiteral("sieben"));
+    QVERIFY(catNo()->toolTip().isEmpty());
+
+    classes->setCurrentIndex(2); // class 3 has none
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    if (next == QLatin1String("name")) {
+        prename->setFocus();
+        QTest::keyClicks(prename, "Mia");
+        QCOMPARE(prename->text(), QStringLiteral("Mia"));
+    } else {
+        control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    }
+    QTest::qWait(50);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(sentence(), QString());
+    for (QLineEdit* field : {catNo(), subNo()}) {
+        QCOMPARE(field->toolTip(), kInvalid + QLatin1Char(' ') + kNoSuch);
+        QVERIFY(field->palette().color(QPalette::Base) != prename->palette().color(QPalette::Base));
+    }
+
+    // Typed again into the number entry, the number speaks for itself.
+    catNo()->setFocus();
+    catNo()->end(false);
+    QTest::keyClick(catNo(), Qt::Key_Backspace);
+    QTest::keyClick(catNo(), Qt::Key_7);
+    QTest::keyClick(catNo(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(messages(), QStringList({kNoSuch}));
 }
 
 void SentenceWindowNumbersTest::typedLengthIsLimited() {
