@@ -3,7 +3,6 @@
 #include "CustomListboxCell.h"
 #include "ExtendedEditField.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
@@ -11,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -88,17 +89,10 @@ public:
     {
         if (!m_list->mayEdit(m_list->rowOf(index), index.column()))
             return nullptr;
-        // Our edit field: it leaves Ctrl+U to the menu bar like every other field.
+        // Our edit field: it leaves Ctrl+U to the menu bar like every other field. It keeps the
+        // list's palette, so its selected text shows in the standard highlight.
         auto* editor = new ExtendedEditField(parent);
         editor->setFrame(false);
-        // The list hides its own highlight; the editor's selected text must still show.
-        QPalette palette = editor->palette();
-        const QPalette standard = QApplication::palette();
-        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Highlight, standard.color(group, QPalette::Highlight));
-            palette.setColor(group, QPalette::HighlightedText, standard.color(group, QPalette::HighlightedText));
-        }
-        editor->setPalette(palette);
         return editor;
     }
 
@@ -154,12 +148,6 @@ CustomCellListbox::CustomCellListbox(QWidget* parent) : QTreeWidget(parent)
     // Rows are dragged out one at a time (startDrag); nothing is dropped in.
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
-    // The list paints its selection itself; the style's highlight shows nowhere, not even beside
-    // the indented rows.
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::Highlight, Qt::transparent);
-    setPalette(pal);
     // Rows below a closed folder go with their cell objects, so hidden rows are never selected
     // or handled; opening the folder builds them afresh.
     connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* row) { qDeleteAll(row->takeChildren()); });
@@ -304,6 +292,24 @@ void CustomCellListbox::drawRow(QPainter* painter, const QStyleOptionViewItem& o
         painter->fillRect(rowRect, QColor(240, 240, 240));
     }
     QTreeWidget::drawRow(painter, option, index);
+}
+
+// The style keeps the pixmaps it paints under the palette's key for the whole run, and every
+// palette changed on its own (a list's, a row option's) gets a key of its own: one shared rows'
+// palette per list palette, so a closed window leaves no pixmaps behind and painting adds none.
+void CustomCellListbox::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QTreeWidget::initViewItemOption(option);
+    static std::optional<QPalette> source;
+    static QPalette rows;
+    if (!source || option->palette != *source) {
+        source = option->palette;
+        rows = *source;
+        // The style's highlight shows nowhere, not even beside the indented rows.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            rows.setColor(group, QPalette::Highlight, Qt::transparent);
+    }
+    option->palette = rows;
 }
 
 void CustomCellListbox::changeEvent(QEvent* event)

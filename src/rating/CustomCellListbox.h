@@ -75,6 +75,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The rows' options carry a palette without the style's highlight: the list paints its
+    // selection itself.
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
     // Presses, releases and double clicks on a cell object are the cell's, never the selection's.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -87,7 +90,7 @@ private:
     bool takeCellPress(QMouseEvent* event);
     EditPolicy m_editPolicy;
     QList<int> m_percents;
-    QPersistentModelIndex m_cellPress; // a press on a cell object, waiting for its release
+    QPersistentModelIndex m_cellPress;  // a press on a cell object, waiting for its release
     QPersistentModelIndex m_pressIndex; // the row a drag would start from
     RowDragHandler m_rowDragHandler;
     DragStarter m_dragStarter;

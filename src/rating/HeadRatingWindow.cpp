@@ -9,6 +9,7 @@
 #include "PreferencesClass.h"
 #include "Schueler.h"
 #include "SentenceStore.h"
+#include "WindowPlacement.h"
 #include "ui_HeadRatingWindow.h"
 
 #include <QAction>
@@ -46,10 +47,13 @@ void HeadRatingWindow::CreateControls()
     // A document window: close and minimise, no zoom.
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    m_scale = FormScale::forDesktop();
+    // Laid out at its physical size, or as large as the screen holds it below the menu bar: a
+    // window cut by the screen's edge would hide the controls that do not follow the right edge.
+    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+    const QSize room = WindowPlacement::room(this);
+    m_scale = FormScale::forWidget(this).fittedTo(kDesignedSize, room.isEmpty() ? room : room - QSize(0, menuHeight));
     m_scale.applyFormFonts(m_ui->centralwidget);
     m_scale.scaleChildren(m_ui->centralwidget);
-    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     const QSize central(m_scale.scaled(kDesignedSize.width()), m_scale.scaled(kDesignedSize.height()));
     m_ui->centralwidget->resize(central);
     resize(central.width(), central.height() + menuHeight);

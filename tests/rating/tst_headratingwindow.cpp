@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <malloc.h>
 
 namespace {
 // K: sub-categories s (criteria 1 changeable, 2 not) and t (3); L: u (4).
@@ -42,6 +43,15 @@ QByteArray documentWithDigits(const QString& digits)
            "</Vorname><Name>Berg</Name><Geschlecht>1</Geschlecht><Kopfnoten>" +
            digits.toUtf8() + "</Kopfnoten></KorvenalKopfnoten>\n";
 }
+
+// Bytes the program holds on the heap now.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+// Growth that is no leak: caches settling, a list's buffers (a window kept ~130 kB).
+constexpr qint64 kFlat = 1024 * 1024;
 
 // The "Kopfnoten" text of a document file.
 QString savedDigits(const QString& path)
@@ -867,6 +877,50 @@ private slots:
         QVERIFY(m_window->saveDocument());
         QCOMPARE(int(m_fake->shown.size()), shownBefore + 2);
         QCOMPARE(savedDigits(elsewhere), QStringLiteral("5434"));
+    }
+
+    // A closed window goes with all it made: a hundred pupils opened, shown and closed through the
+    // menu leave no widget behind and the memory flat (each closed window used to keep ~130 kB of
+    // the style's pixmaps); repainting an open window adds nothing either.
+    void closedWindowsLeaveNothingBehind()
+    {
+        startApp(windowFixture());
+        const auto openPaintClose = [this] {
+            if (!m_app->_kFileMenuSNew_Action())
+                return false;
+            m_window = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<HeadRatingWindow*>(w); window && window->isVisible())
+                    m_window = window;
+            if (!m_window)
+                return false;
+            openSub("K", "s");
+            m_window->grab(); // painted as on the screen
+            // "Schließen" closes the front window.
+            return m_app->_kFileMenuClose_Action() && closed();
+        };
+        // The first windows fill what all windows share (fonts, pictures).
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(openPaintClose());
+        const qsizetype widgets = QApplication::allWidgets().size();
+        const qint64 before = heapInUse();
+        for (int i = 0; i < 100; ++i)
+            QVERIFY2(openPaintClose(), qPrintable(QStringLiteral("window %1").arg(i)));
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+        const qint64 grown = heapInUse() - before;
+        QVERIFY2(grown < kFlat, qPrintable(QStringLiteral("100 windows kept %1 kB").arg(grown / 1024)));
+
+        newPupil();
+        openSub("K", "s");
+        select({row("K", "s", "1")});
+        m_window->grab();
+        const qint64 shown = heapInUse();
+        for (int i = 0; i < 100; ++i) {
+            select({row("K", "s", i % 2 ? "1" : "2")});
+            m_window->grab();
+        }
+        QVERIFY2(heapInUse() - shown < kFlat,
+                 qPrintable(QStringLiteral("100 paints kept %1 kB").arg((heapInUse() - shown) / 1024)));
     }
 
     void failedSaveKeepsTheWindowDirty()
