@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -86,6 +87,36 @@ QString writeAsNobody(const QString& path, const QByteArray& bytes)
                                                          : QStringLiteral("<child failed: %1>").arg(status);
 }
 
+// Another program opening the document meanwhile: its clean-up in a child process. Gives how many
+// files it removed, or -1.
+int removeLeftoversInAnotherProgram(const QString& document)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(std::min(SafeSave::removeLeftovers(document), 100));
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A save of bytes killed between its last write and its rename, in a child process.
+bool killSaveBeforeRename(const QString& path, const QByteArray& bytes)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SafeSave::setTestHooks({[](SafeSave::Step step, const QString&) {
+                                    if (step == SafeSave::Step::Written)
+                                        ::kill(::getpid(), SIGKILL);
+                                },
+                                false});
+        SafeSave::write(path, bytes);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 } // namespace
 
 class TestSafeSave : public QObject
@@ -97,6 +128,9 @@ private slots:
     void leftoversAreOnlyOurs_data();
     void leftoversAreOnlyOurs();
     void aRunningSaveIsNoLeftover();
+    void aCleanUpMeanwhileLeavesTheSaveAlone_data();
+    void aCleanUpMeanwhileLeavesTheSaveAlone();
+    void aNameNearTheLimitIsSavedAgain();
     void replaceKeepsModeAndLink_data();
     void replaceKeepsModeAndLink();
     void failureSaysWhyInGerman_data();
@@ -204,6 +238,76 @@ void TestSafeSave::aRunningSaveIsNoLeftover()
     ::close(fd);
     QCOMPARE(SafeSave::removeLeftovers(document), 1);
     QVERIFY(!QFile::exists(running));
+}
+
+void TestSafeSave::aCleanUpMeanwhileLeavesTheSaveAlone_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("namedFromTheStart");
+    QTest::newRow("as the file is made") << int(SafeSave::Step::Made) << false;
+    QTest::newRow("as the file is made, named at once") << int(SafeSave::Step::Made) << true;
+    QTest::newRow("before the rename") << int(SafeSave::Step::Written) << false;
+    QTest::newRow("before the rename, named at once") << int(SafeSave::Step::Written) << true;
+}
+
+// Another program opens the document at the worst moment of a save here: its clean-up must not
+// take the file this save writes, and the save ends as if nobody had been there.
+void TestSafeSave::aCleanUpMeanwhileLeavesTheSaveAlone()
+{
+    QFETCH(int, step);
+    QFETCH(bool, namedFromTheStart);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("Müller, Anna.kvk"));
+    writeFile(document, "<KorvenalKopfnoten/>");
+    int removed = -2;
+    SafeSave::setTestHooks({[&](SafeSave::Step reached, const QString&) {
+                                if (int(reached) == step && removed == -2)
+                                    removed = removeLeftoversInAnotherProgram(document);
+                            },
+                            namedFromTheStart});
+    QString why;
+    const bool saved = SafeSave::write(document, "<KorvenalKopfnoten>neu</KorvenalKopfnoten>", &why);
+    SafeSave::setTestHooks({});
+
+    QVERIFY2(saved, qPrintable(why));
+    QCOMPARE(fileBytes(document), QByteArray("<KorvenalKopfnoten>neu</KorvenalKopfnoten>"));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Müller, Anna.kvk")});
+    // Where the file system cannot make a file without a name, a clean-up may take the empty file
+    // before the save has locked it; the save then makes another.
+    const bool unlockedEmptyFile = step == int(SafeSave::Step::Made) && namedFromTheStart;
+    QCOMPARE(removed, unlockedEmptyFile ? 1 : 0);
+}
+
+// A name that fits the file system but leaves no room for the temporary name's ending.
+void TestSafeSave::aNameNearTheLimitIsSavedAgain()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 250 bytes; the umlaut lies across the place where a shorter temporary name would cut it.
+    const QString name = QString(240, QLatin1Char('a')) + QStringLiteral("übbbb.kvk");
+    QCOMPARE(QFile::encodeName(name).size(), 250);
+    const QString document = dir.filePath(name);
+    QString why;
+    QVERIFY2(SafeSave::write(document, "erste", &why), qPrintable(why));
+    QVERIFY2(SafeSave::write(document, "zweite", &why), qPrintable(why));
+    QCOMPARE(fileBytes(document), QByteArray("zweite"));
+    QCOMPARE(filesIn(dir.path()), QStringList{name});
+
+    // A killed save leaves its file beside the document; the clean-up finds it, and nothing like it.
+    QVERIFY(killSaveBeforeRename(document, "dritte"));
+    QStringList left = filesIn(dir.path());
+    left.removeOne(name);
+    QCOMPARE(left.size(), 1);
+    const QString leftover = left.constFirst();
+    const QStringList lookalikes{leftover.chopped(1), leftover.chopped(1) + QLatin1Char('-')};
+    for (const QString& lookalike : lookalikes)
+        writeFile(dir.filePath(lookalike), "Eigenes");
+    QCOMPARE(SafeSave::removeLeftovers(document), 1);
+    QVERIFY(!QFile::exists(dir.filePath(leftover)));
+    for (const QString& lookalike : lookalikes)
+        QVERIFY2(QFile::exists(dir.filePath(lookalike)), qPrintable(lookalike));
+    QCOMPARE(fileBytes(document), QByteArray("zweite"));
 }
 
 void TestSafeSave::replaceKeepsModeAndLink_data()
