@@ -1,5 +1,7 @@
 #include "SafeSave.h"
 
+#include "FileCause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,37 +49,9 @@ QString finalPath(const QString& path)
     return depth > 0 ? info.filePath() : path;
 }
 
-// What the system said, in the words a teacher can act on.
 QString causeText(int code)
 {
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("der Datenträger ist voll");
-    case EROFS:
-        return QStringLiteral("der Datenträger ist schreibgeschützt");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("keine Schreibrechte im Ordner der Datei");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("der Ordner ist nicht mehr vorhanden");
-    case ENODEV:
-    case ENXIO:
-    case ESTALE:
-    case ENOTCONN:
-        return QStringLiteral("der Datenträger ist nicht mehr verbunden");
-    case EIO:
-        return QStringLiteral("der Datenträger meldet einen Schreibfehler");
-    case EISDIR:
-        return QStringLiteral("unter diesem Namen gibt es einen Ordner");
-    case ENAMETOOLONG:
-        return QStringLiteral("der Dateiname ist zu lang");
-    case EFBIG:
-        return QStringLiteral("die Datei ist zu groß für den Datenträger");
-    default:
-        return QStringLiteral("unbekannter Fehler (Code %1)").arg(code);
-    }
+    return FileCause::text(code, FileCause::Access::Writing);
 }
 
 // A temporary file whose save is still running (in this or another program) is locked by it; one

@@ -74,4 +74,6 @@ private:
     // Device and inode of the file when it was opened.
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
+    // The system's cause (German) when the file could not be opened; SQLite names none.
+    QString m_openCause;
 };

@@ -1,6 +1,7 @@
 // Files the program replaces and the files it reads by name: only regular files are read, a save
 // names its temporary file so that the clean-up removes nothing of the teacher's, and a failed
 // save says why in German.
+#include "AsNobody.h"
 #include "BlockingFifo.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -125,6 +126,8 @@ class TestSafeSave : public QObject
 private slots:
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void readFailureSaysWhyInGerman_data();
+    void readFailureSaysWhyInGerman();
     void leftoversAreOnlyOurs_data();
     void leftoversAreOnlyOurs();
     void aRunningSaveIsNoLeftover();
@@ -186,6 +189,53 @@ void TestSafeSave::onlyRegularFilesAreRead()
         QVERIFY(!why.isEmpty());
     if (fifo)
         QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
+}
+
+void TestSafeSave::readFailureSaysWhyInGerman_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("asNobody"); // root may read any file
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << "missing" << false << "die Datei ist nicht vorhanden";
+    QTest::newRow("dangling link") << "dangling link" << false << "die Datei ist nicht vorhanden";
+    QTest::newRow("folder now a file") << "folder now a file" << false << "der Ordner ist nicht mehr vorhanden";
+    QTest::newRow("no read rights") << "file 0600" << true << "keine Leserechte für die Datei oder ihren Ordner";
+    QTest::newRow("folder closed") << "folder 0644" << true << "keine Leserechte für die Datei oder ihren Ordner";
+}
+
+void TestSafeSave::readFailureSaysWhyInGerman()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, asNobody);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("Klasse 7b"));
+    QVERIFY(QDir().mkdir(folder));
+    QString path = QDir(folder).filePath(QStringLiteral("Anna.kvk"));
+    if (fault == "dangling link")
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("weg.kvk")), path));
+    if (fault.startsWith("file") || fault.startsWith("folder 0"))
+        writeFile(path, "<KorvenalKopfnoten/>");
+    if (fault == "file 0600")
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    if (fault == "folder 0644")
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0644), 0);
+    if (fault == "folder now a file") {
+        QVERIFY(QDir(folder).removeRecursively());
+        writeFile(folder, "kein Ordner");
+    }
+
+    const auto read = [path]() {
+        QFile file(path);
+        QString why;
+        return RegularFile::openForReading(file, &why) ? QStringLiteral("<gelesen>") : why;
+    };
+    const std::optional<QString> why = asNobody ? runAsNobody(read) : read();
+    if (!why)
+        QSKIP("the test cannot take another user's rights here");
+    QCOMPARE(*why, cause);
 }
 
 void TestSafeSave::leftoversAreOnlyOurs_data()
