@@ -304,6 +304,12 @@ bool SentenceDatabase::fileMoved() const
            inode != m_fileInode;
 }
 
+void SentenceDatabase::noteFailedStep(const QSqlQuery& query)
+{
+    if (query.lastError().type() != QSqlError::NoError)
+        m_error = query.lastError();
+}
+
 SentenceDatabase::Failure SentenceDatabase::failure() const
 {
     if (!Error())

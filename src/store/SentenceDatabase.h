@@ -52,6 +52,8 @@ public:
     // The cause in a sentence for the teacher (German); empty when nothing failed.
     QString failureText() const;
     static QString failureText(Failure failure, const QString& engineMessage = QString());
+    // A query that broke off while its rows were read: its error becomes the last operation's.
+    void noteFailedStep(const QSqlQuery& query);
     // The file at the path is not the one this connection opened.
     bool fileMoved() const;
 
