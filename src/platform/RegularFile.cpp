@@ -1,7 +1,8 @@
 #include "RegularFile.h"
 
+#include "FileCause.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +13,11 @@ namespace {
 QString notRegularText()
 {
     return QStringLiteral("keine gewöhnliche Datei");
+}
+
+QString readingCause(int code)
+{
+    return FileCause::text(code, FileCause::Access::Reading);
 }
 } // namespace
 
@@ -28,13 +34,17 @@ bool RegularFile::openForReading(QFile& file, QString* errorText)
             *errorText = reason;
         return false;
     };
+    const QByteArray name = QFile::encodeName(file.fileName());
     // Devices are not even opened: opening one can have effects of its own.
-    if (!isRegular(file.fileName()))
-        return fail(QFileInfo::exists(file.fileName()) ? notRegularText() : qt_error_string(ENOENT));
+    struct stat found = {};
+    if (name.isEmpty() || ::stat(name.constData(), &found) != 0)
+        return fail(readingCause(name.isEmpty() ? ENOENT : errno));
+    if (!S_ISREG(found.st_mode))
+        return fail(notRegularText());
     // Without waiting, in case the name was swapped for a FIFO since the check; the type decides again.
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(qt_error_string(errno));
+        return fail(readingCause(errno));
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -45,7 +55,13 @@ bool RegularFile::openForReading(QFile& file, QString* errorText)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(file.errorString());
+        return fail(readingCause(EIO));
     }
     return true;
+}
+
+QString RegularFile::readFailedText()
+{
+    // A read of a regular file fails only when the medium does.
+    return readingCause(EIO);
 }

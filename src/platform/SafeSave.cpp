@@ -1,11 +1,14 @@
 #include "SafeSave.h"
 
+#include "FileCause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +17,18 @@
 namespace {
 
 constexpr int kRandomLength = 6;
+
+SafeSave::TestHooks& testHooks()
+{
+    static SafeSave::TestHooks hooks;
+    return hooks;
+}
+
+void reach(SafeSave::Step step, const QByteArray& tempName)
+{
+    if (testHooks().atStep)
+        testHooks().atStep(step, QFile::decodeName(tempName));
+}
 
 QString randomLetters()
 {
@@ -34,37 +49,9 @@ QString finalPath(const QString& path)
     return depth > 0 ? info.filePath() : path;
 }
 
-// What the system said, in the words a teacher can act on.
 QString causeText(int code)
 {
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("der Datenträger ist voll");
-    case EROFS:
-        return QStringLiteral("der Datenträger ist schreibgeschützt");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("keine Schreibrechte im Ordner der Datei");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("der Ordner ist nicht mehr vorhanden");
-    case ENODEV:
-    case ENXIO:
-    case ESTALE:
-    case ENOTCONN:
-        return QStringLiteral("der Datenträger ist nicht mehr verbunden");
-    case EIO:
-        return QStringLiteral("der Datenträger meldet einen Schreibfehler");
-    case EISDIR:
-        return QStringLiteral("unter diesem Namen gibt es einen Ordner");
-    case ENAMETOOLONG:
-        return QStringLiteral("der Dateiname ist zu lang");
-    case EFBIG:
-        return QStringLiteral("die Datei ist zu groß für den Datenträger");
-    default:
-        return QStringLiteral("unbekannter Fehler (Code %1)").arg(code);
-    }
+    return FileCause::text(code, FileCause::Access::Writing);
 }
 
 // A temporary file whose save is still running (in this or another program) is locked by it; one
@@ -81,7 +68,75 @@ bool removeUnlessLocked(const QString& path)
     return removed;
 }
 
+// The longest name a file may have in this folder.
+int nameLimit(const QByteArray& folder)
+{
+    const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < NAME_MAX ? int(limit) : NAME_MAX;
+}
+
+// "<name>.kvsave-", where the letters follow. A name that leaves no room for it is cut short, on a
+// character's boundary, so that a document with a name near the limit can still be saved; the
+// clean-up cuts it the same way.
+QString temporaryPrefix(QString fileName, int limit)
+{
+    const qsizetype room = limit - QFile::encodeName(SafeSave::temporaryMarker()).size() - kRandomLength;
+    while (!fileName.isEmpty() && QFile::encodeName(fileName).size() > room)
+        fileName.chop(fileName.size() > 1 && fileName.back().isLowSurrogate() ? 2 : 1);
+    return fileName + SafeSave::temporaryMarker();
+}
+
+// A new temporary file named prefix plus random letters, opened for writing and locked: the
+// descriptor, or -1 with errno set.
+int makeLockedTemporary(const QByteArray& folder, const QString& prefix, mode_t mode, QByteArray* name)
+{
+    if (!testHooks().namedFromTheStart) {
+        // Made without a name and locked before it gets one: a clean-up never meets it unlocked.
+        const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            reach(SafeSave::Step::Made, {});
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                *name = QFile::encodeName(prefix + randomLetters());
+                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0)
+                    return fd;
+                if (errno != EEXIST)
+                    break;
+            }
+            ::close(fd);
+        }
+        // The file system has no such files, or /proc is missing: the named way, which also tells
+        // the cause should the folder refuse new files.
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = QFile::encodeName(prefix + randomLetters());
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        reach(SafeSave::Step::Made, *name);
+        // Until the lock, a clean-up may take the empty file: then the name is no longer ours and
+        // another is made.
+        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat made = {};
+        struct stat named = {};
+        if (!taken && ::fstat(fd, &made) == 0 && ::stat(name->constData(), &named) == 0 &&
+            made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
+
+void SafeSave::setTestHooks(TestHooks hooks)
+{
+    testHooks() = std::move(hooks);
+}
 
 QString SafeSave::temporaryMarker()
 {
@@ -109,23 +164,18 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
         return fail(errno == EACCES ? QStringLiteral("die Datei ist schreibgeschützt") : causeText(errno));
 
     // Our own name beside the file, so that the clean-up after a killed save removes nothing else.
+    const QFileInfo targetInfo(target);
+    const QByteArray folderName = QFile::encodeName(targetInfo.path());
+    const QString prefix =
+        QDir(targetInfo.path()).filePath(temporaryPrefix(targetInfo.fileName(), nameLimit(folderName)));
     QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        tempName = QFile::encodeName(target + temporaryMarker() + randomLetters());
-        // Private until the old file's permissions are copied over.
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return fail(causeText(errno));
-    }
+    // Private until the old file's permissions are copied over.
+    const int fd = makeLockedTemporary(folderName, prefix, exists ? 0600 : 0666, &tempName);
     if (fd < 0)
-        return fail(causeText(EEXIST));
-    // Held until the rename: another program's clean-up beside the same file leaves a live save alone.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
+        return fail(causeText(errno));
     const auto discard = [&](int code) {
-        if (fd >= 0)
-            ::close(fd);
         ::unlink(tempName.constData());
+        ::close(fd);
         return fail(causeText(code));
     };
 
@@ -145,12 +195,12 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
     // Every byte on the disk before the rename: a crash then leaves the old file or the new, whole.
     if (::fsync(fd) != 0)
         return discard(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0 && errno != EINTR)
-        return discard(errno);
+    reach(Step::Written, tempName);
+    // Still open, so still locked: a clean-up meanwhile leaves the file to its rename.
     if (::rename(tempName.constData(), targetName.constData()) != 0)
         return discard(errno);
+    // The bytes reached the disk with the fsync; closing has nothing left to report.
+    (void)::close(fd);
     return true;
 }
 
@@ -158,7 +208,7 @@ int SafeSave::removeLeftovers(const QString& path)
 {
     const QFileInfo target(path);
     const QDir dir = target.absoluteDir();
-    const QString prefix = target.fileName() + temporaryMarker();
+    const QString prefix = temporaryPrefix(target.fileName(), nameLimit(QFile::encodeName(dir.path())));
     int removed = 0;
     // Only the name, our marker and six letters or digits: anything else is someone's file.
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {

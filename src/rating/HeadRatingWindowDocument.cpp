@@ -51,12 +51,11 @@ void HeadRatingWindow::showLoadProblem()
                           QStringLiteral("Die Satzdatenbank enthält keine Kopfnotenkriterien.") + consequence,
                           QString());
     else
-        app->ShowOKDialog(QStringLiteral("Kopfnotenkriterien nicht lesbar"),
-                          QStringLiteral("Die Kopfnotenkriterien konnten nicht aus der Satzdatenbank gelesen werden "
-                                         "(%1).")
-                                  .arg(m_load.errorText) +
-                              consequence,
-                          QString());
+        app->ShowOKDialog(
+            QStringLiteral("Kopfnotenkriterien nicht lesbar"),
+            QStringLiteral("Die Kopfnotenkriterien konnten nicht aus der Satzdatenbank gelesen werden. ") +
+                m_load.errorText + consequence,
+            QString());
 }
 
 void HeadRatingWindow::setFile(const QString& path)

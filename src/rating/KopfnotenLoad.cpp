@@ -17,12 +17,13 @@ KopfnotenLoad KopfnotenLoad::load(SentenceDatabase* db, Schueler& s)
 {
     KopfnotenLoad result;
     if (!db || !db->isConnected()) {
-        result.errorText = QStringLiteral("Keine Satzdatenbank geöffnet");
+        result.errorText = QStringLiteral("Es ist keine Satzdatenbank geöffnet.");
         return result;
     }
     QSqlQuery q = db->SQLSelect(statement());
+    // The cause in the teacher's words, as every other read of the library gives it.
     if (!q.isActive()) {
-        result.errorText = db->ErrorMessage();
+        result.errorText = db->failureText();
         return result;
     }
 
@@ -60,7 +61,8 @@ KopfnotenLoad KopfnotenLoad::load(SentenceDatabase* db, Schueler& s)
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
         // A read that broke off is no complete table: documents would be read against the wrong rows.
-        result.errorText = q.lastError().text();
+        db->noteFailedStep(q);
+        result.errorText = db->failureText();
         return result;
     }
     result.status = criteria > 0 ? Status::Loaded : Status::NoCriteria;

@@ -141,7 +141,7 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
         return rejected(QStringLiteral("zu groß"));
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return rejected(file.errorString(), ReadResult::Status::Unreadable);
+        return rejected(RegularFile::readFailedText(), ReadResult::Status::Unreadable);
     ReadResult result = read(bytes, s);
     if (result.accepted()) {
         result.stamp = Stamp::of(bytes);

@@ -282,9 +282,10 @@ bool App::ImportSentencesFromTabDelimFile()
             *chosenOut = !path.isEmpty();
         if (path.isEmpty())
             return std::nullopt;
-        std::optional<QStringList> lines = SentenceImport::readLines(path);
+        QString why;
+        std::optional<QStringList> lines = SentenceImport::readLines(path, &why);
         if (!lines)
-            messageBox(SentenceImport::unreadableMessage(path));
+            messageBox(SentenceImport::unreadableMessage(path, why));
         return lines;
     };
 

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -22,6 +23,14 @@ bool fileIdentity(const QString& path, quint64* device, quint64* inode)
     *device = quint64(st.st_dev);
     *inode = quint64(st.st_ino);
     return true;
+}
+
+// Why the system refuses the file, asked directly: SQLite says only that it could not open it.
+QString openingCause(const QString& path)
+{
+    QFile file(path);
+    QString why;
+    return RegularFile::openForReading(file, &why) ? QString() : why;
 }
 
 QString nextConnectionName()
@@ -105,9 +114,11 @@ bool SentenceDatabase::Connect(bool readOnly)
     m_error = QSqlError();
     const QFileInfo info(m_path);
     m_fileDevice = m_fileInode = 0;
+    m_openCause.clear();
     if (!RegularFile::isRegular(m_path)) {
         m_error = QSqlError(QString(), QStringLiteral("unable to open database file"), QSqlError::ConnectionError,
                             QStringLiteral("14"));
+        m_openCause = openingCause(m_path);
         return false;
     }
     // SQLite takes a zero-byte file for an empty database; for us it is no sentence library.
@@ -126,6 +137,7 @@ bool SentenceDatabase::Connect(bool readOnly)
                                       : QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open()) {
             m_error = db.lastError();
+            m_openCause = openingCause(m_path);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             return false;
@@ -292,6 +304,12 @@ bool SentenceDatabase::fileMoved() const
            inode != m_fileInode;
 }
 
+void SentenceDatabase::noteFailedStep(const QSqlQuery& query)
+{
+    if (query.lastError().type() != QSqlError::NoError)
+        m_error = query.lastError();
+}
+
 SentenceDatabase::Failure SentenceDatabase::failure() const
 {
     if (!Error())
@@ -314,8 +332,13 @@ SentenceDatabase::Failure SentenceDatabase::failure() const
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         return Failure::Damaged;
-    case 14: // SQLITE_CANTOPEN
-        return QFileInfo::exists(m_path) ? Failure::CannotOpen : Failure::Gone;
+    case 14: { // SQLITE_CANTOPEN
+        // A file behind a folder that may not be entered is there, though it cannot be seen.
+        struct stat st = {};
+        const bool absent =
+            ::stat(QFile::encodeName(m_path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        return absent ? Failure::Gone : Failure::CannotOpen;
+    }
     case 10: // SQLITE_IOERR: the system refused a read or write of the file
         return Failure::InputOutput;
     default:
@@ -325,7 +348,10 @@ SentenceDatabase::Failure SentenceDatabase::failure() const
 
 QString SentenceDatabase::failureText() const
 {
-    return failureText(failure(), ErrorMessage() + QStringLiteral(" (%1)").arg(ErrorCode()));
+    const Failure cause = failure();
+    if (cause == Failure::CannotOpen && !m_openCause.isEmpty())
+        return QStringLiteral("Die Datei lässt sich nicht öffnen (%1).").arg(m_openCause);
+    return failureText(cause, ErrorMessage() + QStringLiteral(" (%1)").arg(ErrorCode()));
 }
 
 QString SentenceDatabase::failureText(Failure failure, const QString& engineMessage)

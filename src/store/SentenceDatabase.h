@@ -52,6 +52,8 @@ public:
     // The cause in a sentence for the teacher (German); empty when nothing failed.
     QString failureText() const;
     static QString failureText(Failure failure, const QString& engineMessage = QString());
+    // A query that broke off while its rows were read: its error becomes the last operation's.
+    void noteFailedStep(const QSqlQuery& query);
     // The file at the path is not the one this connection opened.
     bool fileMoved() const;
 
@@ -74,4 +76,6 @@ private:
     // Device and inode of the file when it was opened.
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
+    // The system's cause (German) when the file could not be opened; SQLite names none.
+    QString m_openCause;
 };

@@ -197,14 +197,17 @@ QStringList SentenceImport::splitLines(const QByteArray& macRomanBytes)
     return lines;
 }
 
-std::optional<QStringList> SentenceImport::readLines(const QString& path)
+std::optional<QStringList> SentenceImport::readLines(const QString& path, QString* why)
 {
     QFile file(path);
-    if (!RegularFile::openForReading(file))
+    if (!RegularFile::openForReading(file, why))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (why)
+            *why = RegularFile::readFailedText();
         return std::nullopt;
+    }
     return splitLines(bytes);
 }
 
@@ -221,7 +224,9 @@ QString SentenceImport::standardCompleteMessage(int lines)
         + QStringLiteral(" Zeilen importiert.");
 }
 
-QString SentenceImport::unreadableMessage(const QString& path)
+QString SentenceImport::unreadableMessage(const QString& path, const QString& why)
 {
-    return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
+    const QString file = QDir::toNativeSeparators(path);
+    return why.isEmpty() ? QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(file)
+                         : QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(file, why);
 }

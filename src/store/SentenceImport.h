@@ -32,14 +32,14 @@ public:
     int importKopfnoten(const QStringList& lines);
 
     // The lines of a Mac Roman file (CR, LF or CRLF line ends), empty lines left out;
-    // nothing when the file can't be read.
-    static std::optional<QStringList> readLines(const QString& path);
+    // nothing when the file can't be read, with the reason in why.
+    static std::optional<QStringList> readLines(const QString& path, QString* why = nullptr);
     static QStringList splitLines(const QByteArray& macRomanBytes);
     static QString decodeMacRoman(const QByteArray& bytes);
 
     static QString blocksCompleteMessage(const BlockCounts& counts);
     static QString standardCompleteMessage(int lines);
-    static QString unreadableMessage(const QString& path);
+    static QString unreadableMessage(const QString& path, const QString& why = QString());
 
 private:
     bool finishInsert(const QString& key);

@@ -1,6 +1,7 @@
 // Files the program replaces and the files it reads by name: only regular files are read, a save
 // names its temporary file so that the clean-up removes nothing of the teacher's, and a failed
 // save says why in German.
+#include "AsNobody.h"
 #include "BlockingFifo.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -86,6 +88,36 @@ QString writeAsNobody(const QString& path, const QByteArray& bytes)
                                                          : QStringLiteral("<child failed: %1>").arg(status);
 }
 
+// Another program opening the document meanwhile: its clean-up in a child process. Gives how many
+// files it removed, or -1.
+int removeLeftoversInAnotherProgram(const QString& document)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(std::min(SafeSave::removeLeftovers(document), 100));
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A save of bytes killed between its last write and its rename, in a child process.
+bool killSaveBeforeRename(const QString& path, const QByteArray& bytes)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SafeSave::setTestHooks({[](SafeSave::Step step, const QString&) {
+                                    if (step == SafeSave::Step::Written)
+                                        ::kill(::getpid(), SIGKILL);
+                                },
+                                false});
+        SafeSave::write(path, bytes);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 } // namespace
 
 class TestSafeSave : public QObject
@@ -94,9 +126,14 @@ class TestSafeSave : public QObject
 private slots:
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void readFailureSaysWhyInGerman_data();
+    void readFailureSaysWhyInGerman();
     void leftoversAreOnlyOurs_data();
     void leftoversAreOnlyOurs();
     void aRunningSaveIsNoLeftover();
+    void aCleanUpMeanwhileLeavesTheSaveAlone_data();
+    void aCleanUpMeanwhileLeavesTheSaveAlone();
+    void aNameNearTheLimitIsSavedAgain();
     void replaceKeepsModeAndLink_data();
     void replaceKeepsModeAndLink();
     void failureSaysWhyInGerman_data();
@@ -154,6 +191,53 @@ void TestSafeSave::onlyRegularFilesAreRead()
         QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
 }
 
+void TestSafeSave::readFailureSaysWhyInGerman_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("asNobody"); // root may read any file
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << "missing" << false << "die Datei ist nicht vorhanden";
+    QTest::newRow("dangling link") << "dangling link" << false << "die Datei ist nicht vorhanden";
+    QTest::newRow("folder now a file") << "folder now a file" << false << "der Ordner ist nicht mehr vorhanden";
+    QTest::newRow("no read rights") << "file 0600" << true << "keine Leserechte für die Datei oder ihren Ordner";
+    QTest::newRow("folder closed") << "folder 0644" << true << "keine Leserechte für die Datei oder ihren Ordner";
+}
+
+void TestSafeSave::readFailureSaysWhyInGerman()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, asNobody);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("Klasse 7b"));
+    QVERIFY(QDir().mkdir(folder));
+    QString path = QDir(folder).filePath(QStringLiteral("Anna.kvk"));
+    if (fault == "dangling link")
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("weg.kvk")), path));
+    if (fault.startsWith("file") || fault.startsWith("folder 0"))
+        writeFile(path, "<KorvenalKopfnoten/>");
+    if (fault == "file 0600")
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    if (fault == "folder 0644")
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0644), 0);
+    if (fault == "folder now a file") {
+        QVERIFY(QDir(folder).removeRecursively());
+        writeFile(folder, "kein Ordner");
+    }
+
+    const auto read = [path]() {
+        QFile file(path);
+        QString why;
+        return RegularFile::openForReading(file, &why) ? QStringLiteral("<gelesen>") : why;
+    };
+    const std::optional<QString> why = asNobody ? runAsNobody(read) : read();
+    if (!why)
+        QSKIP("the test cannot take another user's rights here");
+    QCOMPARE(*why, cause);
+}
+
 void TestSafeSave::leftoversAreOnlyOurs_data()
 {
     QTest::addColumn<QString>("name");
@@ -204,6 +288,76 @@ void TestSafeSave::aRunningSaveIsNoLeftover()
     ::close(fd);
     QCOMPARE(SafeSave::removeLeftovers(document), 1);
     QVERIFY(!QFile::exists(running));
+}
+
+void TestSafeSave::aCleanUpMeanwhileLeavesTheSaveAlone_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("namedFromTheStart");
+    QTest::newRow("as the file is made") << int(SafeSave::Step::Made) << false;
+    QTest::newRow("as the file is made, named at once") << int(SafeSave::Step::Made) << true;
+    QTest::newRow("before the rename") << int(SafeSave::Step::Written) << false;
+    QTest::newRow("before the rename, named at once") << int(SafeSave::Step::Written) << true;
+}
+
+// Another program opens the document at the worst moment of a save here: its clean-up must not
+// take the file this save writes, and the save ends as if nobody had been there.
+void TestSafeSave::aCleanUpMeanwhileLeavesTheSaveAlone()
+{
+    QFETCH(int, step);
+    QFETCH(bool, namedFromTheStart);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("Müller, Anna.kvk"));
+    writeFile(document, "<KorvenalKopfnoten/>");
+    int removed = -2;
+    SafeSave::setTestHooks({[&](SafeSave::Step reached, const QString&) {
+                                if (int(reached) == step && removed == -2)
+                                    removed = removeLeftoversInAnotherProgram(document);
+                            },
+                            namedFromTheStart});
+    QString why;
+    const bool saved = SafeSave::write(document, "<KorvenalKopfnoten>neu</KorvenalKopfnoten>", &why);
+    SafeSave::setTestHooks({});
+
+    QVERIFY2(saved, qPrintable(why));
+    QCOMPARE(fileBytes(document), QByteArray("<KorvenalKopfnoten>neu</KorvenalKopfnoten>"));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Müller, Anna.kvk")});
+    // Where the file system cannot make a file without a name, a clean-up may take the empty file
+    // before the save has locked it; the save then makes another.
+    const bool unlockedEmptyFile = step == int(SafeSave::Step::Made) && namedFromTheStart;
+    QCOMPARE(removed, unlockedEmptyFile ? 1 : 0);
+}
+
+// A name that fits the file system but leaves no room for the temporary name's ending.
+void TestSafeSave::aNameNearTheLimitIsSavedAgain()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 250 bytes; the umlaut lies across the place where a shorter temporary name would cut it.
+    const QString name = QString(240, QLatin1Char('a')) + QStringLiteral("übbbb.kvk");
+    QCOMPARE(QFile::encodeName(name).size(), 250);
+    const QString document = dir.filePath(name);
+    QString why;
+    QVERIFY2(SafeSave::write(document, "erste", &why), qPrintable(why));
+    QVERIFY2(SafeSave::write(document, "zweite", &why), qPrintable(why));
+    QCOMPARE(fileBytes(document), QByteArray("zweite"));
+    QCOMPARE(filesIn(dir.path()), QStringList{name});
+
+    // A killed save leaves its file beside the document; the clean-up finds it, and nothing like it.
+    QVERIFY(killSaveBeforeRename(document, "dritte"));
+    QStringList left = filesIn(dir.path());
+    left.removeOne(name);
+    QCOMPARE(left.size(), 1);
+    const QString leftover = left.constFirst();
+    const QStringList lookalikes{leftover.chopped(1), leftover.chopped(1) + QLatin1Char('-')};
+    for (const QString& lookalike : lookalikes)
+        writeFile(dir.filePath(lookalike), "Eigenes");
+    QCOMPARE(SafeSave::removeLeftovers(document), 1);
+    QVERIFY(!QFile::exists(dir.filePath(leftover)));
+    for (const QString& lookalike : lookalikes)
+        QVERIFY2(QFile::exists(dir.filePath(lookalike)), qPrintable(lookalike));
+    QCOMPARE(fileBytes(document), QByteArray("zweite"));
 }
 
 void TestSafeSave::replaceKeepsModeAndLink_data()

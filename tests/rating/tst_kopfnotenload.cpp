@@ -1,3 +1,4 @@
+#include "ForeignLock.h"
 #include "RatingFixture.h"
 
 #include <QDir>
@@ -93,6 +94,19 @@ private slots:
         const KopfnotenLoad result = KopfnotenLoad::load(db.get(), s);
         QCOMPARE(result.status, KopfnotenLoad::Status::Failed);
         QVERIFY(!result.errorText.isEmpty());
+        QCOMPARE(s.rowCount(), 0);
+    }
+
+    // Another program holding the library: the cause in the teacher's words, not the engine's.
+    void lockedLibraryIsSaidInGerman()
+    {
+        auto db = criterionDatabase(m_dir.filePath("locked.vqd"), namedFixture("nine rows"));
+        ForeignLock lock(m_dir.filePath("locked.vqd"));
+        QVERIFY(lock.isLocked());
+        Schueler s;
+        const KopfnotenLoad result = KopfnotenLoad::load(db.get(), s);
+        QCOMPARE(result.status, KopfnotenLoad::Status::Failed);
+        QCOMPARE(result.errorText, SentenceDatabase::failureText(SentenceDatabase::Failure::Busy));
         QCOMPARE(s.rowCount(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "AsNobody.h"
 #include "BlockingFifo.h"
 #include "PupilDocument.h"
 #include "RatingFixture.h"
@@ -6,6 +7,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 QList<double> criterionRatings(const Schueler& s)
@@ -323,6 +326,40 @@ private slots:
             QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
         QCOMPARE(result.status, PupilDocument::ReadResult::Status::Unreadable);
         QVERIFY(!result.errorText.isEmpty());
+    }
+
+    // The teacher is told why in German, not in the system's English words.
+    void unreadableSaysWhyInGerman_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing"
+                                 << "die Datei ist nicht vorhanden";
+        QTest::newRow("no read rights") << "no read rights"
+                                        << "keine Leserechte für die Datei oder ihren Ordner";
+    }
+    void unreadableSaysWhyInGerman()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString path = dir.filePath("Müller, Anna.kvk");
+        auto s = loadedRecord(m_dir, namedFixture("nine rows"));
+        if (fault == "no read rights") {
+            QVERIFY(PupilDocument::writeFile(*s, path));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        const auto read = [&]() {
+            const PupilDocument::ReadResult result = PupilDocument::readFile(path, *s);
+            return result.status == PupilDocument::ReadResult::Status::Unreadable ? result.errorText
+                                                                                  : QStringLiteral("<gelesen>");
+        };
+        // Root may read any file: the rights are those of an ordinary user.
+        const std::optional<QString> why = fault == "missing" ? read() : runAsNobody(read);
+        if (!why)
+            QSKIP("the test cannot take another user's rights here");
+        QCOMPARE(*why, cause);
     }
 
     void suggestedFileName_data()

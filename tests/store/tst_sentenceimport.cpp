@@ -1,3 +1,4 @@
+#include "AsNobody.h"
 #include "BlockingFifo.h"
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
@@ -10,6 +11,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Opening and creating the database file, the exact CREATE statements, the import core and
 // the sample library the build makes.
@@ -270,19 +273,29 @@ private slots:
         QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(" / ")));
     }
 
-    // No lines from what is not a readable file; a FIFO is refused, never waited on.
+    // No lines from what is not a readable file, and the teacher is told why in German; a FIFO
+    // is refused, never waited on.
     void unreadableFile_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing") << "missing";
-        QTest::newRow("folder") << "folder";
-        QTest::newRow("FIFO") << "fifo";
-        QTest::newRow("device") << "device";
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing"
+                                 << "die Datei ist nicht vorhanden";
+        QTest::newRow("folder") << "folder"
+                                << "keine gewöhnliche Datei";
+        QTest::newRow("FIFO") << "fifo"
+                              << "keine gewöhnliche Datei";
+        QTest::newRow("device") << "device"
+                                << "keine gewöhnliche Datei";
+        QTest::newRow("no read rights") << "no read rights"
+                                        << "keine Leserechte für die Datei oder ihren Ordner";
     }
     void unreadableFile()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, cause);
         QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QString path = dir.filePath("saetze.txt");
         std::unique_ptr<BlockingFifo> fifo;
         if (kind == "folder")
@@ -293,9 +306,56 @@ private slots:
         }
         if (kind == "device")
             QVERIFY(QFile::link("/dev/null", path));
-        QVERIFY(!SentenceImport::readLines(path));
+        if (kind == "no read rights") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Oberkategorie\tNote\r");
+            file.close();
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        const auto read = [&path]() {
+            QString why;
+            return SentenceImport::readLines(path, &why) ? QStringLiteral("<gelesen>") : why;
+        };
+        // Root may read any file: the rights are those of an ordinary user.
+        const std::optional<QString> why = kind == "no read rights" ? runAsNobody(read) : read();
+        if (!why)
+            QSKIP("the test cannot take another user's rights here");
+        QCOMPARE(*why, cause);
+        QCOMPARE(SentenceImport::unreadableMessage(path, *why),
+                 QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, cause));
         if (fifo)
             QVERIFY2(!fifo->wasWaitedOn(), "the FIFO was opened and waited on");
+    }
+
+    // A library the system will not let this user read is said to be so, in German: not called
+    // deleted when only its folder is closed.
+    void unreadableLibrarySaysWhy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no read rights") << "file 0600";
+        QTest::newRow("folder closed") << "folder 0644";
+    }
+    void unreadableLibrarySaysWhy()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath("Schule");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = QDir(folder).filePath("Formulierungshilfen.vqd");
+        QVERIFY(QFile::copy(QStringLiteral(KV_BINARY_DIR "/Formulierungshilfen.vqd"), path));
+        const bool fileClosed = fault == "file 0600";
+        QCOMPARE(::chmod(QFile::encodeName(fileClosed ? path : folder).constData(), fileClosed ? 0600 : 0644), 0);
+        const std::optional<QString> why = runAsNobody([&path]() {
+            SentenceDatabase db;
+            db.setDatabaseFile(path);
+            return db.Connect() ? QStringLiteral("<geöffnet>") : db.failureText();
+        });
+        if (!why)
+            QSKIP("the test cannot take another user's rights here");
+        QCOMPARE(*why, QStringLiteral("Die Datei lässt sich nicht öffnen (keine Leserechte für die Datei oder ihren "
+                                      "Ordner)."));
     }
 
     void bundledSampleLibrary()

@@ -45,9 +45,10 @@ int main(int argc, char* argv[])
         SentenceImport import(*db, report);
         int lines[3] = {0, 0, 0};
         for (int i = 0; i < 3; ++i) {
-            const std::optional<QStringList> content = SentenceImport::readLines(args.at(2 + i));
+            QString why;
+            const std::optional<QStringList> content = SentenceImport::readLines(args.at(2 + i), &why);
             if (!content) {
-                report(SentenceImport::unreadableMessage(args.at(2 + i)));
+                report(SentenceImport::unreadableMessage(args.at(2 + i), why));
                 continue;
             }
             if (i == 0)
