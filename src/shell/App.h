@@ -71,6 +71,8 @@ public:
     void Event_Deactivate();
     void Event_OpenDocument(const QString& file);
     void DoQuit();
+    // DoQuit for a quit signal: nobody may be there to answer, so a settings write that fails is only logged.
+    void quitOnSignal();
     void DoCloseWindow();
     void TestMutex();
     void CloseMutex();
@@ -142,10 +144,13 @@ public:
     void ShowOKSheetDialog(const QString& header, const QString& text, const QString& caption);
     int ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent);
+    // Reads the preferences file; a file that is there but cannot be read is told, and the defaults are used.
     std::unique_ptr<PreferencesClass> ReadPrefs();
     // Writes the preferences file; false with the reason in errorText when it could not be written
     // (the old file stays). Without a preferences folder there is nothing to write.
     bool SavePrefs(const PreferencesClass& prefs, QString* errorText = nullptr);
+    // The preferences file's path, for messages; empty when there is no preferences folder.
+    static QString preferencesFile();
     void ShowVTZhomepage();
     void Search4Updates();
 
@@ -244,6 +249,8 @@ private:
     void offerRecoveryCopies();
     void checkVisibleWindows();
     void closeDatabase();
+    // A settings write at quit that failed is told, unless nobody may be there to read it.
+    void tellSettingsNotSavedAtQuit();
     // Connects db to path and checks its tables; empty on success, else why not (German).
     QString connectLibrary(SentenceDatabase& db, const QString& path);
     void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
@@ -258,6 +265,9 @@ private:
     bool m_quitInProgress = false;
     bool m_hasQuit = false;
     bool m_closeEventDone = false;
+    bool m_quitOnSignal = false;
+    bool m_settingsSavedAtClose = true;
+    QString m_settingsFailureAtClose; // why the settings write at quit failed
     bool m_startupDone = false;
     bool m_quitWhenNoWindowVisible = false;
     bool m_visibilityCheckPending = false;

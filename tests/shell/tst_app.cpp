@@ -1,10 +1,12 @@
 // The application object: start-up order and the first launch, the quit path with windows that
 // cancel or agree, deactivation, and pupil documents handed over from outside.
 #include "App.h"
+#include "BlockingFifo.h"
 #include "FakePlatformServices.h"
 #include "FakeTargetBridge.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
+#include "QuitSignals.h"
 #include "RatingWindowLink.h"
 #include "SentenceDatabase.h"
 #include "SentenceSchema.h"
@@ -13,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
@@ -22,6 +25,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <sys/stat.h>
 
 namespace {
 // Records what happened, in order, across the fakes.
@@ -108,6 +115,9 @@ class TestApp : public QObject {
     void quitCancelledByWindow();
     void quitGoesAhead();
     void closingLastWindowQuits();
+    void failedSettingsWriteAtQuit_data();
+    void failedSettingsWriteAtQuit();
+    void settingsFileNotRegularAtStart();
     void closeWithoutWindowDoesNothing();
     void deactivation_data();
     void deactivation();
@@ -173,6 +183,8 @@ void TestApp::cleanup() {
         delete w.data();
     m_windows.clear();
     g_whileReading = {};
+    // A test may have put a plain file where the settings folder's parent belongs.
+    QFile::remove(m_home.filePath(QStringLiteral(".qttest")));
     App::setSentenceWindowAccessor({});
     App::setRatingWindowFactory({});
     m_app.reset();
@@ -389,6 +401,80 @@ void TestApp::closingLastWindowQuits() {
     QCOMPARE(m_exits, QList<int>{0});
     QVERIFY(!m_app->pSentenceDB->isConnected());
     QVERIFY(QFile::exists(prefsFile()));
+}
+
+void TestApp::failedSettingsWriteAtQuit_data() {
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("Beenden from the menu") << false;
+    QTest::newRow("SIGTERM") << true;
+}
+
+// The settings folder can't be made (its parent is a plain file): after "Beenden" the teacher reads
+// so before the program ends, naming the file; after a signal nobody may be there, so the log has it.
+void TestApp::failedSettingsWriteAtQuit() {
+    QFETCH(bool, bySignal);
+    startUp();
+    QVERIFY(QDir(m_home.filePath(QStringLiteral(".qttest"))).removeRecursively());
+    QFile blocker(m_home.filePath(QStringLiteral(".qttest")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qsizetype shownAtExit = -1;
+    m_app->setExitFunction([&](int code) {
+        m_exits.append(code);
+        shownAtExit = m_fake->shown.size();
+    });
+    const qsizetype shownBefore = m_fake->shown.size();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Einstellungen nicht gesichert in %1: der Ordner .* kann "
+                                                           "nicht angelegt werden$")
+                                                .arg(QRegularExpression::escape(prefsFile()))));
+
+    if (bySignal) {
+        QuitSignals::install(*m_app);
+        std::raise(SIGTERM);
+        QTRY_VERIFY(m_app->hasQuit());
+    } else {
+        Menu::instance().item("FileQuit")->trigger();
+    }
+
+    QCOMPARE(m_exits, QList<int>{0});
+    QVERIFY(!QFile::exists(prefsFile()));
+    if (bySignal) {
+        QCOMPARE(m_fake->shown.size(), shownBefore);
+        return;
+    }
+    QCOMPARE(m_fake->shown.size(), shownBefore + 1);
+    QCOMPARE(shownAtExit, shownBefore + 1);
+    const FakePlatformServices::Shown& told = m_fake->shown.constLast();
+    QCOMPARE(told.header, QStringLiteral("Einstellungen nicht gesichert!"));
+    QVERIFY2(told.text.contains(QStringLiteral("„%1“").arg(prefsFile())), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("kann nicht angelegt werden")), qPrintable(told.text));
+}
+
+// A FIFO in the settings file's place: the start says once that the file can't be read and goes on
+// with the defaults; "Beenden" can't replace it either and says so. The FIFO stays as it was.
+void TestApp::settingsFileNotRegularAtStart() {
+    BlockingFifo fifo(prefsFile());
+    QVERIFY(fifo.isMade());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kann nicht gelesen werden")));
+    startUp();
+    QVERIFY2(!fifo.wasWaitedOn(), "the start waited on the FIFO");
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 1);
+    QList<FakePlatformServices::Shown> told;
+    for (const FakePlatformServices::Shown& shown : std::as_const(m_fake->shown))
+        if (shown.header.startsWith(QStringLiteral("Einstellungen")))
+            told.append(shown);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].header, QStringLiteral("Einstellungen nicht gelesen!"));
+    QVERIFY2(told[0].text.contains(QStringLiteral("„%1“").arg(prefsFile())), qPrintable(told[0].text));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Einstellungen nicht gesichert in ")));
+    Menu::instance().item("FileQuit")->trigger();
+    QCOMPARE(m_exits, QList<int>{0});
+    QCOMPARE(m_fake->shown.constLast().header, QStringLiteral("Einstellungen nicht gesichert!"));
+    QVERIFY(m_fake->shown.constLast().text.contains(QStringLiteral("„%1“").arg(prefsFile())));
+    struct stat st = {};
+    QVERIFY(::lstat(QFile::encodeName(prefsFile()).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 void TestApp::closeWithoutWindowDoesNothing() {
