@@ -100,6 +100,17 @@ class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
         QMainWindow::showEvent(event);
     }
 };
+
+// A later start's hand-over, run beside this event loop the way another process would run it.
+SingleInstance::HandOver handOverFromAnotherStart(const QString& serverName, const QStringList& paths) {
+    std::future<SingleInstance::HandOver> result = std::async(std::launch::async, [serverName, paths] {
+        SingleInstance later(serverName);
+        return later.handOver(paths);
+    });
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return result.get();
+}
 } // namespace
 
 class TestApp : public QObject {
@@ -129,6 +140,8 @@ class TestApp : public QObject {
     void openDocumentComesToTheFront_data();
     void openDocumentComesToTheFront();
     void secondStartReachesTheOpenWindow();
+    void unansweredHandOverIsLeftAlone();
+    void secondStartToAStoppedProgram();
     void handedOverAgainWhileReading();
 
   private:
@@ -607,21 +620,42 @@ void TestApp::secondStartHandsOverPaths() {
     const QString name = m_work->filePath("test.socket");
     SingleInstance first(name);
     // Nobody is running yet: the first start keeps the paths.
-    QVERIFY(!first.handOver({"a.kvk"}));
+    QCOMPARE(first.handOver({"a.kvk"}), SingleInstance::HandOver::NoneRunning);
     QVERIFY(first.listen());
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    SingleInstance second(name);
-    QVERIFY(second.handOver({QStringLiteral("Schüler/Änne.kvk"), QStringLiteral("/abs/b.kvk")}));
+    QCOMPARE(handOverFromAnotherStart(name, {QStringLiteral("Schüler/Änne.kvk"), QStringLiteral("/abs/b.kvk")}),
+             SingleInstance::HandOver::Confirmed);
     QTRY_COMPARE(received.size(), 1);
     const QStringList paths = received.first().first().toStringList();
     QCOMPARE(paths, (QStringList{QDir::current().absoluteFilePath("Schüler/Änne.kvk"), "/abs/b.kvk"}));
 
     // A start without documents still reaches the running program.
-    SingleInstance third(name);
-    QVERIFY(third.handOver({}));
+    QCOMPARE(handOverFromAnotherStart(name, {}), SingleInstance::HandOver::Confirmed);
     QTRY_COMPARE(received.size(), 2);
     QVERIFY(received.last().first().toStringList().isEmpty());
+}
+
+// The running program does not get to its event loop while a later start waits (as when it is
+// stopped or hung): the start gives up after a few seconds, and the paths it gave up on are not
+// opened later behind the teacher's back. The next start is answered as ever.
+void TestApp::unansweredHandOverIsLeftAlone() {
+    const QString name = m_work->filePath("test.socket");
+    SingleInstance first(name);
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    QElapsedTimer waited;
+    waited.start();
+    SingleInstance second(name);
+    QCOMPARE(second.handOver({QStringLiteral("anna.kvk")}), SingleInstance::HandOver::NoAnswer);
+    QVERIFY2(waited.elapsed() < 10000, "the second start waited too long");
+
+    QTest::qWait(300);
+    QCOMPARE(received.size(), 0);
+    QCOMPARE(handOverFromAnotherStart(name, {QStringLiteral("ben.kvk")}), SingleInstance::HandOver::Confirmed);
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{QDir::current().absoluteFilePath("ben.kvk")});
 }
 
 // A document a window already shows is not opened a second time, under whatever name it comes:
@@ -692,8 +726,13 @@ void TestApp::secondStartReachesTheOpenWindow() {
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(m_work->path());
         second.start(KV_PROGRAM, {argument});
-        // A second start that found nobody would run on as a program of its own.
-        const bool ended = second.waitForFinished(20000);
+        // A second start that found nobody would run on as a program of its own. The running one
+        // answers from its event loop, so that runs meanwhile.
+        QElapsedTimer waited;
+        waited.start();
+        while (second.state() != QProcess::NotRunning && waited.elapsed() < 20000)
+            QTest::qWait(20);
+        const bool ended = second.state() == QProcess::NotRunning;
         if (!ended)
             second.kill();
         return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
@@ -705,6 +744,52 @@ void TestApp::secondStartReachesTheOpenWindow() {
     QVERIFY(secondStart(QUrl::fromLocalFile(m_work->filePath("ben.kvk")).toString()));
     QTRY_COMPARE(ratingWindowsMade(), 2);
     QCOMPARE(dynamic_cast<FakeRatingWindow*>(m_windows.last().data())->file, m_work->filePath("ben.kvk"));
+}
+
+// The running program is stopped (SIGSTOP): a second start of the real program waits only a few
+// seconds, then says in German that the document was not opened, and does not end as if it had been.
+void TestApp::secondStartToAStoppedProgram() {
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    QVERIFY(runtime.isValid() && home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("HOME", home.path());
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_STATE_HOME");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(m_work->path());
+    first.start(KV_PROGRAM, {});
+    QVERIFY(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("kvsatzpult.socket")), 20000);
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(m_work->path());
+    second.start(KV_PROGRAM, {QStringLiteral("anna.kvk")});
+    QVERIFY(second.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray told;
+    while (!told.contains("antwortet nicht") && second.state() != QProcess::NotRunning && waited.elapsed() < 15000) {
+        QTest::qWait(50);
+        told += second.readAllStandardError();
+    }
+    told += second.readAllStandardError();
+    QVERIFY2(told.contains("antwortet nicht"), told.constData());
+    QVERIFY2(told.contains(QStringLiteral("„%1“").arg(m_work->filePath("anna.kvk")).toUtf8()), told.constData());
+    // Its message waits for the teacher; it has not ended as a hand-over that worked does.
+    const bool endedAsHandedOver =
+        second.state() == QProcess::NotRunning && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    QVERIFY(!endedAsHandedOver);
+    second.kill();
+    second.waitForFinished(5000);
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 // A double click that reaches us twice: the second hand-over arrives while the first window is
