@@ -1,4 +1,6 @@
 #pragma once
+#include "SentenceStore.h"
+
 #include <QObject>
 #include <QList>
 #include <QPointer>
@@ -10,7 +12,6 @@
 class PreferencesClass;
 class VersionInfo;
 class SentenceDatabase;
-class SentenceStore;
 class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
@@ -203,10 +204,13 @@ public:
                                   const QString& subCategory, const QString& level, int classNo, bool useDu,
                                   bool numbered);
     QString GetSentences2CatNumber(int number, const QString& classText, bool useDu);
-    void PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text);
-    // Returns whether exactly one block was written.
-    bool PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
-                               const QString& level, int classNo, bool useDu, const QString& text);
+    // Both write a block only while it still holds loaded (what the list's read of it found,
+    // SentenceStore::lastBlockStored), so a save never undoes one made meanwhile elsewhere.
+    SentenceStore::BlockWrite PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
+                                                    const QByteArray& loaded, const QString& text);
+    SentenceStore::BlockWrite PutSentences2Category(const QString& superCategory, const QString& category,
+                                                    const QString& subCategory, const QString& level, int classNo,
+                                                    bool useDu, const QByteArray& loaded, const QString& text);
 
     QString KV_formSentence(const QString& sentence, bool firstAlternative, const QString& firstName);
     QString KV_getPart(const QString& span, bool firstAlternative);
@@ -223,11 +227,12 @@ public:
     QString GetKopfnotenMainCats();
     QString GetKopfnotenSubCats(const QString& mainCategory);
     QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu);
-    // Both answer whether the value was stored; a failure has been shown as "FEHLER".
-    bool PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                        double weight);
-    bool PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                     const QString& text);
+    // Both write only while the criterion row still holds loaded (what was read of it); a failure
+    // has been shown as "FEHLER", a change made meanwhile is left to the caller to tell.
+    SentenceStore::GroupHeadWrite PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
+                                                 const QString& sentenceGroup, double loaded, double weight);
+    SentenceStore::GroupHeadWrite PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
+                                              const QString& sentenceGroup, const QString& loaded, const QString& text);
 
     // ---- target application (AppTarget.cpp) ---------------------------------------------
     int TransferSentence(const QString& text);
