@@ -287,7 +287,8 @@ void App::DoQuit() {
         pAppIsQuitting = false; // a window cancelled: the teacher goes on working
 }
 
-void App::quitOnSignal() {
+void App::quitOnSignal()
+{
     m_quitOnSignal = true;
     DoQuit();
     // A window cancelled: a later quit may be the teacher's own.
@@ -329,7 +330,8 @@ bool App::quitApplication(int exitCode) {
     return true;
 }
 
-void App::tellSettingsNotSavedAtQuit() {
+void App::tellSettingsNotSavedAtQuit()
+{
     if (m_settingsSavedAtClose || m_quitOnSignal)
         return;
     // At the session's end the desktop may not wait for an answer: the log has it.

@@ -79,7 +79,8 @@ std::unique_ptr<PreferencesClass> App::ReadPrefs() {
     return std::move(loaded.prefs);
 }
 
-QString App::preferencesFile() {
+QString App::preferencesFile()
+{
     const QString folder = PreferencesFile::location();
     return folder.isEmpty() ? QString() : QDir(folder).filePath(PreferencesFile::currentFileName());
 }

@@ -11,7 +11,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-QString PreferencesFile::location() {
+QString PreferencesFile::location()
+{
     QString path;
     if (QStandardPaths::isTestModeEnabled()) {
         path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -27,7 +28,8 @@ QString PreferencesFile::location() {
     return path.isEmpty() ? QString() : QDir::cleanPath(path);
 }
 
-QString PreferencesFile::folder() {
+QString PreferencesFile::folder()
+{
     const QString path = location();
     if (path.isEmpty() || !QDir().mkpath(path))
         return {};

@@ -17,7 +17,8 @@ constexpr int kAnswerMs = 3000;
 constexpr char kConfirmation = 'k';
 
 // Whether the start at the other end still waits for our answer: one that gave up has closed its end.
-bool peerStillWaiting(QLocalSocket* socket) {
+bool peerStillWaiting(QLocalSocket* socket)
+{
     if (socket->state() != QLocalSocket::ConnectedState)
         return false;
     char byte = 0;
@@ -39,7 +40,8 @@ QString SingleInstance::defaultServerName() {
     return QStringLiteral("kvsatzpult-") + qEnvironmentVariable("USER", QStringLiteral("user"));
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths) {
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths)
+{
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kTimeoutMs))
@@ -65,7 +67,8 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths) {
     return answer == QByteArray(1, kConfirmation) ? HandOver::Confirmed : HandOver::NoAnswer;
 }
 
-QString SingleInstance::noAnswerText(const QStringList& paths) {
+QString SingleInstance::noAnswerText(const QStringList& paths)
+{
     QString text = QStringLiteral("Das bereits laufende KV Satzpult antwortet nicht.");
     QStringList names;
     for (const QString& path : paths)

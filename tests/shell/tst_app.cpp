@@ -102,7 +102,8 @@ class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
 };
 
 // A later start's hand-over, run beside this event loop the way another process would run it.
-SingleInstance::HandOver handOverFromAnotherStart(const QString& serverName, const QStringList& paths) {
+SingleInstance::HandOver handOverFromAnotherStart(const QString& serverName, const QStringList& paths)
+{
     std::future<SingleInstance::HandOver> result = std::async(std::launch::async, [serverName, paths] {
         SingleInstance later(serverName);
         return later.handOver(paths);
@@ -416,7 +417,8 @@ void TestApp::closingLastWindowQuits() {
     QVERIFY(QFile::exists(prefsFile()));
 }
 
-void TestApp::failedSettingsWriteAtQuit_data() {
+void TestApp::failedSettingsWriteAtQuit_data()
+{
     QTest::addColumn<bool>("bySignal");
     QTest::newRow("Beenden from the menu") << false;
     QTest::newRow("SIGTERM") << true;
@@ -424,7 +426,8 @@ void TestApp::failedSettingsWriteAtQuit_data() {
 
 // The settings folder can't be made (its parent is a plain file): after "Beenden" the teacher reads
 // so before the program ends, naming the file; after a signal nobody may be there, so the log has it.
-void TestApp::failedSettingsWriteAtQuit() {
+void TestApp::failedSettingsWriteAtQuit()
+{
     QFETCH(bool, bySignal);
     startUp();
     QVERIFY(QDir(m_home.filePath(QStringLiteral(".qttest"))).removeRecursively());
@@ -466,7 +469,8 @@ void TestApp::failedSettingsWriteAtQuit() {
 
 // A FIFO in the settings file's place: the start says once that the file can't be read and goes on
 // with the defaults; "Beenden" can't replace it either and says so. The FIFO stays as it was.
-void TestApp::settingsFileNotRegularAtStart() {
+void TestApp::settingsFileNotRegularAtStart()
+{
     BlockingFifo fifo(prefsFile());
     QVERIFY(fifo.isMade());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kann nicht gelesen werden")));
@@ -639,7 +643,8 @@ void TestApp::secondStartHandsOverPaths() {
 // The running program does not get to its event loop while a later start waits (as when it is
 // stopped or hung): the start gives up after a few seconds, and the paths it gave up on are not
 // opened later behind the teacher's back. The next start is answered as ever.
-void TestApp::unansweredHandOverIsLeftAlone() {
+void TestApp::unansweredHandOverIsLeftAlone()
+{
     const QString name = m_work->filePath("test.socket");
     SingleInstance first(name);
     QVERIFY(first.listen());
@@ -748,7 +753,8 @@ void TestApp::secondStartReachesTheOpenWindow() {
 
 // The running program is stopped (SIGSTOP): a second start of the real program waits only a few
 // seconds, then says in German that the document was not opened, and does not end as if it had been.
-void TestApp::secondStartToAStoppedProgram() {
+void TestApp::secondStartToAStoppedProgram()
+{
     QTemporaryDir runtime;
     QTemporaryDir home;
     QVERIFY(runtime.isValid() && home.isValid());

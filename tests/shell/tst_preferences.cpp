@@ -323,7 +323,8 @@ void TestPreferences::failedSaveKeepsOldFile() {
     QCOMPARE(fileBytes(path), kDefaultFile);
 }
 
-void TestPreferences::saveMakesTheFolder_data() {
+void TestPreferences::saveMakesTheFolder_data()
+{
     QTest::addColumn<QString>("folder"); // below the temporary folder; "datei" there is a plain file
     QTest::addColumn<bool>("saved");
     QTest::newRow("missing folders are made") << "neu/config" << true;
@@ -331,7 +332,8 @@ void TestPreferences::saveMakesTheFolder_data() {
 }
 
 // The folder is made by the save; when it can't be, the save fails and names the folder.
-void TestPreferences::saveMakesTheFolder() {
+void TestPreferences::saveMakesTheFolder()
+{
     QFETCH(QString, folder);
     QFETCH(bool, saved);
     QTemporaryDir dir;

@@ -281,7 +281,8 @@ private slots:
 
     void saveBlockOlderForm()
     {
-        QCOMPARE(m_store.GetSentences2Category("Schreiben : Rechtschreibung 2", 7, false, false), QStringLiteral("1.50"));
+        QCOMPARE(m_store.GetSentences2Category("Schreiben : Rechtschreibung 2", 7, false, false),
+                 QStringLiteral("1.50"));
         QCOMPARE(
             m_store.putSentencesIfUnchanged("Schreiben:Rechtschreibung 2", 7, false, m_store.lastBlockStored(), "neu"),
             SentenceStore::BlockWrite::Written);
