@@ -3,6 +3,7 @@
 #include "HeadRatingWindow.h"
 #include "KopfnotenFormLink.h"
 #include "Menu.h"
+#include "PlatformServices.h"
 #include "PrefsDialog.h"
 #include "PrintKopfnotenformularWindow.h"
 #include "PrintSentencesWindow.h"
@@ -42,16 +43,28 @@ int main(int argc, char* argv[]) {
     for (const QString& argument : QApplication::arguments().mid(1))
         documents.append(argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile()
                                                                      : argument);
-    SingleInstance singleInstance;
-    if (singleInstance.handOver(documents))
-        return 0;
-    singleInstance.listen();
-
     // Standard buttons and Qt's own dialogs speak German like the rest of the program.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    SingleInstance singleInstance;
+    switch (singleInstance.handOver(documents)) {
+    case SingleInstance::HandOver::Confirmed:
+        return 0;
+    case SingleInstance::HandOver::NoAnswer: {
+        // Not opened here: the stopped program may show the same pupil, and each window would overwrite
+        // the other's save.
+        const QString text = SingleInstance::noAnswerText(documents);
+        qWarning("%s", qUtf8Printable(text));
+        PlatformServices::current().okDialog(QStringLiteral("KV Satzpult antwortet nicht!"), text, QString(), false);
+        return 1;
+    }
+    case SingleInstance::HandOver::NoneRunning:
+        break;
+    }
+    singleInstance.listen();
 
     App app;
     Menu::instance();

@@ -240,7 +240,8 @@ void PrefsDialog::SaveButton_Action()
 
 void PrefsDialog::showSaveFailure(const QString& cause)
 {
-    QString text = QStringLiteral("Die Einstellungen konnten nicht gesichert werden");
+    QString text = QStringLiteral("Die Einstellungen konnten nicht in „%1“ gesichert werden")
+                       .arg(QDir::toNativeSeparators(App::preferencesFile()));
     if (!cause.isEmpty())
         text += QStringLiteral(" (%1)").arg(cause);
     text += QStringLiteral(". Das Fenster bleibt offen, damit nichts verloren geht: Mit „Sichern“ versuchen Sie es "

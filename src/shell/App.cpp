@@ -164,8 +164,8 @@ void App::offerRecoveryCopies() {
 }
 
 void App::Event_Close() {
-    if (pPrefs)
-        SavePrefs(*pPrefs);
+    m_settingsFailureAtClose.clear();
+    m_settingsSavedAtClose = !pPrefs || SavePrefs(*pPrefs, &m_settingsFailureAtClose);
 }
 
 void App::Event_EnableMenuItems() {
@@ -287,6 +287,14 @@ void App::DoQuit() {
         pAppIsQuitting = false; // a window cancelled: the teacher goes on working
 }
 
+void App::quitOnSignal()
+{
+    m_quitOnSignal = true;
+    DoQuit();
+    // A window cancelled: a later quit may be the teacher's own.
+    m_quitOnSignal = false;
+}
+
 bool App::quitApplication(int exitCode) {
     if (m_hasQuit)
         return true;
@@ -314,11 +322,27 @@ bool App::quitApplication(int exitCode) {
     if (!m_closeEventDone) {
         m_closeEventDone = true;
         Event_Close();
+        tellSettingsNotSavedAtQuit();
     }
     m_quitInProgress = false;
     if (m_exitFunction)
         m_exitFunction(exitCode);
     return true;
+}
+
+void App::tellSettingsNotSavedAtQuit()
+{
+    if (m_settingsSavedAtClose || m_quitOnSignal)
+        return;
+    // At the session's end the desktop may not wait for an answer: the log has it.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && gui->isSavingSession())
+        return;
+    QString text = QStringLiteral("Die Einstellungen konnten beim Beenden nicht in „%1“ gesichert werden")
+                       .arg(QDir::toNativeSeparators(preferencesFile()));
+    if (!m_settingsFailureAtClose.isEmpty())
+        text += QStringLiteral(" (%1)").arg(m_settingsFailureAtClose);
+    text += QStringLiteral(". Beim nächsten Start gelten die Einstellungen, die zuletzt gesichert wurden.");
+    ShowOKDialog(QStringLiteral("Einstellungen nicht gesichert!"), text, QString());
 }
 
 void App::closeDatabase() {

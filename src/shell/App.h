@@ -1,4 +1,6 @@
 #pragma once
+#include "SentenceStore.h"
+
 #include <QObject>
 #include <QList>
 #include <QPointer>
@@ -10,7 +12,6 @@
 class PreferencesClass;
 class VersionInfo;
 class SentenceDatabase;
-class SentenceStore;
 class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
@@ -71,6 +72,8 @@ public:
     void Event_Deactivate();
     void Event_OpenDocument(const QString& file);
     void DoQuit();
+    // DoQuit for a quit signal: nobody may be there to answer, so a settings write that fails is only logged.
+    void quitOnSignal();
     void DoCloseWindow();
     void TestMutex();
     void CloseMutex();
@@ -142,10 +145,13 @@ public:
     void ShowOKSheetDialog(const QString& header, const QString& text, const QString& caption);
     int ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent);
+    // Reads the preferences file; a file that is there but cannot be read is told, and the defaults are used.
     std::unique_ptr<PreferencesClass> ReadPrefs();
     // Writes the preferences file; false with the reason in errorText when it could not be written
     // (the old file stays). Without a preferences folder there is nothing to write.
     bool SavePrefs(const PreferencesClass& prefs, QString* errorText = nullptr);
+    // The preferences file's path, for messages; empty when there is no preferences folder.
+    static QString preferencesFile();
     void ShowVTZhomepage();
     void Search4Updates();
 
@@ -198,10 +204,13 @@ public:
                                   const QString& subCategory, const QString& level, int classNo, bool useDu,
                                   bool numbered);
     QString GetSentences2CatNumber(int number, const QString& classText, bool useDu);
-    void PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text);
-    // Returns whether exactly one block was written.
-    bool PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
-                               const QString& level, int classNo, bool useDu, const QString& text);
+    // Both write a block only while it still holds loaded (what the list's read of it found,
+    // SentenceStore::lastBlockStored), so a save never undoes one made meanwhile elsewhere.
+    SentenceStore::BlockWrite PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
+                                                    const QByteArray& loaded, const QString& text);
+    SentenceStore::BlockWrite PutSentences2Category(const QString& superCategory, const QString& category,
+                                                    const QString& subCategory, const QString& level, int classNo,
+                                                    bool useDu, const QByteArray& loaded, const QString& text);
 
     QString KV_formSentence(const QString& sentence, bool firstAlternative, const QString& firstName);
     QString KV_getPart(const QString& span, bool firstAlternative);
@@ -218,11 +227,12 @@ public:
     QString GetKopfnotenMainCats();
     QString GetKopfnotenSubCats(const QString& mainCategory);
     QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu);
-    // Both answer whether the value was stored; a failure has been shown as "FEHLER".
-    bool PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                        double weight);
-    bool PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                     const QString& text);
+    // Both write only while the criterion row still holds loaded (what was read of it); a failure
+    // has been shown as "FEHLER", a change made meanwhile is left to the caller to tell.
+    SentenceStore::GroupHeadWrite PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
+                                                 const QString& sentenceGroup, double loaded, double weight);
+    SentenceStore::GroupHeadWrite PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
+                                              const QString& sentenceGroup, const QString& loaded, const QString& text);
 
     // ---- target application (AppTarget.cpp) ---------------------------------------------
     int TransferSentence(const QString& text);
@@ -244,6 +254,8 @@ private:
     void offerRecoveryCopies();
     void checkVisibleWindows();
     void closeDatabase();
+    // A settings write at quit that failed is told, unless nobody may be there to read it.
+    void tellSettingsNotSavedAtQuit();
     // Connects db to path and checks its tables; empty on success, else why not (German).
     QString connectLibrary(SentenceDatabase& db, const QString& path);
     void showCannotOpen(const QString& path, const QString& why, bool chooserFollows);
@@ -258,6 +270,9 @@ private:
     bool m_quitInProgress = false;
     bool m_hasQuit = false;
     bool m_closeEventDone = false;
+    bool m_quitOnSignal = false;
+    bool m_settingsSavedAtClose = true;
+    QString m_settingsFailureAtClose; // why the settings write at quit failed
     bool m_startupDone = false;
     bool m_quitWhenNoWindowVisible = false;
     bool m_visibilityCheckPending = false;

@@ -12,6 +12,7 @@
 #include "WaitMessagesWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QtGlobal>
 
 namespace {
@@ -64,20 +65,36 @@ int App::ShowMessageDialog(const QString& message, const QString& explanation, c
 }
 
 std::unique_ptr<PreferencesClass> App::ReadPrefs() {
-    PreferencesFile::Loaded loaded = PreferencesFile::load(PreferencesFile::folder());
+    const QString folder = PreferencesFile::location();
+    // Made here so the first start can mark itself; a folder that cannot be made is told at the first save.
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    PreferencesFile::Loaded loaded = PreferencesFile::load(folder);
     pFirstLaunch = loaded.firstLaunch;
+    if (!loaded.problem.isEmpty()) {
+        qWarning("%s", qUtf8Printable(loaded.problem));
+        ShowOKDialog(QStringLiteral("Einstellungen nicht gelesen!"),
+                     loaded.problem + QStringLiteral(" Das Programm startet mit den Grundeinstellungen."), QString());
+    }
     return std::move(loaded.prefs);
 }
 
+QString App::preferencesFile()
+{
+    const QString folder = PreferencesFile::location();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(PreferencesFile::currentFileName());
+}
+
 bool App::SavePrefs(const PreferencesClass& prefs, QString* errorText) {
-    const QString folder = PreferencesFile::folder();
+    const QString folder = PreferencesFile::location();
     if (folder.isEmpty())
         return true;
     const VersionInfo running;
     QString error;
-    // The old file stays intact on failure; the settings window tells the teacher, the save at quit only the log.
+    // The old file stays intact on failure; whoever asked for the save tells the teacher.
     if (!PreferencesFile::save(folder, prefs, pVersionInfo ? *pVersionInfo : running, &error)) {
-        qWarning("Einstellungen nicht gesichert: %s", qUtf8Printable(error));
+        qWarning("Einstellungen nicht gesichert in %s: %s", qUtf8Printable(QDir::toNativeSeparators(preferencesFile())),
+                 qUtf8Printable(error));
         if (errorText)
             *errorText = error;
         return false;

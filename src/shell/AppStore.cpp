@@ -380,15 +380,17 @@ QString App::GetSentences2CatNumber(int number, const QString& classText, bool u
     return store().GetSentences2CatNumber(number, classText, useDu);
 }
 
-void App::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text)
+SentenceStore::BlockWrite App::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
+                                                     const QByteArray& loaded, const QString& text)
 {
-    store().PutSentences2Category(criterionAndLevel, classNo, useDu, text);
+    return store().putSentencesIfUnchanged(criterionAndLevel, classNo, useDu, loaded, text);
 }
 
-bool App::PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
-                                const QString& level, int classNo, bool useDu, const QString& text)
+SentenceStore::BlockWrite App::PutSentences2Category(const QString& superCategory, const QString& category,
+                                                     const QString& subCategory, const QString& level, int classNo,
+                                                     bool useDu, const QByteArray& loaded, const QString& text)
 {
-    return store().PutSentences2Category(superCategory, category, subCategory, level, classNo, useDu, text);
+    return store().putSentencesIfUnchanged(superCategory, category, subCategory, level, classNo, useDu, loaded, text);
 }
 
 QString App::KV_formSentence(const QString& sentence, bool firstAlternative, const QString& firstName)
@@ -452,20 +454,22 @@ QString App::getKopfnotenSentence(const QString& sentenceGroup, int rating, bool
     return store().getKopfnotenSentence(sentenceGroup, rating, isMale, useDu);
 }
 
-bool App::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                         double weight)
+SentenceStore::GroupHeadWrite App::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
+                                                  const QString& sentenceGroup, double loaded, double weight)
 {
-    const QString failure = store().PutGewicht2SGN(mainCategory, subCategory, sentenceGroup, weight);
-    if (!failure.isEmpty())
-        ShowMessageDialog(QStringLiteral("FEHLER"), failure, QStringLiteral("OK"), QString(), QString(), nullptr);
-    return failure.isEmpty();
+    const SentenceStore::GroupHeadWrite write =
+        store().putGewichtIfUnchanged(mainCategory, subCategory, sentenceGroup, loaded, weight);
+    if (!write.failure.isEmpty())
+        ShowMessageDialog(QStringLiteral("FEHLER"), write.failure, QStringLiteral("OK"), QString(), QString(), nullptr);
+    return write;
 }
 
-bool App::PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                      const QString& text)
+SentenceStore::GroupHeadWrite App::PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
+                                               const QString& sentenceGroup, const QString& loaded, const QString& text)
 {
-    const QString failure = store().PutSatz2SGN(mainCategory, subCategory, sentenceGroup, text);
-    if (!failure.isEmpty())
-        ShowMessageDialog(QStringLiteral("FEHLER"), failure, QStringLiteral("OK"), QString(), QString(), nullptr);
-    return failure.isEmpty();
+    const SentenceStore::GroupHeadWrite write =
+        store().putSatzIfUnchanged(mainCategory, subCategory, sentenceGroup, loaded, text);
+    if (!write.failure.isEmpty())
+        ShowMessageDialog(QStringLiteral("FEHLER"), write.failure, QStringLiteral("OK"), QString(), QString(), nullptr);
+    return write;
 }

@@ -11,7 +11,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-QString PreferencesFile::folder() {
+QString PreferencesFile::location()
+{
     QString path;
     if (QStandardPaths::isTestModeEnabled()) {
         path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -24,9 +25,15 @@ QString PreferencesFile::folder() {
         else if (!home.isEmpty())
             path = home + QStringLiteral("/.config");
     }
+    return path.isEmpty() ? QString() : QDir::cleanPath(path);
+}
+
+QString PreferencesFile::folder()
+{
+    const QString path = location();
     if (path.isEmpty() || !QDir().mkpath(path))
         return {};
-    return QDir::cleanPath(path);
+    return path;
 }
 
 PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
@@ -50,8 +57,12 @@ PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
     }
 
     QFile file(path);
-    if (!RegularFile::openForReading(file))
+    QString why;
+    if (!RegularFile::openForReading(file, &why)) {
+        result.problem = QStringLiteral("Die Einstellungsdatei „%1“ kann nicht gelesen werden (%2).")
+                             .arg(QDir::toNativeSeparators(path), why);
         return result;
+    }
     QTextStream in(&file);
     result.prefs->Read(in);
     return result;
@@ -73,6 +84,10 @@ bool PreferencesFile::save(const QString& folder, const PreferencesClass& prefs,
         if (!prefs.Write(out, version))
             return fail(QStringLiteral("Die Einstellungen konnten nicht aufbereitet werden"));
     }
+
+    // The folder is made only now, so a folder that cannot be made fails this save, not the start.
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("der Ordner „%1“ kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder)));
 
     QString reason;
     if (!SafeSave::write(QDir(folder).filePath(currentFileName()), bytes, &reason))

@@ -12,22 +12,25 @@ class PreferencesFile {
     static QString currentFileName() { return QStringLiteral("de.ostrelin.kv10.prf"); }
     static QString previousFileName() { return QStringLiteral("de.ostrelin.kv9.prf"); }
 
-    // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config; QStandardPaths' test
-    // folder in test mode), created when missing. Empty when there is none: no home folder, or
-    // it cannot be created.
+    // Where the user's configuration folder is ($XDG_CONFIG_HOME, else ~/.config; QStandardPaths'
+    // test folder in test mode), made or not. Empty only when there is none: no home folder.
+    static QString location();
+    // The same folder, created when missing. Empty when there is none or it cannot be created.
     static QString folder();
 
     struct Loaded {
         std::unique_ptr<PreferencesClass> prefs;
         bool firstLaunch = false;
+        // Why a file that is there could not be read, naming it (German); the defaults are used then.
+        QString problem;
     };
     // Reads the current file, else the previous version's; when neither exists this is the first
     // launch and an empty previous-version file marks it as seen. An empty folder gives defaults.
     // What an interrupted save left beside the current file is removed first.
     static Loaded load(const QString& folder);
 
-    // Replaces the current file atomically. False (with the reason in errorText) when it could not
-    // be written; the old file is then left as it was.
+    // Replaces the current file atomically, creating the folder when missing. False (with the
+    // reason in errorText) when it could not be written; the old file is then left as it was.
     static bool save(const QString& folder, const PreferencesClass& prefs, const VersionInfo& version,
                      QString* errorText = nullptr);
 };

@@ -77,7 +77,7 @@ void QuitSignals::onSignal()
         std::raise(signalNumber);
         ::_exit(128 + signalNumber);
     }
-    m_app.DoQuit();
+    m_app.quitOnSignal();
 }
 
 void QuitSignals::writeRecoveryCopies()

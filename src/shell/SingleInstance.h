@@ -16,8 +16,15 @@ class SingleInstance final : public QObject {
 
     static QString defaultServerName();
 
-    // Hands paths (made absolute) to a running instance; true when one took them.
-    bool handOver(const QStringList& paths);
+    enum class HandOver {
+        NoneRunning, // nobody listens: this start is the running program
+        Confirmed,   // the running program took the paths and said so
+        NoAnswer,    // one listens but did not answer in time (stopped, hung): it will not act on them
+    };
+    // Hands paths (made absolute) to a running instance and waits a few seconds for its answer.
+    HandOver handOver(const QStringList& paths);
+    // What a start whose hand-over went unanswered tells the teacher (German), naming the documents.
+    static QString noAnswerText(const QStringList& paths);
     // Starts listening for later starts; false when the socket cannot be made.
     bool listen();
 

@@ -284,10 +284,10 @@ QString SentenceStore::GetSentences2CatNumber(int number, const QString& classTe
                      {number, *cls, *cls}, false);
 }
 
-// Writes the block the where clause finds, but only when it finds exactly one, and, given what
-// was loaded, only while it still holds that. Both are read inside the write transaction.
+// Writes the block the where clause finds, but only when it finds exactly one, and only while it
+// still holds what was loaded. Both are read inside the write transaction.
 SentenceStore::BlockWrite SentenceStore::putBlockText(const QString& where, const QVariantList& keys, bool useDu,
-                                                      const std::optional<QByteArray>& loaded, const QString& text)
+                                                      const QByteArray& loaded, const QString& text)
 {
     if (!m_db->beginWrite())
         return BlockWrite::Failed;
@@ -309,7 +309,7 @@ SentenceStore::BlockWrite SentenceStore::putBlockText(const QString& where, cons
         m_db->rollbackWrite();
         return stepFailed ? BlockWrite::Failed : BlockWrite::NotUnique;
     }
-    if (loaded && held != *loaded) {
+    if (held != loaded) {
         m_db->rollbackWrite();
         return BlockWrite::ChangedMeanwhile;
     }
@@ -327,17 +327,6 @@ SentenceStore::BlockWrite SentenceStore::putBlockText(const QString& where, cons
     return m_db->commitWrite() ? BlockWrite::Written : BlockWrite::Failed;
 }
 
-bool SentenceStore::PutSentences2Category(const QString& superCategory, const QString& category,
-                                          const QString& subCategory, const QString& level, int classNo,
-                                          bool useDu, const QString& text)
-{
-    const auto note = levelNumber(level);
-    if (!usable() || !note)
-        return false;
-    return putBlockText(kWhereBlock, {superCategory, category, subCategory, *note, classNo, classNo}, useDu,
-                        std::nullopt, text) == BlockWrite::Written;
-}
-
 SentenceStore::BlockWrite SentenceStore::putSentencesIfUnchanged(const QString& superCategory, const QString& category,
                                                                  const QString& subCategory, const QString& level,
                                                                  int classNo, bool useDu, const QByteArray& loaded,
@@ -350,15 +339,15 @@ SentenceStore::BlockWrite SentenceStore::putSentencesIfUnchanged(const QString& 
                         text);
 }
 
-bool SentenceStore::PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu,
-                                          const QString& text)
+SentenceStore::BlockWrite SentenceStore::putSentencesIfUnchanged(const QString& criterionAndLevel, int classNo,
+                                                                 bool useDu, const QByteArray& loaded,
+                                                                 const QString& text)
 {
     const OldCriterion c = splitOldCriterion(criterionAndLevel, QStringLiteral(":"));
     const auto note = levelNumber(c.level);
     if (!usable() || !note)
-        return false;
-    return putBlockText(kWhereOldBlock, {c.category, c.subCategory, *note, classNo, classNo}, useDu, std::nullopt,
-                        text) == BlockWrite::Written;
+        return BlockWrite::Failed;
+    return putBlockText(kWhereOldBlock, {c.category, c.subCategory, *note, classNo, classNo}, useDu, loaded, text);
 }
 
 // ---- number lookup and random choice -------------------------------------------------------
@@ -637,12 +626,12 @@ namespace {
 const QString kWhereGroupHead =
     QStringLiteral(" where Satzgruppennr = ? and Kategorie = ? and Unterkategorie = ? and Satznr = 0");
 
-// Sets one column of a sentence group's head row (Satznr 0), given holdsLoaded only while every
-// such row still holds what was read. The failure text is followed by the error code.
+// Sets one column of a sentence group's head row (Satznr 0), only while every such row still holds
+// what was read (holdsLoaded). The failure text is followed by the error code.
 SentenceStore::GroupHeadWrite updateGroupHead(SentenceDatabase* db, const QString& column, const QVariant& value,
                                               const QString& mainCategory, const QString& subCategory,
                                               const QString& sentenceGroup, const QString& failure,
-                                              const std::function<bool(const QVariant&)>& holdsLoaded = {})
+                                              const std::function<bool(const QVariant&)>& holdsLoaded)
 {
     SentenceStore::GroupHeadWrite result;
     if (!db) {
@@ -657,23 +646,21 @@ SentenceStore::GroupHeadWrite updateGroupHead(SentenceDatabase* db, const QStrin
     };
     if (!db->beginWrite())
         return fail();
-    if (holdsLoaded) {
-        QSqlQuery check = db->SQLSelect(
-            QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Kopfnotensaetze") + kWhereGroupHead, keys);
-        if (!check.isActive())
-            return fail();
-        while (check.next()) {
-            if (!holdsLoaded(check.value(0))) {
-                result.changedMeanwhile = true;
-                result.storedNow = SentenceDatabase::textOf(check.value(0));
-                break;
-            }
+    QSqlQuery check = db->SQLSelect(
+        QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Kopfnotensaetze") + kWhereGroupHead, keys);
+    if (!check.isActive())
+        return fail();
+    while (check.next()) {
+        if (!holdsLoaded(check.value(0))) {
+            result.changedMeanwhile = true;
+            result.storedNow = SentenceDatabase::textOf(check.value(0));
+            break;
         }
-        check.finish();
-        if (result.changedMeanwhile) {
-            db->rollbackWrite();
-            return result;
-        }
+    }
+    check.finish();
+    if (result.changedMeanwhile) {
+        db->rollbackWrite();
+        return result;
     }
     if (!db->SQLExecute(QStringLiteral("UPDATE Kopfnotensaetze SET ") + column + QStringLiteral(" = ?") +
                             kWhereGroupHead,
@@ -687,21 +674,6 @@ SentenceStore::GroupHeadWrite updateGroupHead(SentenceDatabase* db, const QStrin
 const QString kWeightFailure = QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:");
 const QString kTextFailure = QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:");
 } // namespace
-
-QString SentenceStore::PutGewicht2SGN(const QString& mainCategory, const QString& subCategory,
-                                      const QString& sentenceGroup, double weight)
-{
-    return updateGroupHead(m_db, QStringLiteral("Gewicht"), weight, mainCategory, subCategory, sentenceGroup,
-                           kWeightFailure)
-        .failure;
-}
-
-QString SentenceStore::PutSatz2SGN(const QString& mainCategory, const QString& subCategory,
-                                   const QString& sentenceGroup, const QString& text)
-{
-    return updateGroupHead(m_db, QStringLiteral("Satz"), text, mainCategory, subCategory, sentenceGroup, kTextFailure)
-        .failure;
-}
 
 // The weight is compared as the record read it: the stored text as a number.
 SentenceStore::GroupHeadWrite SentenceStore::putGewichtIfUnchanged(const QString& mainCategory,

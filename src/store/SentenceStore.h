@@ -48,11 +48,6 @@ public:
     // The block column of the last block a read found, exactly as stored (UTF-8 bytes, CR between
     // the variants); empty when it found none. A save of that block compares against it.
     QByteArray lastBlockStored() const { return m_lastBlockStored; }
-    // Writes the block back when exactly one block matches; true when exactly one row was written.
-    bool PutSentences2Category(const QString& superCategory, const QString& category, const QString& subCategory,
-                               const QString& level, int classNo, bool useDu, const QString& text);
-    // Older form: "Kategorie : Subkategorie L".
-    bool PutSentences2Category(const QString& criterionAndLevel, int classNo, bool useDu, const QString& text);
     enum class BlockWrite { Written, NotUnique, ChangedMeanwhile, Failed };
     // Writes the block only while it still holds loaded (what lastBlockStored() gave when the list
     // was read), compared inside the write: else nothing is written and ChangedMeanwhile tells that
@@ -60,6 +55,9 @@ public:
     // (its cause is then in the database's error state).
     BlockWrite putSentencesIfUnchanged(const QString& superCategory, const QString& category,
                                        const QString& subCategory, const QString& level, int classNo, bool useDu,
+                                       const QByteArray& loaded, const QString& text);
+    // Older form: "Kategorie : Subkategorie L".
+    BlockWrite putSentencesIfUnchanged(const QString& criterionAndLevel, int classNo, bool useDu,
                                        const QByteArray& loaded, const QString& text);
 
     // ---- number lookup and random choice ----
@@ -119,13 +117,8 @@ public:
     QString GetKopfnotenMainCats() const;
     QString GetKopfnotenSubCats(const QString& mainCategory) const;
     QString getKopfnotenSentence(const QString& sentenceGroup, int rating, bool isMale, bool useDu) const;
-    // The updates return the explanation for the "FEHLER" message, or the empty text on success.
-    QString PutGewicht2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                           double weight);
-    QString PutSatz2SGN(const QString& mainCategory, const QString& subCategory, const QString& sentenceGroup,
-                        const QString& text);
-    // The same updates made only while the row still holds the value that was read (loaded),
-    // compared inside the write.
+    // A criterion's weight or text, written only while the row still holds the value that was read
+    // (loaded), compared inside the write.
     struct GroupHeadWrite
     {
         QString failure;               // for the "FEHLER" message; empty when nothing failed
@@ -175,8 +168,8 @@ private:
     // A block's variants, each line headed by the block number and its own: "  7-001  ...".
     static QString numberedLines(const QString& text, const QVariant& number);
     QString pickVariant(const QString& blockText) const;
-    BlockWrite putBlockText(const QString& where, const QVariantList& keys, bool useDu,
-                            const std::optional<QByteArray>& loaded, const QString& text);
+    BlockWrite putBlockText(const QString& where, const QVariantList& keys, bool useDu, const QByteArray& loaded,
+                            const QString& text);
 
     SentenceDatabase* m_db = nullptr;
     RandomSource m_random;

@@ -31,6 +31,10 @@ int main(int argc, char* argv[])
     const VersionInfo version;
     const std::unique_ptr<Schueler> pupils[2] = {savekill::pupil(false), savekill::pupil(true)};
     const QString pupilPath = QDir(folder).filePath(savekill::pupilFileName());
+    // Each save compares with what the one before wrote, as the sentence window does.
+    store.GetSentences2Category(savekill::superCategory(), savekill::category(), savekill::subCategory(),
+                                savekill::level(), savekill::kClass, false, false);
+    QByteArray loaded = store.lastBlockStored();
     std::printf("ready\n");
     std::fflush(stdout);
 
@@ -46,10 +50,12 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "pupil not saved: %s\n", qPrintable(error));
             return 1;
         }
-        if (!store.PutSentences2Category(savekill::superCategory(), savekill::category(), savekill::subCategory(),
-                                         savekill::level(), savekill::kClass, false, savekill::blockText(b))) {
+        if (store.putSentencesIfUnchanged(savekill::superCategory(), savekill::category(), savekill::subCategory(),
+                                          savekill::level(), savekill::kClass, false, loaded,
+                                          savekill::blockText(b)) != SentenceStore::BlockWrite::Written) {
             std::fprintf(stderr, "block not saved: %s\n", qPrintable(db.ErrorMessage()));
             return 1;
         }
+        loaded = SentenceStore::storedBytes(savekill::blockText(b));
     }
 }

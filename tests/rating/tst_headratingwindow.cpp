@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <future>
 #include <malloc.h>
 
 namespace {
@@ -629,8 +630,12 @@ private slots:
                     m_app->Event_OpenDocument(received);
             });
             QSignalSpy received(&running, &SingleInstance::pathsReceived);
-            QVERIFY(SingleInstance(m_dir->filePath("instance")).handOver({path}));
+            // From another thread, as another process would: the running one answers from its event loop.
+            std::future<SingleInstance::HandOver> handed = std::async(std::launch::async, [this, path] {
+                return SingleInstance(m_dir->filePath("instance")).handOver({path});
+            });
             QVERIFY(received.wait(5000));
+            QCOMPARE(handed.get(), SingleInstance::HandOver::Confirmed);
         }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<HeadRatingWindow*>(w))

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -129,6 +130,30 @@ private:
     QByteArray m_old;
 };
 
+// The settings folder as a real start finds it, through XDG_CONFIG_HOME instead of the test folder.
+class ConfigHome
+{
+public:
+    explicit ConfigHome(const QString& folder) : m_old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigHome()
+    {
+        if (m_old.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_old);
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    QByteArray m_old;
+};
+
 // A rating window as the shell finds it: a top-level window with a lock button.
 class FakeRatingWindow final : public QWidget, public TargetNameView
 {
@@ -160,6 +185,7 @@ private slots:
     void saveSequence();
     void fullDiskKeepsTheWindowOpen_data();
     void fullDiskKeepsTheWindowOpen();
+    void folderThatCannotBeMadeKeepsTheWindowOpen();
     void failedReopenKeepsTheOpenDatabase_data();
     void failedReopenKeepsTheOpenDatabase();
     void readOnlyDatabaseWarnsAndOpens();
@@ -517,6 +543,37 @@ void TestPrefsDialog::fullDiskKeepsTheWindowOpen()
     QCOMPARE(prefsFile().value("ListFontSize"), QStringLiteral("14"));
     QCOMPARE(prefsFile().value("UseDuForm"), PreferencesClass::BoolAsString(duChange));
     QCOMPARE(m_app->pPrefs->GetUseDu(), duChange);
+}
+
+// The settings folder can't be made (a plain file stands where its parent belongs): "Sichern"
+// says so, naming the file, and the window stays with its edits until a later "Sichern" can write.
+void TestPrefsDialog::folderThatCannotBeMadeKeepsTheWindowOpen()
+{
+    const QString blocker = m_dir->filePath(QStringLiteral("kein Ordner"));
+    QFile plainFile(blocker);
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const ConfigHome config(blocker + QStringLiteral("/config"));
+    const QString file = blocker + QStringLiteral("/config/") + PreferencesFile::currentFileName();
+    QVERIFY(open());
+    control<QComboBox>("FSizePopupMenu")->setCurrentText(QStringLiteral("14"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Einstellungen nicht gesichert in ")));
+    save();
+
+    QVERIFY(!dialogGone());
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Einstellungen nicht gesichert!"));
+    const QString message = m_services->shown.constLast().text;
+    QVERIFY2(message.contains(QStringLiteral("„%1“").arg(file)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("kann nicht angelegt werden")), qPrintable(message));
+    QCOMPARE(m_app->pPrefs->GetListFontSize(), 10);
+
+    QVERIFY(QFile::remove(blocker));
+    save();
+    QVERIFY(dialogGone());
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("\nListFontSize=14\n"));
 }
 
 void TestPrefsDialog::failedReopenKeepsTheOpenDatabase_data()

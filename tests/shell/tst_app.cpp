@@ -1,10 +1,12 @@
 // The application object: start-up order and the first launch, the quit path with windows that
 // cancel or agree, deactivation, and pupil documents handed over from outside.
 #include "App.h"
+#include "BlockingFifo.h"
 #include "FakePlatformServices.h"
 #include "FakeTargetBridge.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
+#include "QuitSignals.h"
 #include "RatingWindowLink.h"
 #include "SentenceDatabase.h"
 #include "SentenceSchema.h"
@@ -13,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
@@ -22,6 +25,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <sys/stat.h>
 
 namespace {
 // Records what happened, in order, across the fakes.
@@ -93,6 +100,18 @@ class FakeRatingWindow final : public QMainWindow, public RatingWindowLink {
         QMainWindow::showEvent(event);
     }
 };
+
+// A later start's hand-over, run beside this event loop the way another process would run it.
+SingleInstance::HandOver handOverFromAnotherStart(const QString& serverName, const QStringList& paths)
+{
+    std::future<SingleInstance::HandOver> result = std::async(std::launch::async, [serverName, paths] {
+        SingleInstance later(serverName);
+        return later.handOver(paths);
+    });
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return result.get();
+}
 } // namespace
 
 class TestApp : public QObject {
@@ -108,6 +127,9 @@ class TestApp : public QObject {
     void quitCancelledByWindow();
     void quitGoesAhead();
     void closingLastWindowQuits();
+    void failedSettingsWriteAtQuit_data();
+    void failedSettingsWriteAtQuit();
+    void settingsFileNotRegularAtStart();
     void closeWithoutWindowDoesNothing();
     void deactivation_data();
     void deactivation();
@@ -119,6 +141,8 @@ class TestApp : public QObject {
     void openDocumentComesToTheFront_data();
     void openDocumentComesToTheFront();
     void secondStartReachesTheOpenWindow();
+    void unansweredHandOverIsLeftAlone();
+    void secondStartToAStoppedProgram();
     void handedOverAgainWhileReading();
 
   private:
@@ -173,6 +197,8 @@ void TestApp::cleanup() {
         delete w.data();
     m_windows.clear();
     g_whileReading = {};
+    // A test may have put a plain file where the settings folder's parent belongs.
+    QFile::remove(m_home.filePath(QStringLiteral(".qttest")));
     App::setSentenceWindowAccessor({});
     App::setRatingWindowFactory({});
     m_app.reset();
@@ -391,6 +417,83 @@ void TestApp::closingLastWindowQuits() {
     QVERIFY(QFile::exists(prefsFile()));
 }
 
+void TestApp::failedSettingsWriteAtQuit_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("Beenden from the menu") << false;
+    QTest::newRow("SIGTERM") << true;
+}
+
+// The settings folder can't be made (its parent is a plain file): after "Beenden" the teacher reads
+// so before the program ends, naming the file; after a signal nobody may be there, so the log has it.
+void TestApp::failedSettingsWriteAtQuit()
+{
+    QFETCH(bool, bySignal);
+    startUp();
+    QVERIFY(QDir(m_home.filePath(QStringLiteral(".qttest"))).removeRecursively());
+    QFile blocker(m_home.filePath(QStringLiteral(".qttest")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qsizetype shownAtExit = -1;
+    m_app->setExitFunction([&](int code) {
+        m_exits.append(code);
+        shownAtExit = m_fake->shown.size();
+    });
+    const qsizetype shownBefore = m_fake->shown.size();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Einstellungen nicht gesichert in %1: der Ordner .* kann "
+                                                           "nicht angelegt werden$")
+                                                .arg(QRegularExpression::escape(prefsFile()))));
+
+    if (bySignal) {
+        QuitSignals::install(*m_app);
+        std::raise(SIGTERM);
+        QTRY_VERIFY(m_app->hasQuit());
+    } else {
+        Menu::instance().item("FileQuit")->trigger();
+    }
+
+    QCOMPARE(m_exits, QList<int>{0});
+    QVERIFY(!QFile::exists(prefsFile()));
+    if (bySignal) {
+        QCOMPARE(m_fake->shown.size(), shownBefore);
+        return;
+    }
+    QCOMPARE(m_fake->shown.size(), shownBefore + 1);
+    QCOMPARE(shownAtExit, shownBefore + 1);
+    const FakePlatformServices::Shown& told = m_fake->shown.constLast();
+    QCOMPARE(told.header, QStringLiteral("Einstellungen nicht gesichert!"));
+    QVERIFY2(told.text.contains(QStringLiteral("„%1“").arg(prefsFile())), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("kann nicht angelegt werden")), qPrintable(told.text));
+}
+
+// A FIFO in the settings file's place: the start says once that the file can't be read and goes on
+// with the defaults; "Beenden" can't replace it either and says so. The FIFO stays as it was.
+void TestApp::settingsFileNotRegularAtStart()
+{
+    BlockingFifo fifo(prefsFile());
+    QVERIFY(fifo.isMade());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kann nicht gelesen werden")));
+    startUp();
+    QVERIFY2(!fifo.wasWaitedOn(), "the start waited on the FIFO");
+    QCOMPARE(m_app->pPrefs->GetLastClass(), 1);
+    QList<FakePlatformServices::Shown> told;
+    for (const FakePlatformServices::Shown& shown : std::as_const(m_fake->shown))
+        if (shown.header.startsWith(QStringLiteral("Einstellungen")))
+            told.append(shown);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].header, QStringLiteral("Einstellungen nicht gelesen!"));
+    QVERIFY2(told[0].text.contains(QStringLiteral("„%1“").arg(prefsFile())), qPrintable(told[0].text));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Einstellungen nicht gesichert in ")));
+    Menu::instance().item("FileQuit")->trigger();
+    QCOMPARE(m_exits, QList<int>{0});
+    QCOMPARE(m_fake->shown.constLast().header, QStringLiteral("Einstellungen nicht gesichert!"));
+    QVERIFY(m_fake->shown.constLast().text.contains(QStringLiteral("„%1“").arg(prefsFile())));
+    struct stat st = {};
+    QVERIFY(::lstat(QFile::encodeName(prefsFile()).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
 void TestApp::closeWithoutWindowDoesNothing() {
     m_app->DoCloseWindow();
     QVERIFY(m_app->windowList().isEmpty());
@@ -521,21 +624,43 @@ void TestApp::secondStartHandsOverPaths() {
     const QString name = m_work->filePath("test.socket");
     SingleInstance first(name);
     // Nobody is running yet: the first start keeps the paths.
-    QVERIFY(!first.handOver({"a.kvk"}));
+    QCOMPARE(first.handOver({"a.kvk"}), SingleInstance::HandOver::NoneRunning);
     QVERIFY(first.listen());
     QSignalSpy received(&first, &SingleInstance::pathsReceived);
 
-    SingleInstance second(name);
-    QVERIFY(second.handOver({QStringLiteral("Schüler/Änne.kvk"), QStringLiteral("/abs/b.kvk")}));
+    QCOMPARE(handOverFromAnotherStart(name, {QStringLiteral("Schüler/Änne.kvk"), QStringLiteral("/abs/b.kvk")}),
+             SingleInstance::HandOver::Confirmed);
     QTRY_COMPARE(received.size(), 1);
     const QStringList paths = received.first().first().toStringList();
     QCOMPARE(paths, (QStringList{QDir::current().absoluteFilePath("Schüler/Änne.kvk"), "/abs/b.kvk"}));
 
     // A start without documents still reaches the running program.
-    SingleInstance third(name);
-    QVERIFY(third.handOver({}));
+    QCOMPARE(handOverFromAnotherStart(name, {}), SingleInstance::HandOver::Confirmed);
     QTRY_COMPARE(received.size(), 2);
     QVERIFY(received.last().first().toStringList().isEmpty());
+}
+
+// The running program does not get to its event loop while a later start waits (as when it is
+// stopped or hung): the start gives up after a few seconds, and the paths it gave up on are not
+// opened later behind the teacher's back. The next start is answered as ever.
+void TestApp::unansweredHandOverIsLeftAlone()
+{
+    const QString name = m_work->filePath("test.socket");
+    SingleInstance first(name);
+    QVERIFY(first.listen());
+    QSignalSpy received(&first, &SingleInstance::pathsReceived);
+
+    QElapsedTimer waited;
+    waited.start();
+    SingleInstance second(name);
+    QCOMPARE(second.handOver({QStringLiteral("anna.kvk")}), SingleInstance::HandOver::NoAnswer);
+    QVERIFY2(waited.elapsed() < 10000, "the second start waited too long");
+
+    QTest::qWait(300);
+    QCOMPARE(received.size(), 0);
+    QCOMPARE(handOverFromAnotherStart(name, {QStringLiteral("ben.kvk")}), SingleInstance::HandOver::Confirmed);
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{QDir::current().absoluteFilePath("ben.kvk")});
 }
 
 // A document a window already shows is not opened a second time, under whatever name it comes:
@@ -606,8 +731,13 @@ void TestApp::secondStartReachesTheOpenWindow() {
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(m_work->path());
         second.start(KV_PROGRAM, {argument});
-        // A second start that found nobody would run on as a program of its own.
-        const bool ended = second.waitForFinished(20000);
+        // A second start that found nobody would run on as a program of its own. The running one
+        // answers from its event loop, so that runs meanwhile.
+        QElapsedTimer waited;
+        waited.start();
+        while (second.state() != QProcess::NotRunning && waited.elapsed() < 20000)
+            QTest::qWait(20);
+        const bool ended = second.state() == QProcess::NotRunning;
         if (!ended)
             second.kill();
         return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
@@ -619,6 +749,53 @@ void TestApp::secondStartReachesTheOpenWindow() {
     QVERIFY(secondStart(QUrl::fromLocalFile(m_work->filePath("ben.kvk")).toString()));
     QTRY_COMPARE(ratingWindowsMade(), 2);
     QCOMPARE(dynamic_cast<FakeRatingWindow*>(m_windows.last().data())->file, m_work->filePath("ben.kvk"));
+}
+
+// The running program is stopped (SIGSTOP): a second start of the real program waits only a few
+// seconds, then says in German that the document was not opened, and does not end as if it had been.
+void TestApp::secondStartToAStoppedProgram()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    QVERIFY(runtime.isValid() && home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("HOME", home.path());
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_STATE_HOME");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(m_work->path());
+    first.start(KV_PROGRAM, {});
+    QVERIFY(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("kvsatzpult.socket")), 20000);
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(m_work->path());
+    second.start(KV_PROGRAM, {QStringLiteral("anna.kvk")});
+    QVERIFY(second.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray told;
+    while (!told.contains("antwortet nicht") && second.state() != QProcess::NotRunning && waited.elapsed() < 15000) {
+        QTest::qWait(50);
+        told += second.readAllStandardError();
+    }
+    told += second.readAllStandardError();
+    QVERIFY2(told.contains("antwortet nicht"), told.constData());
+    QVERIFY2(told.contains(QStringLiteral("„%1“").arg(m_work->filePath("anna.kvk")).toUtf8()), told.constData());
+    // Its message waits for the teacher; it has not ended as a hand-over that worked does.
+    const bool endedAsHandedOver =
+        second.state() == QProcess::NotRunning && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    QVERIFY(!endedAsHandedOver);
+    second.kill();
+    second.waitForFinished(5000);
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 // A double click that reaches us twice: the second hand-over arrives while the first window is

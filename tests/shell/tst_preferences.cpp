@@ -77,6 +77,8 @@ class TestPreferences : public QObject {
     void noFolderGivesDefaultsAndWritesNothing();
     void folderFollowsXdgAndHome();
     void failedSaveKeepsOldFile();
+    void saveMakesTheFolder_data();
+    void saveMakesTheFolder();
     void loadClearsLeftoversOfAKilledSave_data();
     void loadClearsLeftoversOfAKilledSave();
     void fullDiskKeepsOldFile();
@@ -321,6 +323,34 @@ void TestPreferences::failedSaveKeepsOldFile() {
     QCOMPARE(fileBytes(path), kDefaultFile);
 }
 
+void TestPreferences::saveMakesTheFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // below the temporary folder; "datei" there is a plain file
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("missing folders are made") << "neu/config" << true;
+    QTest::newRow("a plain file in the way") << "datei/config" << false;
+}
+
+// The folder is made by the save; when it can't be, the save fails and names the folder.
+void TestPreferences::saveMakesTheFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("datei")), "x");
+    const QString path = dir.filePath(folder);
+    QString error;
+    QCOMPARE(PreferencesFile::save(path, PreferencesClass(), version10(), &error), saved);
+    if (saved) {
+        QCOMPARE(fileBytes(QDir(path).filePath(PreferencesFile::currentFileName())), kDefaultFile);
+        QVERIFY(error.isEmpty());
+    } else {
+        QCOMPARE(error, QStringLiteral("der Ordner „%1“ kann nicht angelegt werden").arg(path));
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("datei"))), QByteArray("x"));
+    }
+}
+
 void TestPreferences::loadClearsLeftoversOfAKilledSave_data() {
     QTest::addColumn<bool>("withFile");
     QTest::addColumn<QStringList>("before");
@@ -393,6 +423,9 @@ void TestPreferences::fifoGivesDefaults() {
     QVERIFY2(!fifo.wasWaitedOn(), "the FIFO was opened and waited on");
     QVERIFY(!loaded.firstLaunch);
     QCOMPARE(summary(*loaded.prefs), kDefaults);
+    // Said, naming the file, so the start can tell the teacher.
+    QVERIFY2(loaded.problem.contains(QStringLiteral("„%1“").arg(dir.filePath(PreferencesFile::currentFileName()))),
+             qPrintable(loaded.problem));
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

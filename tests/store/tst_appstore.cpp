@@ -363,8 +363,8 @@ private slots:
         app.pSentenceDB = std::make_unique<SentenceDatabase>();
         app.pSentenceDB->setDatabaseFile(path);
         QVERIFY(app.pSentenceDB->Connect(true));
-        app.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 2.0);
-        app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "neu");
+        QVERIFY(!app.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 1.0, 2.0).written());
+        QVERIFY(!app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "Arbeitet sorgfältig", "neu").written());
         QCOMPARE(fake.shown.size(), 2);
         QCOMPARE(fake.shown[0].kind, QStringLiteral("message"));
         QCOMPARE(fake.shown[0].header, QStringLiteral("FEHLER"));
@@ -373,9 +373,47 @@ private slots:
         QCOMPARE(fake.shown[1].text, QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:8"));
         // Writable again: no message, the row changes.
         QVERIFY(app.pSentenceDB->Connect(false));
-        app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "Geht's sorgfältig");
+        QVERIFY(
+            app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "Arbeitet sorgfältig", "Geht's sorgfältig").written());
         QCOMPARE(fake.shown.size(), 2);
         QCOMPARE(app.getKopfnotenSentence("1", 0, true, false), QStringLiteral("Geht's sorgfältig"));
+    }
+
+    // App's writes under their old names compare with what was read, inside the write: a value
+    // changed meanwhile is kept, and the caller learns what the row holds now.
+    void writesUnderOldNamesKeepChangesMadeMeanwhile()
+    {
+        FakePlatformServices fake;
+        App app;
+        app.pPrefs = std::make_unique<PreferencesClass>();
+        inAppFolder("meanwhile.vqd", m_good);
+        QVERIFY(app.OpenSentenceDBwithName("meanwhile.vqd"));
+
+        const SentenceStore::GroupHeadWrite weight = app.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 7, 2);
+        QVERIFY(weight.changedMeanwhile && !weight.written());
+        QCOMPARE(weight.storedNow, QStringLiteral("1"));
+        const SentenceStore::GroupHeadWrite text =
+            app.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "anders gelesen", "neu");
+        QVERIFY(text.changedMeanwhile && !text.written());
+        QCOMPARE(app.getKopfnotenSentence("1", 0, true, false), QStringLiteral("Arbeitet sorgfältig"));
+
+        const QString block =
+            app.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false);
+        QVERIFY(!block.isEmpty());
+        QCOMPARE(app.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false,
+                                           QByteArray("anders gelesen"), "neu"),
+                 SentenceStore::BlockWrite::ChangedMeanwhile);
+        QCOMPARE(app.PutSentences2Category("Mitarbeit:Beteiligung 1", 2, false, QByteArray("anders gelesen"), "neu"),
+                 SentenceStore::BlockWrite::ChangedMeanwhile);
+        QCOMPARE(app.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 block);
+        // Against what was read, the writes go through.
+        QCOMPARE(app.PutSentences2Category("Mitarbeit:Beteiligung 1", 2, false, app.store().lastBlockStored(), "neu"),
+                 SentenceStore::BlockWrite::Written);
+        QCOMPARE(app.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
+                 QStringLiteral("neu"));
+        QVERIFY(app.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 1, 2).written());
+        QVERIFY(fake.shown.isEmpty());
     }
 
     void createDB()

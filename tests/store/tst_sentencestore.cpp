@@ -47,6 +47,15 @@ private:
     std::unique_ptr<SentenceDatabase> m_db;
     SentenceStore m_store;
 
+    // A block saved as the sentence window saves it: against what its read of the block found.
+    static SentenceStore::BlockWrite putAsRead(SentenceStore& store, const QString& superCategory,
+                                               const QString& category, const QString& subCategory,
+                                               const QString& level, int classNo, bool useDu, const QString& text)
+    {
+        store.GetSentences2Category(superCategory, category, subCategory, level, classNo, useDu, false);
+        return store.putSentencesIfUnchanged(superCategory, category, subCategory, level, classNo, useDu,
+                                             store.lastBlockStored(), text);
+    }
     QString storedSentences(int nr, const char* column = "Sentences")
     {
         QSqlQuery q = m_db->SQLSelect(QStringLiteral("SELECT %1 FROM Saetze WHERE Nr = ?").arg(column), {nr});
@@ -231,18 +240,20 @@ private slots:
     void saveBlock()
     {
         // Exactly one row: written, with CRs in the file and the quote kept.
-        QVERIFY(m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false,
-                                              "neu's\nzwei"));
+        QCOMPARE(putAsRead(m_store, "Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, "neu's\nzwei"),
+                 SentenceStore::BlockWrite::Written);
         QCOMPARE(storedSentences(1), QStringLiteral("neu's\rzwei"));
         QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, false),
                  QStringLiteral("neu's\nzwei"));
         QCOMPARE(storedSentences(1, "DuSentences"), QStringLiteral("du a\rdu b\rdu c"));
         // Du column only.
-        QVERIFY(m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, true, "D"));
+        QCOMPARE(putAsRead(m_store, "Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, true, "D"),
+                 SentenceStore::BlockWrite::Written);
         QCOMPARE(storedSentences(1, "DuSentences"), QStringLiteral("D"));
         QCOMPARE(storedSentences(1), QStringLiteral("neu's\rzwei"));
         // A number-like text stays text.
-        QVERIFY(m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "3", 2, false, "2.50"));
+        QCOMPARE(putAsRead(m_store, "Arbeitsverhalten", "Mitarbeit", "Beteiligung", "3", 2, false, "2.50"),
+                 SentenceStore::BlockWrite::Written);
         QCOMPARE(m_store.GetSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "3", 2, false, false),
                  QStringLiteral("2.50"));
     }
@@ -261,7 +272,8 @@ private slots:
     {
         QFETCH(QStringList, key);
         QFETCH(int, cls);
-        QVERIFY(!m_store.PutSentences2Category(key[0], key[1], key[2], key[3], cls, false, "X"));
+        QVERIFY(putAsRead(m_store, key[0], key[1], key[2], key[3], cls, false, "X") !=
+                SentenceStore::BlockWrite::Written);
         QCOMPARE(storedSentences(30), QStringLiteral("first"));
         QCOMPARE(storedSentences(31), QStringLiteral("second"));
         QCOMPARE(storedSentences(1), QStringLiteral("a\rb\rc"));
@@ -269,9 +281,14 @@ private slots:
 
     void saveBlockOlderForm()
     {
-        QVERIFY(m_store.PutSentences2Category("Schreiben:Rechtschreibung 2", 7, false, "neu"));
+        QCOMPARE(m_store.GetSentences2Category("Schreiben : Rechtschreibung 2", 7, false, false),
+                 QStringLiteral("1.50"));
+        QCOMPARE(
+            m_store.putSentencesIfUnchanged("Schreiben:Rechtschreibung 2", 7, false, m_store.lastBlockStored(), "neu"),
+            SentenceStore::BlockWrite::Written);
         QCOMPARE(storedSentences(13), QStringLiteral("neu"));
-        QVERIFY(!m_store.PutSentences2Category("Schreiben:Doppelt 2", 6, false, "neu"));
+        QCOMPARE(m_store.putSentencesIfUnchanged("Schreiben:Doppelt 2", 6, false, QByteArray("first"), "neu"),
+                 SentenceStore::BlockWrite::NotUnique);
         QCOMPARE(storedSentences(30), QStringLiteral("first"));
     }
 
@@ -518,7 +535,8 @@ private slots:
             return q.next() ? q.value(0).toLongLong() : 0;
         };
         QCOMPARE(cacheKiB(), -2000);
-        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, QString(3000000, u'x')));
+        QCOMPARE(putAsRead(m_store, "Deutsch", "Lesen", "", "1", 3, false, QString(3000000, u'x')),
+                 SentenceStore::BlockWrite::Written);
         QVERIFY(m_db->Connect());
         const qint64 size = QFileInfo(m_db->databaseFile()).size();
         QVERIFY(size > 3000000);
@@ -582,14 +600,17 @@ private slots:
                 {group});
             return q.next() ? q.value(0).toString() + "|" + QString::number(q.value(1).toDouble()) : QString();
         };
-        QCOMPARE(m_store.PutGewicht2SGN("Arbeitsverhalten", "Selbstständigkeit", "2", 2.5), QString());
+        QCOMPARE(m_store.putGewichtIfUnchanged("Arbeitsverhalten", "Selbstständigkeit", "2", 1, 2.5).failure,
+                 QString());
         QCOMPARE(criterionRow(2), QStringLiteral("Arbeitet allein|2.5"));
-        QCOMPARE(m_store.PutSatz2SGN("Arbeitsverhalten", "Selbstständigkeit", "2", "Geht's allein"), QString());
+        QVERIFY(
+            m_store.putSatzIfUnchanged("Arbeitsverhalten", "Selbstständigkeit", "2", "Arbeitet allein", "Geht's allein")
+                .written());
         QCOMPARE(criterionRow(2), QStringLiteral("Geht's allein|2.5"));
         // The sentence rows of the group keep their texts.
         QCOMPARE(m_store.getKopfnotenSentence("2", 5, true, false), QStringLiteral("S2-1"));
         // Wrong category: nothing changes, no failure.
-        QCOMPARE(m_store.PutGewicht2SGN("Sozialverhalten", "Selbstständigkeit", "2", 9), QString());
+        QVERIFY(m_store.putGewichtIfUnchanged("Sozialverhalten", "Selbstständigkeit", "2", 2.5, 9).written());
         QCOMPARE(criterionRow(2), QStringLiteral("Geht's allein|2.5"));
         QCOMPARE(criterionRow(1), QStringLiteral("Arbeitet sorgfältig|1"));
     }
@@ -601,12 +622,14 @@ private slots:
         QVERIFY(ro.Connect(true));
         SentenceStore store(&ro);
         QCOMPARE(store.GetKopfnotenMainCats(), QStringLiteral("Arbeitsverhalten\nSozialverhalten"));
-        const QString weight = store.PutGewicht2SGN("Arbeitsverhalten", "Sorgfalt", "1", 3);
+        const QString weight = store.putGewichtIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", 1, 3).failure;
         QVERIFY2(weight.startsWith("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:"), qPrintable(weight));
         QCOMPARE(weight, QStringLiteral("Fehler beim Aktualisieren der Kopfnoten-Gewichtung:8"));
-        QCOMPARE(store.PutSatz2SGN("Arbeitsverhalten", "Sorgfalt", "1", "x"),
+        QCOMPARE(store.putSatzIfUnchanged("Arbeitsverhalten", "Sorgfalt", "1", "Arbeitet sorgfältig", "x").failure,
                  QStringLiteral("Fehler beim Aktualisieren der SGN-Formulierung:8"));
-        QVERIFY(!store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, "x"));
+        QCOMPARE(store.putSentencesIfUnchanged("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false,
+                                               QByteArray("a\rb\rc"), "x"),
+                 SentenceStore::BlockWrite::Failed);
         QCOMPARE(storedSentences(1), QStringLiteral("a\rb\rc"));
     }
 
@@ -627,7 +650,8 @@ private slots:
             QCOMPARE(s.GetSentences2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, true),
                      QString());
             QCOMPARE(s.GetSentences2Category("Schreiben : Rechtschreibung 1", 5, false, false), QString());
-            QVERIFY(!s.PutSentences2Category("Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, "x"));
+            QVERIFY(putAsRead(s, "Deutsch", "Schreiben", "Rechtschreibung", "1", 5, false, "x") !=
+                    SentenceStore::BlockWrite::Written);
             QCOMPARE(s.getSentence2Number(12, 1, "5", false), QString());
             // A library without its tables cannot be read: that is said, never taken for no block.
             QVERIFY(s.getSentences2NumList("12-1", "5", false).contains("konnte nicht gelesen werden"));
@@ -639,8 +663,8 @@ private slots:
             QCOMPARE(s.GetKopfnotenMainCats(), QString());
             QCOMPARE(s.GetKopfnotenSubCats("A"), QString());
             QCOMPARE(s.getKopfnotenSentence("1", 5, true, false), QString());
-            QVERIFY(!s.PutGewicht2SGN("A", "B", "1", 2).isEmpty());
-            QVERIFY(!s.PutSatz2SGN("A", "B", "1", "x").isEmpty());
+            QVERIFY(!s.putGewichtIfUnchanged("A", "B", "1", 1, 2).failure.isEmpty());
+            QVERIFY(!s.putSatzIfUnchanged("A", "B", "1", "", "x").failure.isEmpty());
         }
     }
 
@@ -664,7 +688,9 @@ private slots:
         QVERIFY(m_store.getSentences2NumList("1-1", "2", false).contains("konnte nicht gelesen werden"));
         QVERIFY(m_store.readFailed());
 
-        QVERIFY(!m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, "x"));
+        QCOMPARE(m_store.putSentencesIfUnchanged("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false,
+                                                 QByteArray("a\rb\rc"), "x"),
+                 SentenceStore::BlockWrite::Failed);
         QCOMPARE(m_db->failure(), SentenceDatabase::Failure::Busy);
 
         lock.release();
@@ -725,7 +751,9 @@ private slots:
             QVERIFY(disk->fill());
         }
         const QString big = QString(20000, QLatin1Char('x'));
-        QVERIFY(!m_store.PutSentences2Category("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false, big));
+        QCOMPARE(m_store.putSentencesIfUnchanged("Arbeitsverhalten", "Mitarbeit", "Beteiligung", "1", 2, false,
+                                                 QByteArray("a\rb\rc"), big),
+                 SentenceStore::BlockWrite::Failed);
         QCOMPARE(int(m_db->failure()), failure);
         QVERIFY2(m_db->failureText().contains(text), qPrintable(m_db->failureText()));
         m_db->Close();
@@ -741,9 +769,10 @@ private slots:
     void hugeText()
     {
         const QString huge = QString(200000, u'ä') + "\n" + QString(5, u'ß');
-        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, huge));
+        QCOMPARE(putAsRead(m_store, "Deutsch", "Lesen", "", "1", 3, false, huge), SentenceStore::BlockWrite::Written);
         QCOMPARE(m_store.GetSentences2Category("Deutsch", "Lesen", "", "1", 3, false, false), huge);
-        QVERIFY(m_store.PutSentences2Category("Deutsch", "Lesen", "", "1", 3, false, QString()));
+        QCOMPARE(putAsRead(m_store, "Deutsch", "Lesen", "", "1", 3, false, QString()),
+                 SentenceStore::BlockWrite::Written);
         QCOMPARE(m_store.GetSentences2Category("Deutsch", "Lesen", "", "1", 3, false, true), QString());
     }
 
