@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <utility>
 
 void HeadRatingWindow::init()
@@ -120,13 +121,30 @@ bool HeadRatingWindow::readDocument(const QString& path)
 
 // ---- recovery copies ------------------------------------------------------------------------
 
+void HeadRatingWindow::setDirty(bool flag)
+{
+    if (flag)
+        markChanged();
+    else
+        dirty = false;
+}
+
+void HeadRatingWindow::markChanged()
+{
+    dirty = true;
+    // Not restarted by later changes: typing without a pause still reaches the copy every few seconds.
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start();
+}
+
 void HeadRatingWindow::writeRecoveryCopy()
 {
     // Without criteria the window cannot save the pupil either: there is nothing to keep.
     if (!dirty || !s || !hasCriteria())
         return;
+    m_recoveryTimer->stop();
     QString error;
-    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error);
+    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error, &m_recoveryLock);
     if (copy.isEmpty() || !PupilDocument::writeFile(*s, copy, &error)) {
         qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(error));
         return;
@@ -136,13 +154,17 @@ void HeadRatingWindow::writeRecoveryCopy()
 
 void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
 {
-    // A copy this window cannot show stays in the folder for the next start.
-    const bool restored = readDocument(copy.path);
+    // A copy this window cannot show stays in the folder for the next start; so does one that
+    // another program has taken meanwhile.
+    const bool free = m_recoveryLock.acquire(copy.path) || !RecoveryCopyLock::isHeld(copy.path);
+    const bool restored = free && readDocument(copy.path);
     if (restored) {
         m_recoveryCopy = copy.path;
         f = copy.origin;
         // What the window had read before the program ended: a change made since is asked about.
         m_fileStamp = PupilDocument::Stamp::fromText(copy.originState);
+    } else {
+        m_recoveryLock.release();
     }
     initListBox();
     dirty = restored;
@@ -150,7 +172,9 @@ void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
 
 void HeadRatingWindow::dropRecoveryCopy()
 {
-    RecoveryCopies::remove(std::exchange(m_recoveryCopy, QString()));
+    m_recoveryTimer->stop();
+    RecoveryCopies::remove(std::exchange(m_recoveryCopy, QString()), &m_recoveryLock);
+    m_recoveryLock.release();
 }
 
 bool HeadRatingWindow::saveDocument()
