@@ -147,6 +147,9 @@ void HeadRatingWindow::writeRecoveryCopy()
     const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error, &m_recoveryLock);
     if (copy.isEmpty() || !PupilDocument::writeFile(*s, copy, &error)) {
         qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(error));
+        // A first copy that failed leaves no record or lock file behind; an earlier copy stays.
+        if (m_recoveryCopy.isEmpty())
+            RecoveryCopies::remove(copy, &m_recoveryLock);
         return;
     }
     m_recoveryCopy = copy;

@@ -46,8 +46,14 @@ QString RecoveryCopies::prepare(const QString& copy, const QString& origin, cons
         return {};
     }
     const QString record = QString(originState).remove(QLatin1Char('\n')) + QLatin1Char('\n') + origin;
-    if (!SafeSave::write(originFile(path), record.toUtf8(), errorText))
+    if (!SafeSave::write(originFile(path), record.toUtf8(), errorText)) {
+        // A new name that got no record leaves no lock file behind either.
+        if (copy.isEmpty() && lock) {
+            QFile::remove(RecoveryCopyLock::lockFile(path));
+            lock->release();
+        }
         return {};
+    }
     return path;
 }
 
