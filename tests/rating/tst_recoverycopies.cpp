@@ -44,14 +44,16 @@ private:
         return paths;
     }
 
-    // The surname in the folder's one copy; empty while there is none.
-    static QString surnameInCopy(const QTemporaryDir& dir)
+    // "first name / surname" of the pupil in the folder's one copy; "none" while there is none.
+    static QString pupilInCopy(const QTemporaryDir& dir)
     {
         const QStringList copies = copiesInFolder();
         if (copies.size() != 1)
-            return {};
+            return QStringLiteral("none");
         const auto record = loadedRecord(dir, fixture());
-        return PupilDocument::readFile(copies[0], *record).accepted() ? record->getName() : QString();
+        if (!PupilDocument::readFile(copies[0], *record).accepted())
+            return QStringLiteral("unreadable");
+        return record->getVorname() + QStringLiteral(" / ") + record->getName();
     }
 
     static bool readLine(QProcess& child, const QByteArray& expected, int timeoutMs)
@@ -270,11 +272,11 @@ private slots:
         startChild(child, dir, {database}, env);
         QVERIFY(readLine(child, "ready", 20000));
         if (settled)
-            QTRY_COMPARE_WITH_TIMEOUT(surnameInCopy(dir), QString(""), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(pupilInCopy(dir), QStringLiteral("Jörg / "), 15000);
         child.write("Name Müller\n");
         QVERIFY(readLine(child, "edited", 10000));
         if (settled)
-            QTRY_COMPARE_WITH_TIMEOUT(surnameInCopy(dir), QStringLiteral("Müller"), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(pupilInCopy(dir), QStringLiteral("Jörg / Müller"), 15000);
 
         const pid_t pid = pid_t(child.processId());
         if (end == "SIGKILL") {
@@ -289,7 +291,7 @@ private slots:
             ::kill(pid, SIGCONT);
         }
         QVERIFY(child.waitForFinished(15000));
-        QCOMPARE(surnameInCopy(dir), QStringLiteral("Müller"));
+        QCOMPARE(pupilInCopy(dir), QStringLiteral("Jörg / Müller"));
         QCOMPARE(RecoveryCopies::list().size(), 1);
         startAndRestore(database, QStringLiteral("Müller"));
     }
