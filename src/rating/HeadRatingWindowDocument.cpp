@@ -159,8 +159,8 @@ void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
 {
     // A copy this window cannot show stays in the folder for the next start; so does one that
     // another program has taken meanwhile.
-    const bool free = m_recoveryLock.acquire(copy.path) || !RecoveryCopyLock::isHeld(copy.path);
-    const bool restored = free && readDocument(copy.path);
+    const bool available = m_recoveryLock.acquire(copy.path) || !RecoveryCopyLock::isHeld(copy.path);
+    const bool restored = available && readDocument(copy.path);
     if (restored) {
         m_recoveryCopy = copy.path;
         f = copy.origin;
