@@ -22,6 +22,8 @@ namespace {
 // The window as designed, before scaling to the desktop's font.
 constexpr QSize kDesignedSize(605, 379);
 constexpr QSize kDesignedMinimum(600, 370);
+// How long after a change the recovery copy catches up: the most any end of the program can lose.
+constexpr int kRecoveryCopyDelayMs = 3000;
 } // namespace
 
 HeadRatingWindow::HeadRatingWindow() : QMainWindow(nullptr), m_ui(new Ui::HeadRatingWindow)
@@ -68,6 +70,11 @@ void HeadRatingWindow::CreateControls()
     m_clipReadyTimer->setObjectName(QStringLiteral("ClipReadyTimer"));
     m_clipReadyTimer->setInterval(4000); // never started
     connect(m_clipReadyTimer, &QTimer::timeout, this, &HeadRatingWindow::ClipReadyTimer_Action);
+
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(kRecoveryCopyDelayMs);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &HeadRatingWindow::writeRecoveryCopy);
 
     connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::PrenameEditField_TextChange);
     connect(m_ui->NameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::NameEditField_TextChange);
@@ -186,14 +193,14 @@ void HeadRatingWindow::PrenameEditField_TextChange()
 {
     if (s)
         s->setVorname(m_ui->PrenameEditField->text());
-    dirty = true;
+    markChanged();
 }
 
 void HeadRatingWindow::NameEditField_TextChange()
 {
     if (s)
         s->setName(m_ui->NameEditField->text());
-    dirty = true;
+    markChanged();
 }
 
 void HeadRatingWindow::SexPopupMenu_Open()
@@ -205,7 +212,7 @@ void HeadRatingWindow::SexPopupMenu_Change()
 {
     if (s)
         s->setGeschlecht(m_ui->SexPopupMenu->currentIndex());
-    dirty = true;
+    markChanged();
 }
 
 // ---- target row -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "MenuCommandHandler.h"
 #include "PupilDocument.h"
 #include "RatingWindowLink.h"
+#include "RecoveryCopyLock.h"
 #include "SchuelerOwner.h"
 #include "TargetNameView.h"
 
@@ -68,7 +69,7 @@ public:
     QAbstractButton* lockButton() override;
     bool handleMenuCommand(const QString& itemName) override;
     void enableMenuItems() override;
-    void setDirty(bool flag) override { dirty = flag; }
+    void setDirty(bool flag) override;
     void refreshListCellRating(const QString& mainCat, const QString& subCat, double value) override;
     bool PutGewicht2SGN(const QString& mainCat, const QString& subCat, const QString& sgn, double loaded, double weight,
                         std::optional<double>* storedNow) override;
@@ -126,6 +127,8 @@ private:
     void showLoadProblem();
     // Reads path into a fresh record and shows it; false (told to the teacher) when it was refused.
     bool readDocument(const QString& path);
+    // Every change: the window is dirty, and its recovery copy catches up a few seconds later.
+    void markChanged();
     // The window's changes are saved or discarded: its recovery copy is no longer needed.
     void dropRecoveryCopy();
     void showRatingCountDiffers(const QString& path, qsizetype ratings);
@@ -168,5 +171,7 @@ private:
     PupilDocument::Stamp m_fileStamp; // what f held when this window last read or wrote it
     bool m_loadProblemShown = false;
     bool m_buildingList = false;
-    QString m_recoveryCopy; // this window's copy in the recovery folder, if it wrote or restored one
+    QString m_recoveryCopy;            // this window's copy in the recovery folder, if it wrote or restored one
+    RecoveryCopyLock m_recoveryLock;   // held on m_recoveryCopy while this window lives
+    QTimer* m_recoveryTimer = nullptr; // runs from a change until the copy has caught up with it
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <utility>
 
 void HeadRatingWindow::init()
@@ -120,15 +121,35 @@ bool HeadRatingWindow::readDocument(const QString& path)
 
 // ---- recovery copies ------------------------------------------------------------------------
 
+void HeadRatingWindow::setDirty(bool flag)
+{
+    if (flag)
+        markChanged();
+    else
+        dirty = false;
+}
+
+void HeadRatingWindow::markChanged()
+{
+    dirty = true;
+    // Not restarted by later changes: typing without a pause still reaches the copy every few seconds.
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start();
+}
+
 void HeadRatingWindow::writeRecoveryCopy()
 {
     // Without criteria the window cannot save the pupil either: there is nothing to keep.
     if (!dirty || !s || !hasCriteria())
         return;
+    m_recoveryTimer->stop();
     QString error;
-    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error);
+    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error, &m_recoveryLock);
     if (copy.isEmpty() || !PupilDocument::writeFile(*s, copy, &error)) {
         qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(error));
+        // A first copy that failed leaves no record or lock file behind; an earlier copy stays.
+        if (m_recoveryCopy.isEmpty())
+            RecoveryCopies::remove(copy, &m_recoveryLock);
         return;
     }
     m_recoveryCopy = copy;
@@ -136,13 +157,17 @@ void HeadRatingWindow::writeRecoveryCopy()
 
 void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
 {
-    // A copy this window cannot show stays in the folder for the next start.
-    const bool restored = readDocument(copy.path);
+    // A copy this window cannot show stays in the folder for the next start; so does one that
+    // another program has taken meanwhile.
+    const bool available = m_recoveryLock.acquire(copy.path) || !RecoveryCopyLock::isHeld(copy.path);
+    const bool restored = available && readDocument(copy.path);
     if (restored) {
         m_recoveryCopy = copy.path;
         f = copy.origin;
         // What the window had read before the program ended: a change made since is asked about.
         m_fileStamp = PupilDocument::Stamp::fromText(copy.originState);
+    } else {
+        m_recoveryLock.release();
     }
     initListBox();
     dirty = restored;
@@ -150,7 +175,9 @@ void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
 
 void HeadRatingWindow::dropRecoveryCopy()
 {
-    RecoveryCopies::remove(std::exchange(m_recoveryCopy, QString()));
+    m_recoveryTimer->stop();
+    RecoveryCopies::remove(std::exchange(m_recoveryCopy, QString()), &m_recoveryLock);
+    m_recoveryLock.release();
 }
 
 bool HeadRatingWindow::saveDocument()

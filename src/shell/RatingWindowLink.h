@@ -19,9 +19,9 @@ class RatingWindowLink {
     virtual void openDocument(const QString& path) = 0;
     // Fills the criteria list of a new pupil.
     virtual void initListBox() = 0;
-    // Before a quit the program was told to make (a signal, the session's end) asks about unsaved
-    // ratings: a copy of the pupil goes to the recovery folder, kept until the window is saved or
-    // its changes are discarded. Does nothing for a window without unsaved changes.
+    // A copy of the pupil goes to the recovery folder, kept until the window is saved or its changes
+    // are discarded: a few seconds after a change, and at once when the program is told to end.
+    // Does nothing for a window without unsaved changes.
     virtual void writeRecoveryCopy() {}
     // Shows a copy left by an earlier run: unsaved, bound to its origin (may be empty), owning the copy.
     virtual void restoreRecoveryCopy(const RecoveryCopies::Copy& /*copy*/) {}

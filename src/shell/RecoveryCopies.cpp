@@ -1,5 +1,6 @@
 #include "RecoveryCopies.h"
 
+#include "RecoveryCopyLock.h"
 #include "SafeSave.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ QString RecoveryCopies::folder()
 }
 
 QString RecoveryCopies::prepare(const QString& copy, const QString& origin, const QString& originState,
-                                QString* errorText)
+                                QString* errorText, RecoveryCopyLock* lock)
 {
     const QString dir = folder();
     if (!QDir().mkpath(dir)) {
@@ -38,9 +39,21 @@ QString RecoveryCopies::prepare(const QString& copy, const QString& origin, cons
     }
     const QString path =
         copy.isEmpty() ? QDir(dir).filePath(QUuid::createUuid().toString(QUuid::Id128) + kCopySuffix) : copy;
-    const QString record = QString(originState).remove(QLatin1Char('\n')) + QLatin1Char('\n') + origin;
-    if (!SafeSave::write(originFile(path), record.toUtf8(), errorText))
+    // Locked first: another program must never see the copy of a running window unlocked.
+    if (lock && !lock->acquire(path)) {
+        if (errorText)
+            *errorText = QStringLiteral("Sperrdatei %1 nicht anlegbar").arg(RecoveryCopyLock::lockFile(path));
         return {};
+    }
+    const QString record = QString(originState).remove(QLatin1Char('\n')) + QLatin1Char('\n') + origin;
+    if (!SafeSave::write(originFile(path), record.toUtf8(), errorText)) {
+        // A new name that got no record leaves no lock file behind either.
+        if (copy.isEmpty() && lock) {
+            QFile::remove(RecoveryCopyLock::lockFile(path));
+            lock->release();
+        }
+        return {};
+    }
     return path;
 }
 
@@ -53,6 +66,9 @@ QList<RecoveryCopies::Copy> RecoveryCopies::list()
               [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     for (const QFileInfo& info : found) {
         Copy c{info.absoluteFilePath(), {}, {}};
+        // Its window still runs and keeps it current; the copy and its leftovers are that program's.
+        if (RecoveryCopyLock::isHeld(c.path))
+            continue;
         SafeSave::removeLeftovers(c.path);
         SafeSave::removeLeftovers(originFile(c.path));
         QFile origin(originFile(c.path));
@@ -67,10 +83,17 @@ QList<RecoveryCopies::Copy> RecoveryCopies::list()
     return copies;
 }
 
-void RecoveryCopies::remove(const QString& copy)
+void RecoveryCopies::remove(const QString& copy, RecoveryCopyLock* own)
 {
     if (copy.isEmpty())
         return;
+    RecoveryCopyLock taken;
+    RecoveryCopyLock* lock = own && own->holds(copy) ? own : &taken;
+    // Held until the files are gone, so no other program takes the copy for an ended one meanwhile.
+    if (!lock->acquire(copy))
+        return;
     QFile::remove(copy);
     QFile::remove(originFile(copy));
+    QFile::remove(RecoveryCopyLock::lockFile(copy));
+    lock->release();
 }

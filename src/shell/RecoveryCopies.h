@@ -2,11 +2,14 @@
 #include <QList>
 #include <QString>
 
-// Copies of pupils with unsaved ratings, written when the program is told to end (SIGTERM, the end
-// of the desktop session) before it asks whether to save, so a kill that follows loses nothing.
+class RecoveryCopyLock;
+
+// Copies of pupils with unsaved ratings, kept current a few seconds after each change and written
+// again when the program is told to end, so no end of the program loses more than those seconds.
 // Each copy "<id>.kvk" is a plain pupil document; "<id>.path" beside it holds, on its first line,
 // what the window knew of its document's contents and, after it, the document the window was
-// bound to (empty for a pupil never saved). The next start offers them back.
+// bound to (empty for a pupil never saved). The next start offers them back; a copy whose window
+// still runs is locked by it ("<id>.lock", RecoveryCopyLock) and left alone.
 namespace RecoveryCopies {
 
 struct Copy
@@ -21,13 +24,16 @@ QString folder();
 
 // Where a window's copy goes: copy when the window has one already, else a new name. Records origin
 // and originState (one line) beside it and creates the folder; empty, with the reason in errorText,
-// when that failed.
-QString prepare(const QString& copy, const QString& origin, const QString& originState, QString* errorText = nullptr);
+// when that failed. With lock, the copy is locked by it before anything of it is written.
+QString prepare(const QString& copy, const QString& origin, const QString& originState, QString* errorText = nullptr,
+                RecoveryCopyLock* lock = nullptr);
 
-// The copies left in the folder (a killed save's leftovers are cleared first), oldest first.
+// The copies left in the folder (a killed save's leftovers are cleared first), oldest first;
+// copies of windows still running, here or in another program, are not among them.
 QList<Copy> list();
 
-// Removes a copy and its origin record.
-void remove(const QString& copy);
+// Removes a copy, its origin record and its lock file. A copy locked by a running window stays,
+// unless own is that window's lock, which is let go afterwards.
+void remove(const QString& copy, RecoveryCopyLock* own = nullptr);
 
 } // namespace RecoveryCopies
