@@ -117,7 +117,7 @@ void QuitSignals::quitWhenIdle()
         this,
         [this] {
             m_quitWaiting = false;
-            m_app.DoQuit();
+            m_app.quitOnSignal();
         },
         Qt::QueuedConnection);
 }
