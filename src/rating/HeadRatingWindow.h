@@ -61,7 +61,9 @@ public:
     void openDocument(const QString& path) override;
     void initListBox() override;
     void writeRecoveryCopy() override;
-    void restoreRecoveryCopy(const RecoveryCopies::Copy& copy) override;
+    bool hasUnsavedChanges() const override { return dirty; }
+    bool takeRecoveryCopy(const RecoveryCopies::Copy& copy, QString* names, QString* whyNot) override;
+    void showRecoveryCopy() override;
 
     // ---- TargetNameView / MenuCommandHandler / SchuelerOwner / CriterionWriter ---------------
     void ShowTargetProcessName() override;
@@ -128,7 +130,10 @@ private:
     bool readDocument(const QString& path);
     // The window's changes are saved or discarded: its recovery copy is no longer needed.
     void dropRecoveryCopy();
-    void showRatingCountDiffers(const QString& path, qsizetype ratings);
+    // What the reader took over goes into the fields (the record holds it already).
+    void showReadFields(const PupilDocument::ReadResult& result);
+    // subject names what was read: "Das Schülerdokument „anna.kvk“".
+    void showRatingCountDiffers(const QString& subject, qsizetype ratings);
     // Questions before a save writes over a file; true to write.
     bool confirmReplacingUnchosen(const QString& path);
     bool confirmOverwritingChanged(const QString& path);
@@ -165,5 +170,6 @@ private:
     PupilDocument::Stamp m_fileStamp; // what f held when this window last read or wrote it
     bool m_loadProblemShown = false;
     bool m_buildingList = false;
-    QString m_recoveryCopy; // this window's copy in the recovery folder, if it wrote or restored one
+    QString m_recoveryCopy;           // this window's copy in the recovery folder, if it wrote or restored one
+    qsizetype m_restoredRatings = -1; // a restored copy's rating count, when it differs from the criteria
 };
