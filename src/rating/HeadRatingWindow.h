@@ -62,7 +62,9 @@ public:
     void openDocument(const QString& path) override;
     void initListBox() override;
     void writeRecoveryCopy() override;
-    void restoreRecoveryCopy(const RecoveryCopies::Copy& copy) override;
+    bool hasUnsavedChanges() const override { return dirty; }
+    bool takeRecoveryCopy(const RecoveryCopies::Copy& copy, QString* names, QString* whyNot) override;
+    void showRecoveryCopy() override;
 
     // ---- TargetNameView / MenuCommandHandler / SchuelerOwner / CriterionWriter ---------------
     void ShowTargetProcessName() override;
@@ -131,7 +133,10 @@ private:
     void markChanged();
     // The window's changes are saved or discarded: its recovery copy is no longer needed.
     void dropRecoveryCopy();
-    void showRatingCountDiffers(const QString& path, qsizetype ratings);
+    // What the reader took over goes into the fields (the record holds it already).
+    void showReadFields(const PupilDocument::ReadResult& result);
+    // subject names what was read: "Das Schülerdokument „anna.kvk“".
+    void showRatingCountDiffers(const QString& subject, qsizetype ratings);
     // Questions before a save writes over a file; true to write.
     bool confirmReplacingUnchosen(const QString& path);
     bool confirmOverwritingChanged(const QString& path);
@@ -174,4 +179,5 @@ private:
     QString m_recoveryCopy;            // this window's copy in the recovery folder, if it wrote or restored one
     RecoveryCopyLock m_recoveryLock;   // held on m_recoveryCopy while this window lives
     QTimer* m_recoveryTimer = nullptr; // runs from a change until the copy has caught up with it
+    qsizetype m_restoredRatings = -1;  // a restored copy's rating count, when it differs from the criteria
 };

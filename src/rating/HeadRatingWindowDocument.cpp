@@ -102,7 +102,14 @@ bool HeadRatingWindow::readDocument(const QString& path)
     }
     m_fileStamp = result.stamp;
     if (result.kopfnoten && result.ratings != s->criterionCount())
-        showRatingCountDiffers(path, result.ratings);
+        showRatingCountDiffers(QStringLiteral("Das Schülerdokument „%1“").arg(QFileInfo(path).fileName()),
+                               result.ratings);
+    showReadFields(result);
+    return true;
+}
+
+void HeadRatingWindow::showReadFields(const PupilDocument::ReadResult& result)
+{
     // The record holds the document's values already; the fields only show them.
     if (result.vorname) {
         const QSignalBlocker block(m_ui->PrenameEditField);
@@ -116,7 +123,6 @@ bool HeadRatingWindow::readDocument(const QString& path)
         const QSignalBlocker block(m_ui->SexPopupMenu);
         m_ui->SexPopupMenu->setCurrentIndex(s->getGeschlecht());
     }
-    return true;
 }
 
 // ---- recovery copies ------------------------------------------------------------------------
@@ -155,22 +161,52 @@ void HeadRatingWindow::writeRecoveryCopy()
     m_recoveryCopy = copy;
 }
 
-void HeadRatingWindow::restoreRecoveryCopy(const RecoveryCopies::Copy& copy)
+bool HeadRatingWindow::takeRecoveryCopy(const RecoveryCopies::Copy& copy, QString* names, QString* whyNot)
 {
-    // A copy this window cannot show stays in the folder for the next start; so does one that
-    // another program has taken meanwhile.
-    const bool available = m_recoveryLock.acquire(copy.path) || !RecoveryCopyLock::isHeld(copy.path);
-    const bool restored = available && readDocument(copy.path);
-    if (restored) {
-        m_recoveryCopy = copy.path;
-        f = copy.origin;
-        // What the window had read before the program ended: a change made since is asked about.
-        m_fileStamp = PupilDocument::Stamp::fromText(copy.originState);
-    } else {
+    // Without criteria no window can show a copy: it stays for a start with a usable library.
+    if (!s || !hasCriteria())
+        return false;
+    // Another program may have taken the copy since the folder was read: it stays with that program.
+    if (!m_recoveryLock.acquire(copy.path) && RecoveryCopyLock::isHeld(copy.path))
+        return false;
+    // Owned before anything else happens: a quit signalled from now on rewrites this copy, never a second one.
+    m_recoveryCopy = copy.path;
+    f = copy.origin;
+    // What the window had read before the program ended: a change made since is asked about.
+    m_fileStamp = PupilDocument::Stamp::fromText(copy.originState);
+    const PupilDocument::ReadResult result = PupilDocument::readFile(copy.path, *s);
+    if (!result.accepted()) {
+        m_recoveryCopy.clear();
         m_recoveryLock.release();
+        f.clear();
+        m_fileStamp = {};
+        dirty = false;
+        if (names)
+            *names = PupilDocument::namesIn(copy.path);
+        if (whyNot)
+            *whyNot = result.errorText.isEmpty() ? QStringLiteral("kein gültiges Schülerdokument") : result.errorText;
+        return false;
     }
+    m_restoredRatings = result.kopfnoten && result.ratings != s->criterionCount() ? result.ratings : -1;
+    showReadFields(result);
     initListBox();
-    dirty = restored;
+    dirty = true;
+    if (names)
+        *names = (s->getVorname() + QLatin1Char(' ') + s->getName()).trimmed();
+    return true;
+}
+
+void HeadRatingWindow::showRecoveryCopy()
+{
+    show();
+    raise();
+    activateWindow();
+    if (m_restoredRatings < 0 || !s)
+        return;
+    const QString names = (s->getVorname() + QLatin1Char(' ') + s->getName()).trimmed();
+    showRatingCountDiffers(
+        QStringLiteral("Die wiederhergestellte Kopie der Kopfnoten %1").arg(RecoveryCopies::describe(names, f)),
+        std::exchange(m_restoredRatings, -1));
 }
 
 void HeadRatingWindow::dropRecoveryCopy()
@@ -299,17 +335,16 @@ bool HeadRatingWindow::confirmOverwritingChanged(const QString& path)
 
 // The document names criteria by position only, so with another count its ratings may sit on
 // neighbouring criteria: the teacher hears it once, while opening.
-void HeadRatingWindow::showRatingCountDiffers(const QString& path, qsizetype ratings)
+void HeadRatingWindow::showRatingCountDiffers(const QString& subject, qsizetype ratings)
 {
     App* app = App::instance();
     if (!app)
         return;
     const int criteria = s->criterionCount();
     const QString counts =
-        QStringLiteral("Das Schülerdokument „%1“ enthält %2, die Satzdatenbank hat %3. Die Bewertungen werden den "
+        QStringLiteral("%1 enthält %2, die Satzdatenbank hat %3. Die Bewertungen werden den "
                        "Kriterien der Reihe nach zugeordnet.")
-            .arg(QFileInfo(path).fileName(),
-                 ratings == 1 ? QStringLiteral("1 Bewertung") : QStringLiteral("%1 Bewertungen").arg(ratings),
+            .arg(subject, ratings == 1 ? QStringLiteral("1 Bewertung") : QStringLiteral("%1 Bewertungen").arg(ratings),
                  criteria == 1 ? QStringLiteral("1 Kopfnotenkriterium")
                                : QStringLiteral("%1 Kopfnotenkriterien").arg(criteria));
     const QString consequence =

@@ -150,6 +150,33 @@ PupilDocument::ReadResult PupilDocument::readFile(const QString& path, Schueler&
     return result;
 }
 
+QString PupilDocument::namesIn(const QString& path)
+{
+    QFile file(path);
+    if (!RegularFile::openForReading(file))
+        return {};
+    QXmlStreamReader reader(file.read(kMaxBytes));
+    QString vorname;
+    QString name;
+    int depth = 0;
+    while (!reader.atEnd() && depth <= kMaxDepth) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const bool isVorname = reader.name() == QLatin1String("Vorname");
+        if (depth != 2 || (!isVorname && reader.name() != QLatin1String("Name")))
+            continue;
+        const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+        --depth; // the element's end is read with its text
+        if (!reader.hasError())
+            (isVorname ? vorname : name) = text.simplified();
+    }
+    return (vorname + QLatin1Char(' ') + name).trimmed();
+}
+
 QByteArray PupilDocument::toXml(const Schueler& s)
 {
     QDomDocument doc;

@@ -66,6 +66,10 @@ public:
     static ReadResult read(const QByteArray& bytes, Schueler& s);
     static ReadResult readFile(const QString& path, Schueler& s);
 
+    // "Vorname Name" as far as a file holds them, even one the reader refuses (cut short, damaged
+    // further on), so a message can name the pupil; empty when none was found.
+    static QString namesIn(const QString& path);
+
     // The document text of a record (UTF-8).
     static QByteArray toXml(const Schueler& s);
     // Writes the document through a temporary file; the old file stays whole on failure.

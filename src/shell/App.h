@@ -16,6 +16,9 @@ class QAbstractButton;
 class QWidget;
 class SentenceWindowLink;
 class RatingWindowLink;
+namespace RecoveryCopies {
+struct Copy;
+}
 class SentenceListPrinterLink;
 
 // The application object: one instance for the whole run, reached through App::instance().
@@ -252,6 +255,8 @@ private:
     void openPendingDocuments();
     // Pupils a killed run left in the recovery folder: restored into rating windows or deleted.
     void offerRecoveryCopies();
+    // Shows a window that took a copy; the window already showing the copy's document gives way.
+    void showRecoveryCopy(const RecoveryCopies::Copy& copy, const QString& names, RatingWindowLink* window);
     void checkVisibleWindows();
     void closeDatabase();
     // A settings write at quit that failed is told, unless nobody may be there to read it.

@@ -23,6 +23,16 @@ class RatingWindowLink {
     // are discarded: a few seconds after a change, and at once when the program is told to end.
     // Does nothing for a window without unsaved changes.
     virtual void writeRecoveryCopy() {}
-    // Shows a copy left by an earlier run: unsaved, bound to its origin (may be empty), owning the copy.
-    virtual void restoreRecoveryCopy(const RecoveryCopies::Copy& /*copy*/) {}
+    // Whether the window holds changes not saved to its document.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Reads a copy left by an earlier run into this new, still hidden window, without a word to the
+    // teacher: unsaved, bound to its origin (may be empty), owning the copy from the start. False when
+    // it was not read: with the reason in whyNot when the copy is damaged, with whyNot empty when this
+    // window cannot show any (the copy stays). names gets the pupil's first name and surname.
+    virtual bool takeRecoveryCopy(const RecoveryCopies::Copy& /*copy*/, QString* /*names*/, QString* /*whyNot*/)
+    {
+        return false;
+    }
+    // Shows the window with the copy it took, and says what the teacher must know about it.
+    virtual void showRecoveryCopy() {}
 };

@@ -1,11 +1,14 @@
 #include "RecoveryCopies.h"
 
 #include "RecoveryCopyLock.h"
+#include "RegularFile.h"
 #include "SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
 #include <QUuid>
 #include <algorithm>
 
@@ -13,9 +16,70 @@ namespace {
 const QLatin1String kCopySuffix(".kvk");
 const QLatin1String kOriginSuffix(".path");
 
+const QLatin1String kAsideSuffix(".unlesbar");
+// A pupil document is a few hundred bytes; a copy far larger is compared as unequal.
+constexpr qint64 kMaxCopyBytes = 1024 * 1024;
+
 QString originFile(const QString& copy)
 {
     return copy.chopped(kCopySuffix.size()) + kOriginSuffix;
+}
+
+QString copyFile(const QString& origin)
+{
+    return origin.chopped(kOriginSuffix.size()) + kCopySuffix;
+}
+
+// Only a regular file is read: a FIFO named like a record would wait for a writer for ever.
+QByteArray readRegular(const QString& path, qint64 limit, bool* ok)
+{
+    QFile file(path);
+    *ok = RegularFile::openForReading(file) && file.size() <= limit;
+    if (!*ok)
+        return {};
+    const QByteArray bytes = file.read(limit + 1);
+    *ok = file.error() == QFileDevice::NoError && bytes.size() <= limit;
+    return bytes;
+}
+
+bool isPlainLine(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// The record as prepare() wrote it: UTF-8, the state line, then an absolute path or nothing. Anything
+// else names no document the copy may be saved to.
+void readRecord(RecoveryCopies::Copy& c)
+{
+    bool ok = false;
+    const QByteArray bytes = readRegular(originFile(c.path), 64 * 1024, &ok);
+    if (!ok)
+        return;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString record = utf8.decode(bytes);
+    const qsizetype lineEnd = record.indexOf(QLatin1Char('\n'));
+    if (utf8.hasError() || lineEnd < 0)
+        return;
+    const QString state = record.left(lineEnd);
+    const QString origin = record.mid(lineEnd + 1);
+    if (!isPlainLine(state) || !isPlainLine(origin) || (!origin.isEmpty() && !QDir::isAbsolutePath(origin)))
+        return;
+    c.originState = state;
+    c.origin = origin;
+}
+
+QString identity(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+// Removes path when it is a regular file (not a link): what the program wrote there itself.
+void removeOwn(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink())
+        QFile::remove(path);
 }
 } // namespace
 
@@ -71,15 +135,30 @@ QList<RecoveryCopies::Copy> RecoveryCopies::list()
             continue;
         SafeSave::removeLeftovers(c.path);
         SafeSave::removeLeftovers(originFile(c.path));
-        QFile origin(originFile(c.path));
-        if (origin.open(QIODevice::ReadOnly)) {
-            const QString record = QString::fromUtf8(origin.read(64 * 1024));
-            const qsizetype lineEnd = record.indexOf(QLatin1Char('\n'));
-            c.originState = record.left(lineEnd);
-            c.origin = lineEnd < 0 ? QString() : record.mid(lineEnd + 1);
-        }
+        readRecord(c);
         copies.append(c);
     }
+    // A copy written twice for one document: the newer one is offered, an equal older one goes.
+    QHash<QString, QList<QByteArray>> newer;
+    for (qsizetype i = copies.size() - 1; i >= 0; --i) {
+        if (copies[i].origin.isEmpty())
+            continue;
+        bool ok = false;
+        const QByteArray bytes = readRegular(copies[i].path, kMaxCopyBytes, &ok);
+        QList<QByteArray>& same = newer[identity(copies[i].origin)];
+        if (ok && same.contains(bytes)) {
+            RecoveryCopies::remove(copies[i].path);
+            copies.removeAt(i);
+        } else if (ok) {
+            same.append(bytes);
+        }
+    }
+    // A record whose copy was never written (the write failed, or the end came between the two).
+    for (const QFileInfo& record : dir.entryInfoList({QStringLiteral("*") + kOriginSuffix}, QDir::Files))
+        // A running window locks its copy before it writes the record: its copy may be just coming.
+        if (const QString copy = copyFile(record.absoluteFilePath());
+            !QFileInfo::exists(copy) && !RecoveryCopyLock::isHeld(copy))
+            removeOwn(record.absoluteFilePath());
     return copies;
 }
 
@@ -93,7 +172,32 @@ void RecoveryCopies::remove(const QString& copy, RecoveryCopyLock* own)
     if (!lock->acquire(copy))
         return;
     QFile::remove(copy);
-    QFile::remove(originFile(copy));
+    removeOwn(originFile(copy));
     QFile::remove(RecoveryCopyLock::lockFile(copy));
     lock->release();
+}
+
+QString RecoveryCopies::setAside(const QString& copy)
+{
+    QString aside = copy + kAsideSuffix;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = copy + kAsideSuffix + QString::number(n);
+    if (!QFile::rename(copy, aside))
+        return {};
+    // The window that tried to read it let its lock go; nothing will lock that name again.
+    if (!RecoveryCopyLock::isHeld(copy))
+        QFile::remove(RecoveryCopyLock::lockFile(copy));
+    const QString record = originFile(copy);
+    if (QFileInfo(record).isFile())
+        QFile::rename(record, record + aside.mid(copy.size()));
+    return aside;
+}
+
+QString RecoveryCopies::describe(const QString& names, const QString& origin)
+{
+    const QString who = names.trimmed().isEmpty() ? QStringLiteral("eines Schülers ohne Namen")
+                                                  : QStringLiteral("von %1").arg(names.trimmed());
+    const QString where = origin.isEmpty() ? QStringLiteral("noch nie gesichert")
+                                           : QStringLiteral("Schülerdokument „%1“").arg(QFileInfo(origin).fileName());
+    return QStringLiteral("%1 (%2)").arg(who, where);
 }

@@ -28,12 +28,23 @@ QString folder();
 QString prepare(const QString& copy, const QString& origin, const QString& originState, QString* errorText = nullptr,
                 RecoveryCopyLock* lock = nullptr);
 
-// The copies left in the folder (a killed save's leftovers are cleared first), oldest first;
-// copies of windows still running, here or in another program, are not among them.
+// The copies left in the folder, oldest first; copies of windows still running, here or in another
+// program, are not among them. A killed save's leftovers are cleared first, an origin record whose
+// copy was never written goes, and of two byte-equal copies of one document the older goes. A record
+// that is no regular file or holds no absolute path leaves the copy without origin.
 QList<Copy> list();
 
-// Removes a copy, its origin record and its lock file. A copy locked by a running window stays,
-// unless own is that window's lock, which is let go afterwards.
+// Removes a copy, its origin record and its lock file (a record that is no regular file is not ours
+// to remove). A copy locked by a running window stays, unless own is that window's lock, which is let
+// go afterwards.
 void remove(const QString& copy, RecoveryCopyLock* own = nullptr);
+
+// Renames a copy that could not be read, and its record, to names list() does not take, so it is
+// offered no more and nothing is deleted unseen. The copy's new path, empty when the rename failed.
+QString setAside(const QString& copy);
+
+// How messages name a copy's pupil: "von Anna Muster (Schülerdokument „anna.kvk“)", or "eines Schülers
+// ohne Namen (noch nie gesichert)"; names are first name and surname from the copy.
+QString describe(const QString& names, const QString& origin);
 
 } // namespace RecoveryCopies

@@ -4,9 +4,13 @@
 // field and is answered with "edited". Prints "asking" when a message box shows. With --orienting,
 // the sentence window builds its orienting table of ROWS criteria after "ready" and prints
 // "waiting" when "Bitte warten" shows and "waited" when it goes.
+//        kv_recovery_child --restore DATABASE  (a start that restores the recovery folder; every
+//        message but the restore question prints "message: HEADER" and its text, and stays up)
 #include "App.h"
+#include "FakePlatformServices.h"
 #include "HeadRatingWindow.h"
 #include "PreferencesClass.h"
+#include "PreferencesFile.h"
 #include "QuitSignals.h"
 #include "Schueler.h"
 #include "SentenceDatabase.h"
@@ -14,6 +18,9 @@
 #include "WaitMessagesWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -47,6 +54,34 @@ public:
 };
 } // namespace
 
+namespace {
+int restoreAtStart(const QString& database)
+{
+    QDir().mkpath(PreferencesFile::folder());
+    QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
+    if (!prefs.open(QIODevice::WriteOnly))
+        return 1;
+    prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n");
+    prefs.close();
+    FakePlatformServices fake;
+    fake.whileDialog = [&fake] {
+        const FakePlatformServices::Shown& shown = fake.shown.last();
+        if (shown.header == QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"))
+            return;
+        std::printf("message: %s\n%s\n", qPrintable(shown.header), qPrintable(shown.text));
+        std::fflush(stdout);
+        // Up until the program ends, as a dialog nobody answers.
+        QEventLoop loop;
+        loop.exec();
+    };
+    App app;
+    App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
+    QuitSignals::install(app);
+    QTimer::singleShot(0, &app, &App::Event_Open);
+    return QApplication::exec();
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
@@ -59,6 +94,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: kv_recovery_child [--orienting=ROWS] DATABASE [PUPILDOCUMENT]\n");
         return 2;
     }
+    if (arguments.first() == QLatin1String("--restore"))
+        return arguments.size() > 1 ? restoreAtStart(arguments.at(1)) : 2;
     App app;
     app.pPrefs = std::make_unique<PreferencesClass>();
     app.pSentenceDB = std::make_unique<SentenceDatabase>();

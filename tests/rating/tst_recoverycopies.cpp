@@ -3,6 +3,7 @@
 // the next start offers and restores into a rating window or deletes. A running program's copies
 // are left to it.
 #include "App.h"
+#include "BlockingFifo.h"
 #include "FakePlatformServices.h"
 #include "HeadRatingWindow.h"
 #include "PreferencesFile.h"
@@ -113,12 +114,87 @@ private:
         QVERIFY(copiesInFolder().isEmpty());
     }
 
+    static QString restoreQuestion() { return QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"); }
+
+    // A pupil's document text, rated on the first criterion.
+    static QByteArray pupilXml(const QTemporaryDir& dir, const QString& vorname, const QString& name)
+    {
+        const auto pupil = loadedRecord(dir, fixture());
+        pupil->setVorname(vorname);
+        pupil->setName(name);
+        pupil->setRating("K", "s", "1", 2);
+        return PupilDocument::toXml(*pupil);
+    }
+
+    // A copy in the recovery folder as a quit writes it: the record first, then the pupil.
+    static QString writeCopy(const QByteArray& xml, const QString& origin, const QString& state = QString())
+    {
+        QString error;
+        const QString copy = RecoveryCopies::prepare({}, origin, state, &error);
+        QFile file(copy);
+        if (copy.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+            qWarning("copy not written: %s", qPrintable(error));
+        return copy;
+    }
+
+    static QString recordOf(const QString& copy) { return copy.chopped(4) + QStringLiteral(".path"); }
+
+    // The start of a program with this library, as Event_Open runs it; the fake answers its questions.
+    static void start(App& app, const QString& database)
+    {
+        QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
+        QVERIFY(QDir().mkpath(PreferencesFile::folder()));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n");
+        prefs.close();
+        app.setExitFunction([](int) {});
+        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
+        app.Event_Open();
+    }
+
+    static QList<HeadRatingWindow*> visibleWindows()
+    {
+        QList<HeadRatingWindow*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<HeadRatingWindow*>(w); window && window->isVisible())
+                windows.append(window);
+        return windows;
+    }
+
+    static QString firstName(HeadRatingWindow* window)
+    {
+        return window->findChild<QLineEdit*>("PrenameEditField")->text();
+    }
+
+    // What is left in the folder, each name without its random part: ".kvk", ".path.unlesbar", ...
+    static QStringList folderSuffixes()
+    {
+        QStringList suffixes;
+        const QDir dir(RecoveryCopies::folder());
+        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            suffixes.append(name.mid(name.indexOf(QLatin1Char('.'))));
+        suffixes.sort();
+        return suffixes;
+    }
+
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
         QVERIFY(RecoveryCopies::folder().startsWith(m_state.path()));
+    }
+
+    // A failed row leaves no window behind for the next one to count.
+    void cleanup()
+    {
+        QList<QPointer<HeadRatingWindow>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<HeadRatingWindow*>(w))
+                windows.append(window);
+        for (const QPointer<HeadRatingWindow>& window : windows)
+            delete window.data();
+        App::setRatingWindowFactory({});
     }
 
     void signalledTwiceThenStarted_data()
@@ -357,6 +433,237 @@ private slots:
         QCOMPARE(copies[0].path, copy);
         RecoveryCopies::remove(copy);
         QVERIFY(QDir(RecoveryCopies::folder()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
+    // What an earlier run or someone else left in the folder; "Wiederherstellen" is answered.
+    void recoveryFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("offeredPupils");  // first names of the windows restored
+        QTest::addColumn<bool>("bound");                 // whether they are bound to anna.kvk
+        QTest::addColumn<QStringList>("told");           // parts of the one message, none for no message
+        QTest::addColumn<QStringList>("leftAfterwards"); // in the folder once the windows are discarded
+        QTest::newRow("FIFO as side file")
+            << "fifo" << QStringList{"Anna"} << false << QStringList{} << QStringList{".path"};
+        QTest::newRow("side file missing")
+            << "missing" << QStringList{"Anna"} << false << QStringList{} << QStringList{};
+        QTest::newRow("side file of garbage")
+            << "garbage" << QStringList{"Anna"} << false << QStringList{} << QStringList{};
+        QTest::newRow("side file a directory")
+            << "directory" << QStringList{"Anna"} << false << QStringList{} << QStringList{".path"};
+        QTest::newRow("damaged copy beside a good one")
+            << "damaged" << QStringList{"Bernd"} << false
+            << QStringList{"von Anna Muster (Schülerdokument „anna.kvk“)", ".kvk.unlesbar", "nicht wieder angeboten"}
+            << QStringList{".kvk.unlesbar", ".path.unlesbar"};
+        QTest::newRow("one document copied twice")
+            << "twice" << QStringList{"Anna"} << true << QStringList{} << QStringList{};
+        QTest::newRow("side file without copy")
+            << "orphan" << QStringList{"Anna"} << true << QStringList{} << QStringList{};
+    }
+    void recoveryFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, offeredPupils);
+        QFETCH(bool, bound);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, leftAfterwards);
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        const QString original = dir.filePath("anna.kvk");
+        const QByteArray anna = pupilXml(dir, "Anna", "Muster");
+        QVERIFY(QDir().mkpath(RecoveryCopies::folder()));
+        std::unique_ptr<BlockingFifo> fifo;
+
+        if (folder == "damaged") {
+            // Cut short in its ratings: the names are still there to tell whose it was.
+            writeCopy(anna.left(anna.indexOf("<Kopfnoten>") + 12), original);
+            writeCopy(pupilXml(dir, "Bernd", "Beispiel"), QString());
+        } else if (folder == "twice" || folder == "orphan") {
+            writeCopy(anna, original);
+            if (folder == "twice")
+                writeCopy(anna, original);
+            else
+                QVERIFY(QFile::remove(writeCopy(anna, original)));
+        } else {
+            const QString copy = writeCopy(anna, original);
+            QVERIFY(QFile::remove(recordOf(copy)));
+            if (folder == "fifo") {
+                fifo = std::make_unique<BlockingFifo>(recordOf(copy));
+                QVERIFY(fifo->isMade());
+            } else if (folder == "garbage") {
+                QFile record(recordOf(copy));
+                QVERIFY(record.open(QIODevice::WriteOnly));
+                static const char garbage[] = "\xff\xfe\x00\x01 anna.kvk\n\x1b[2Jdocs/anna.kvk";
+                QCOMPARE(record.write(garbage, sizeof garbage - 1), qint64(sizeof garbage - 1));
+            } else if (folder == "directory") {
+                QVERIFY(QDir().mkdir(recordOf(copy)));
+            }
+        }
+
+        FakePlatformServices fake;
+        App app;
+        start(app, database);
+        if (fifo)
+            QVERIFY(!fifo->wasWaitedOn());
+        QStringList oks;
+        for (const FakePlatformServices::Shown& shown : fake.shown)
+            if (shown.kind == "ok")
+                oks.append(shown.text);
+        QCOMPARE(oks.size(), told.isEmpty() ? 0 : 1);
+        for (const QString& part : told)
+            QVERIFY2(oks[0].contains(part), qPrintable(oks[0]));
+        QCOMPARE(fake.shown.last().header, restoreQuestion());
+        QVERIFY2(fake.shown.last().text.contains("eines Schülers"), qPrintable(fake.shown.last().text));
+
+        const QList<HeadRatingWindow*> windows = visibleWindows();
+        QStringList names;
+        for (HeadRatingWindow* window : windows) {
+            names.append(firstName(window));
+            QVERIFY(window->dirty);
+            QCOMPARE(window->f, bound && names.last() == "Anna" ? original : QString());
+            QCOMPARE(window->s->getRating("K", "s", "1"), 2.0);
+        }
+        QCOMPARE(names, offeredPupils);
+        // Each window owns one copy, which no other start may take while the window lives.
+        QCOMPARE(copiesInFolder().size(), windows.size());
+        QVERIFY(RecoveryCopies::list().isEmpty());
+
+        fake.messageAnswers.enqueue(0); // "Nicht sichern"
+        for (HeadRatingWindow* window : windows)
+            QVERIFY(window->close());
+        QVERIFY(RecoveryCopies::list().isEmpty());
+        QCOMPARE(folderSuffixes(), leftAfterwards);
+        App::setRatingWindowFactory({});
+    }
+
+    // The document of a copy was handed over (a second start) while the restore question was up.
+    void restoreWhileDocumentOpen_data()
+    {
+        QTest::addColumn<bool>("openWindowChanged");
+        QTest::addColumn<int>("replaceAnswer"); // to "ist bereits geöffnet"; unused when not asked
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("unchanged window gives way") << false << 1 << "Jörg";
+        QTest::newRow("changed window replaced") << true << 1 << "Jörg";
+        QTest::newRow("changed window kept, copy later") << true << -1 << "Annika";
+    }
+    void restoreWhileDocumentOpen()
+    {
+        QFETCH(bool, openWindowChanged);
+        QFETCH(int, replaceAnswer);
+        QFETCH(QString, shownName);
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        const QString original = dir.filePath("anna.kvk");
+        const QByteArray anna = pupilXml(dir, "Anna", "Muster");
+        {
+            QFile file(original);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(anna);
+        }
+        const QString copy =
+            writeCopy(pupilXml(dir, "Jörg", "Muster"), original, PupilDocument::Stamp::of(anna).toText());
+
+        FakePlatformServices fake;
+        App app;
+        fake.whileDialog = [&] {
+            if (fake.shown.last().header != restoreQuestion())
+                return;
+            app.openHandedOver({original});
+            QCOMPARE(visibleWindows().size(), 1);
+            if (openWindowChanged)
+                visibleWindows()[0]->findChild<QLineEdit*>("PrenameEditField")->setText("Annika");
+        };
+        fake.messageAnswers.enqueue(1); // "Wiederherstellen"
+        if (openWindowChanged)
+            fake.messageAnswers.enqueue(replaceAnswer);
+        if (openWindowChanged && replaceAnswer == 1)
+            fake.messageAnswers.enqueue(0); // the open window's changes are not saved
+        start(app, database);
+        fake.whileDialog = nullptr;
+
+        QStringList headers;
+        for (const FakePlatformServices::Shown& shown : fake.shown)
+            headers.append(shown.header);
+        QStringList asked{restoreQuestion()};
+        if (openWindowChanged)
+            asked.append(QStringLiteral("„anna.kvk“ ist bereits geöffnet."));
+        if (openWindowChanged && replaceAnswer == 1)
+            asked.append(QStringLiteral("Änderungen sichern?"));
+        QCOMPARE(headers, asked);
+        if (openWindowChanged)
+            QVERIFY2(fake.shown[1].text.contains("von Jörg Muster (Schülerdokument „anna.kvk“)"),
+                     qPrintable(fake.shown[1].text));
+        QTRY_COMPARE(visibleWindows().size(), 1);
+        HeadRatingWindow* window = visibleWindows()[0];
+        QCOMPARE(window->f, original);
+        QCOMPARE(firstName(window), shownName);
+        QVERIFY(window->dirty);
+        // The copy is kept by its window or for the next start, never lost.
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(copiesInFolder(), QStringList{copy});
+        QFile file(original);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), anna);
+
+        fake.messageAnswers.enqueue(0);
+        QVERIFY(window->close());
+        App::setRatingWindowFactory({});
+    }
+
+    // SIGTERM while the first message of a restored window is up (its copy has more ratings than the
+    // library has criteria), and again while the quit asks about that window: one copy is left.
+    void signalledDuringRestoreMessage()
+    {
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        const QString original = dir.filePath("anna.kvk");
+        QByteArray xml = pupilXml(dir, "Jörg", "Muster");
+        xml.replace("</Kopfnoten>", "3</Kopfnoten>");
+        writeCopy(xml, original);
+        QCOMPARE(RecoveryCopies::list().size(), 1);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        child.setProcessEnvironment(env);
+        child.start(KV_RECOVERY_CHILD, {"--restore", database});
+        QVERIFY(child.waitForStarted(10000));
+        QByteArray said;
+        const auto waitFor = [&](const QByteArray& line) {
+            QDeadlineTimer deadline(10000);
+            while (!said.contains(line) && !deadline.hasExpired() && child.state() == QProcess::Running) {
+                child.waitForReadyRead(100);
+                said += child.readAllStandardOutput();
+            }
+            return said.contains(line);
+        };
+        QVERIFY2(waitFor("message: Anzahl der Bewertungen weicht ab\n"), said + child.readAllStandardError());
+        QVERIFY2(said.contains("von Jörg Muster (Schülerdokument „anna.kvk“)"), said.constData());
+        // Never a pid of 0: that would signal this test's whole process group.
+        const auto signal = [&child](int number) {
+            if (child.state() == QProcess::Running && child.processId() > 0)
+                ::kill(pid_t(child.processId()), number);
+        };
+        signal(SIGTERM);
+        // The quit asks about the restored window; the session then ends the program.
+        waitFor("message: Änderungen sichern?\n");
+        signal(SIGTERM);
+        if (child.state() != QProcess::NotRunning && !child.waitForFinished(5000))
+            signal(SIGKILL);
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+
+        const QList<RecoveryCopies::Copy> copies = RecoveryCopies::list();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies[0].origin, original);
+        auto back = loadedRecord(dir, fixture());
+        QVERIFY(PupilDocument::readFile(copies[0].path, *back).accepted());
+        QCOMPARE(back->getVorname(), QStringLiteral("Jörg"));
     }
 };
 

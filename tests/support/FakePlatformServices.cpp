@@ -21,12 +21,16 @@ int FakePlatformServices::messageDialog(const QString& message, const QString& e
                                         const QString& cancelCaption, QWidget*)
 {
     shown.append({QStringLiteral("message"), message, explanation, {actionCaption, alternateCaption, cancelCaption}});
+    if (whileDialog)
+        whileDialog();
     return messageAnswers.isEmpty() ? 1 : messageAnswers.dequeue();
 }
 
 void FakePlatformServices::okDialog(const QString& header, const QString& text, const QString& caption, bool sheet)
 {
     shown.append({sheet ? QStringLiteral("oksheet") : QStringLiteral("ok"), header, text, {caption}});
+    if (whileDialog)
+        whileDialog();
 }
 
 void FakePlatformServices::messageBox(const QString& text)

@@ -30,6 +30,8 @@ public:
     // Answers, consumed in order. messageDialog answers 1 when the queue is empty; the choosers
     // answer "" (cancelled).
     QQueue<int> messageAnswers;
+    // Runs while a message or OK dialog is up, before it answers (shown.last() is that dialog).
+    std::function<void()> whileDialog;
     QQueue<QString> openFileAnswers;
     QQueue<QString> saveFileAnswers;
     QSet<QString> readOnlyPaths;
