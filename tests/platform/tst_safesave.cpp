@@ -61,31 +61,11 @@ bool bindSocket(const QString& path)
 // the test cannot take another user's rights.
 QString writeAsNobody(const QString& path, const QByteArray& bytes)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("<no pipe>");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        QString why;
-        const QByteArray answer = SafeSave::write(path, bytes, &why) ? QByteArray("ok") : why.toUtf8();
-        const bool sent = ::write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(channel[1]);
-    QByteArray answer;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
-        return QString();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(answer)
-                                                         : QStringLiteral("<child failed: %1>").arg(status);
+    return runAsNobody([&] {
+               QString why;
+               return SafeSave::write(path, bytes, &why) ? QStringLiteral("ok") : why;
+           })
+        .value_or(QString());
 }
 
 // Another program opening the document meanwhile: its clean-up in a child process. Gives how many
