@@ -30,12 +30,16 @@ public:
     // Answers, consumed in order. messageDialog answers 1 when the queue is empty; the choosers
     // answer "" (cancelled).
     QQueue<int> messageAnswers;
+    // A message answer that stands for Esc or the close box: answered as the real dialog does,
+    // -1 with a cancel button, otherwise the caller's dismissAnswer.
+    static constexpr int dismissed = -100;
     QQueue<QString> openFileAnswers;
     QQueue<QString> saveFileAnswers;
     QSet<QString> readOnlyPaths;
 
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
-                      const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) override;
+                      const QString& alternateCaption, const QString& cancelCaption, QWidget* parent,
+                      int dismissAnswer = 0) override;
     void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override;
     void messageBox(const QString& text) override;
     void beep() override { ++beeps; }
