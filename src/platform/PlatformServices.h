@@ -24,8 +24,11 @@ public:
     // Message dialog with the caution icon. Empty alternate/cancel captions hide those buttons.
     // Returns 1 for the action button, 0 for the alternate button, -1 for cancel.
     // A parent shows it window-modally on that window, otherwise application-modally.
+    // Esc and the close box answer -1 when the cancel button is shown, otherwise dismissAnswer: a
+    // question whose alternate destroys something passes 1, so they never choose it.
     virtual int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
-                              const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) = 0;
+                              const QString& alternateCaption, const QString& cancelCaption, QWidget* parent,
+                              int dismissAnswer = 0) = 0;
 
     // The program's own OK window: header, text, button caption (empty keeps "OK").
     // sheet=true shows it as the sheet variant on the active window.

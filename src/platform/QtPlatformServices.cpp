@@ -130,8 +130,8 @@ class ModalKeyboardKeeper final {
 class QtPlatformServices final : public PlatformServices {
   public:
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
-                      const QString& alternateCaption, const QString& cancelCaption,
-                      QWidget* parent) override {
+                      const QString& alternateCaption, const QString& cancelCaption, QWidget* parent,
+                      int dismissAnswer = 0) override {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvenal"), message, QMessageBox::NoButton,
                         parent);
         box.setTextFormat(Qt::PlainText);
@@ -149,7 +149,7 @@ class QtPlatformServices final : public PlatformServices {
         if (!alternateCaption.isEmpty())
             alternate = box.addButton(displayCaption(alternateCaption), QMessageBox::DestructiveRole);
         // Esc and the close box must always end the dialog: on the cancel button when there is one,
-        // otherwise on an invisible button that answers 0.
+        // otherwise on an invisible button that answers as the caller said.
         QPushButton* cancel = box.addButton(displayCaption(cancelCaption), QMessageBox::RejectRole);
         const bool cancelShown = !cancelCaption.isEmpty();
         if (!cancelShown)
@@ -166,7 +166,7 @@ class QtPlatformServices final : public PlatformServices {
             return 0;
         if (cancelShown && clicked == cancel)
             return -1;
-        return 0;
+        return dismissAnswer;
     }
 
     void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override {

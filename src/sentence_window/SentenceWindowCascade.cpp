@@ -445,9 +445,10 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
     if (current != m_fieldFormed || m_fieldHasTypedText) {
         if (m_fieldPupil == shownPupil() || handEdited == HandEdited::Later)
             return;
+        // Esc and the close box keep the text too: only "Neu bilden" replaces the teacher's words.
         const int answer = PlatformServices::current().messageDialog(
             kTypedTransferTextMessage, kTypedTransferTextExplanation, QStringLiteral("Behalten"),
-            QStringLiteral("Neu bilden"), QString(), this);
+            QStringLiteral("Neu bilden"), QString(), this, 1);
         if (answer != 0) {
             // Kept for this pupil; the sentences stay, so the next pupil is asked about again.
             m_fieldPupil = shownPupil();

@@ -438,8 +438,9 @@ void SentenceWindowCascadeTest::transferFieldFollowsThePupil_data()
         << true << false << "" << -1 << false << "Mia arbeitet gut mit. Er meldet sich oft." << 0;
     QTest::newRow("added by hand, kept") << false << true << "added" << 1 << true << "Mia arbeitet gut mit. Gut so."
                                          << 1;
-    QTest::newRow("added by hand, question closed") << false << true << "added" << -1 << true
-                                                    << "Mia arbeitet gut mit. Gut so." << 1;
+    // Esc or the close box: never the answer that loses the teacher's words.
+    QTest::newRow("added by hand, question closed")
+        << false << true << "added" << FakePlatformServices::dismissed << true << "Mia arbeitet gut mit. Gut so." << 1;
     QTest::newRow("added by hand, formed again")
         << false << true << "added" << 0 << true << "Ben arbeitet gut mit." << 1;
     QTest::newRow("typed before a collected row, formed again")

@@ -102,6 +102,8 @@ public:
     }
 
     QStringList seen;
+    // Whether the watch had to close one: then no key or button ended it.
+    bool closedOne = false;
     // Runs for each dialog as it comes up, inside the dialog's own event loop.
     std::function<void(QDialog*)> onShown;
 
@@ -148,8 +150,10 @@ private:
         }
         m_up = up;
         for (const Up& u : std::as_const(m_up))
-            if (u.dialog && u.since.elapsed() > m_closeAfterMs)
+            if (u.dialog && u.since.elapsed() > m_closeAfterMs) {
+                closedOne = true;
                 u.dialog->reject();
+            }
     }
 
     int m_closeAfterMs;
@@ -362,12 +366,14 @@ void SentenceWindowKeysX11Test::shortcutsWaitForTheTable()
 
 // With a number the class lacks in the number entry and text changed by hand in the transfer
 // field, "Mia" typed into the first name stays "Mia": no window comes up on a key. Leaving the
-// field brings the question about the text, and the key that confirms it keeps the text.
+// field brings the question about the text, and the keys that confirm it keep the text, as does
+// Esc: it never chooses "Neu bilden".
 void SentenceWindowKeysX11Test::typedNameKeepsEveryKey_data()
 {
     QTest::addColumn<QByteArray>("confirm");
     QTest::newRow("Return") << QByteArray("Return");
     QTest::newRow("space") << QByteArray("space");
+    QTest::newRow("Escape") << QByteArray("Escape");
 }
 
 void SentenceWindowKeysX11Test::typedNameKeepsEveryKey()
@@ -421,6 +427,7 @@ void SentenceWindowKeysX11Test::typedNameKeepsEveryKey()
     QTRY_COMPARE_WITH_TIMEOUT(asked, kTextChangedByHand, 3000);
     QVERIFY(hadKeyboard);
     QTRY_VERIFY_WITH_TIMEOUT(!watch.showing(), 3000);
+    QVERIFY(!watch.closedOne);
     QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
     QTest::qWait(100);
     QCOMPARE(watch.seen.size(), 1); // the question alone: the number is marked, not announced

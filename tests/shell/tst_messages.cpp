@@ -69,47 +69,58 @@ void TestMessages::messageDialogAnswers_data() {
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("how"); // button caption to click, or "esc" / "close"
     QTest::addColumn<bool>("withParent");
+    QTest::addColumn<int>("dismiss"); // what the caller has Esc and the close box answer without cancel
     QTest::addColumn<int>("answer");
 
     QTest::newRow("only action, click") << ""
                                         << ""
-                                        << "Sichern" << false << 1;
+                                        << "Sichern" << false << 0 << 1;
     QTest::newRow("only action, esc") << ""
                                       << ""
-                                      << "esc" << false << 0;
+                                      << "esc" << false << 0 << 0;
     QTest::newRow("only action, close box") << ""
                                             << ""
-                                            << "close" << false << 0;
+                                            << "close" << false << 0 << 0;
     QTest::newRow("three, action") << "Nicht sichern"
                                    << "Abbrechen"
-                                   << "Sichern" << false << 1;
+                                   << "Sichern" << false << 0 << 1;
     QTest::newRow("three, alternate") << "Nicht sichern"
                                       << "Abbrechen"
-                                      << "Nicht sichern" << false << 0;
+                                      << "Nicht sichern" << false << 0 << 0;
     QTest::newRow("three, cancel") << "Nicht sichern"
                                    << "Abbrechen"
-                                   << "Abbrechen" << false << -1;
+                                   << "Abbrechen" << false << 0 << -1;
     QTest::newRow("three, esc") << "Nicht sichern"
                                 << "Abbrechen"
-                                << "esc" << false << -1;
+                                << "esc" << false << 0 << -1;
     QTest::newRow("three, close box") << "Nicht sichern"
                                       << "Abbrechen"
-                                      << "close" << false << -1;
+                                      << "close" << false << 0 << -1;
     QTest::newRow("sheet, alternate") << "Nicht sichern"
                                       << "Abbrechen"
-                                      << "Nicht sichern" << true << 0;
+                                      << "Nicht sichern" << true << 0 << 0;
     QTest::newRow("sheet, cancel") << "Nicht sichern"
                                    << "Abbrechen"
-                                   << "Abbrechen" << true << -1;
+                                   << "Abbrechen" << true << 0 << -1;
     QTest::newRow("sheet, esc") << "Nicht sichern"
                                 << "Abbrechen"
-                                << "esc" << true << -1;
+                                << "esc" << true << 0 << -1;
     QTest::newRow("action+alternate, esc") << "Nicht sichern"
                                            << ""
-                                           << "esc" << false << 0;
+                                           << "esc" << false << 0 << 0;
     QTest::newRow("action+cancel, esc") << ""
                                         << "Abbrechen"
-                                        << "esc" << false << -1;
+                                        << "esc" << false << 0 << -1;
+    // A question whose alternate destroys something: Esc and the close box choose the action.
+    QTest::newRow("alternate destroys, esc") << "Neu bilden"
+                                             << ""
+                                             << "esc" << false << 1 << 1;
+    QTest::newRow("alternate destroys, close box") << "Neu bilden"
+                                                   << ""
+                                                   << "close" << true << 1 << 1;
+    QTest::newRow("alternate destroys, with cancel, esc") << "Neu bilden"
+                                                          << "Abbrechen"
+                                                          << "esc" << false << 1 << -1;
 }
 
 void TestMessages::messageDialogAnswers() {
@@ -117,6 +128,7 @@ void TestMessages::messageDialogAnswers() {
     QFETCH(QString, cancel);
     QFETCH(QString, how);
     QFETCH(bool, withParent);
+    QFETCH(int, dismiss);
     QFETCH(int, answer);
 
     QWidget parent;
@@ -139,8 +151,8 @@ void TestMessages::messageDialogAnswers() {
             box->done(99); // the row's action did not end the dialog: fail, but never hang
     });
     const int got = PlatformServices::current().messageDialog(
-        QStringLiteral("Änderungen sichern?"), QStringLiteral("Erklärung"), QStringLiteral("Sichern"),
-        alternate, cancel, withParent ? &parent : nullptr);
+        QStringLiteral("Änderungen sichern?"), QStringLiteral("Erklärung"), QStringLiteral("Sichern"), alternate,
+        cancel, withParent ? &parent : nullptr, dismiss);
     QCOMPARE(got, answer);
     QCOMPARE(visibleButtons, 1 + (alternate.isEmpty() ? 0 : 1) + (cancel.isEmpty() ? 0 : 1));
 }

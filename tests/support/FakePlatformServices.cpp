@@ -18,12 +18,15 @@ FakePlatformServices::~FakePlatformServices()
 
 int FakePlatformServices::messageDialog(const QString& message, const QString& explanation,
                                         const QString& actionCaption, const QString& alternateCaption,
-                                        const QString& cancelCaption, QWidget*)
+                                        const QString& cancelCaption, QWidget*, int dismissAnswer)
 {
     shown.append({QStringLiteral("message"), message, explanation, {actionCaption, alternateCaption, cancelCaption}});
     if (whileDialog)
         whileDialog();
-    return messageAnswers.isEmpty() ? 1 : messageAnswers.dequeue();
+    const int answer = messageAnswers.isEmpty() ? 1 : messageAnswers.dequeue();
+    if (answer == dismissed)
+        return cancelCaption.isEmpty() ? dismissAnswer : -1;
+    return answer;
 }
 
 void FakePlatformServices::okDialog(const QString& header, const QString& text, const QString& caption, bool sheet)

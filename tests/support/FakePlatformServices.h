@@ -32,12 +32,16 @@ public:
     QQueue<int> messageAnswers;
     // Runs while a message or OK dialog is up, before it answers (shown.last() is that dialog).
     std::function<void()> whileDialog;
+    // A message answer that stands for Esc or the close box: answered as the real dialog does,
+    // -1 with a cancel button, otherwise the caller's dismissAnswer.
+    static constexpr int dismissed = -100;
     QQueue<QString> openFileAnswers;
     QQueue<QString> saveFileAnswers;
     QSet<QString> readOnlyPaths;
 
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
-                      const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) override;
+                      const QString& alternateCaption, const QString& cancelCaption, QWidget* parent,
+                      int dismissAnswer = 0) override;
     void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override;
     void messageBox(const QString& text) override;
     void beep() override { ++beeps; }
