@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
@@ -515,7 +516,10 @@ private slots:
         for (const QString& part : told)
             QVERIFY2(oks[0].contains(part), qPrintable(oks[0]));
         QCOMPARE(fake.shown.last().header, restoreQuestion());
-        QVERIFY2(fake.shown.last().text.contains("eines Schülers"), qPrintable(fake.shown.last().text));
+        // The copies' own names are random codes the teacher cannot place: no message shows one.
+        static const QRegularExpression copyCode(QStringLiteral("[0-9a-f]{32}"));
+        for (const FakePlatformServices::Shown& shown : fake.shown)
+            QVERIFY2(!shown.text.contains(copyCode), qPrintable(shown.text));
 
         const QList<HeadRatingWindow*> windows = visibleWindows();
         QStringList names;
@@ -526,6 +530,11 @@ private slots:
             QCOMPARE(window->s->getRating("K", "s", "1"), 2.0);
         }
         QCOMPARE(names, offeredPupils);
+        // The question names whose ratings it offers.
+        for (HeadRatingWindow* window : windows)
+            QVERIFY2(fake.shown.last().text.contains(
+                         RecoveryCopies::describe(firstName(window) + " " + window->s->getName(), window->f)),
+                     qPrintable(fake.shown.last().text));
         // Each window owns one copy, which no other start may take while the window lives.
         QCOMPARE(copiesInFolder().size(), windows.size());
         QVERIFY(RecoveryCopies::list().isEmpty());
