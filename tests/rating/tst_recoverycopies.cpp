@@ -458,6 +458,7 @@ private slots:
             << QStringList{".kvk.unlesbar", ".path.unlesbar"};
         QTest::newRow("one document copied twice")
             << "twice" << QStringList{"Anna"} << true << QStringList{} << QStringList{};
+        QTest::newRow("two pupils") << "two" << QStringList{"Anna", "Bernd"} << true << QStringList{} << QStringList{};
         QTest::newRow("side file without copy")
             << "orphan" << QStringList{"Anna"} << true << QStringList{} << QStringList{};
     }
@@ -480,6 +481,9 @@ private slots:
         if (folder == "damaged") {
             // Cut short in its ratings: the names are still there to tell whose it was.
             writeCopy(anna.left(anna.indexOf("<Kopfnoten>") + 12), original);
+            writeCopy(pupilXml(dir, "Bernd", "Beispiel"), QString());
+        } else if (folder == "two") {
+            writeCopy(anna, original);
             writeCopy(pupilXml(dir, "Bernd", "Beispiel"), QString());
         } else if (folder == "twice" || folder == "orphan") {
             writeCopy(anna, original);
@@ -529,6 +533,7 @@ private slots:
             QCOMPARE(window->f, bound && names.last() == "Anna" ? original : QString());
             QCOMPARE(window->s->getRating("K", "s", "1"), 2.0);
         }
+        names.sort();
         QCOMPARE(names, offeredPupils);
         // The question names whose ratings it offers.
         for (HeadRatingWindow* window : windows)
