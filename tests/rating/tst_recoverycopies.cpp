@@ -544,9 +544,10 @@ private slots:
         QCOMPARE(copiesInFolder().size(), windows.size());
         QVERIFY(RecoveryCopies::list().isEmpty());
 
-        fake.messageAnswers.enqueue(0); // "Nicht sichern"
-        for (HeadRatingWindow* window : windows)
+        for (HeadRatingWindow* window : windows) {
+            fake.messageAnswers.enqueue(0); // "Nicht sichern"
             QVERIFY(window->close());
+        }
         QVERIFY(RecoveryCopies::list().isEmpty());
         QCOMPARE(folderSuffixes(), leftAfterwards);
         App::setRatingWindowFactory({});
