@@ -174,12 +174,13 @@ void App::offerRecoveryCopies() {
             return;
         }
         const QString aside = RecoveryCopies::setAside(copy.path);
+        // The copy's own name is a random code that would only overflow the message: its ending finds it.
         const QString where =
             aside.isEmpty()
                 ? QStringLiteral("Sie konnte nicht beiseitegelegt werden und bleibt im Ordner „%1“.")
                       .arg(QDir::toNativeSeparators(RecoveryCopies::folder()))
-                : QStringLiteral("Sie wird nicht wieder angeboten und liegt als „%1“ im Ordner „%2“.")
-                      .arg(QFileInfo(aside).fileName(), QDir::toNativeSeparators(QFileInfo(aside).absolutePath()));
+                : QStringLiteral("Sie wird nicht wieder angeboten und liegt mit der Endung „%1“ im Ordner „%2“.")
+                      .arg(aside.mid(copy.path.size() - 4), QDir::toNativeSeparators(QFileInfo(aside).absolutePath()));
         unreadable.append(QStringLiteral("Die Kopie der Kopfnoten %1 konnte nicht gelesen werden (%2). %3")
                               .arg(RecoveryCopies::describe(names, copy.origin), whyNot, where));
     }
@@ -190,8 +191,13 @@ void App::offerRecoveryCopies() {
                      unreadable.join(QStringLiteral("\n\n")), QString());
     if (taken.isEmpty())
         return;
-    const QString whose = taken.size() == 1 ? QStringLiteral("eines Schülers")
-                                            : QStringLiteral("von %1 Schülern").arg(taken.size());
+    // Each pupil named, so the teacher knows whose ratings are meant before choosing.
+    QStringList pupils;
+    for (const Taken& t : std::as_const(taken))
+        pupils.append(RecoveryCopies::describe(t.names, t.copy.origin));
+    const QString whose = pupils.size() == 1 ? pupils.first()
+                                             : pupils.mid(0, pupils.size() - 1).join(QStringLiteral(", ")) +
+                                                   QStringLiteral(" und ") + pupils.last();
     const int answer = ShowMessageDialog(
         QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"),
         QStringLiteral("Beim letzten Beenden wurden die Kopfnoten %1 nicht gesichert. „Wiederherstellen“ öffnet sie "

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
@@ -457,6 +458,7 @@ private slots:
             << QStringList{".kvk.unlesbar", ".path.unlesbar"};
         QTest::newRow("one document copied twice")
             << "twice" << QStringList{"Anna"} << true << QStringList{} << QStringList{};
+        QTest::newRow("two pupils") << "two" << QStringList{"Anna", "Bernd"} << true << QStringList{} << QStringList{};
         QTest::newRow("side file without copy")
             << "orphan" << QStringList{"Anna"} << true << QStringList{} << QStringList{};
     }
@@ -479,6 +481,9 @@ private slots:
         if (folder == "damaged") {
             // Cut short in its ratings: the names are still there to tell whose it was.
             writeCopy(anna.left(anna.indexOf("<Kopfnoten>") + 12), original);
+            writeCopy(pupilXml(dir, "Bernd", "Beispiel"), QString());
+        } else if (folder == "two") {
+            writeCopy(anna, original);
             writeCopy(pupilXml(dir, "Bernd", "Beispiel"), QString());
         } else if (folder == "twice" || folder == "orphan") {
             writeCopy(anna, original);
@@ -515,7 +520,10 @@ private slots:
         for (const QString& part : told)
             QVERIFY2(oks[0].contains(part), qPrintable(oks[0]));
         QCOMPARE(fake.shown.last().header, restoreQuestion());
-        QVERIFY2(fake.shown.last().text.contains("eines Schülers"), qPrintable(fake.shown.last().text));
+        // The copies' own names are random codes the teacher cannot place: no message shows one.
+        static const QRegularExpression copyCode(QStringLiteral("[0-9a-f]{32}"));
+        for (const FakePlatformServices::Shown& shown : fake.shown)
+            QVERIFY2(!shown.text.contains(copyCode), qPrintable(shown.text));
 
         const QList<HeadRatingWindow*> windows = visibleWindows();
         QStringList names;
@@ -525,14 +533,21 @@ private slots:
             QCOMPARE(window->f, bound && names.last() == "Anna" ? original : QString());
             QCOMPARE(window->s->getRating("K", "s", "1"), 2.0);
         }
+        names.sort();
         QCOMPARE(names, offeredPupils);
+        // The question names whose ratings it offers.
+        for (HeadRatingWindow* window : windows)
+            QVERIFY2(fake.shown.last().text.contains(
+                         RecoveryCopies::describe(firstName(window) + " " + window->s->getName(), window->f)),
+                     qPrintable(fake.shown.last().text));
         // Each window owns one copy, which no other start may take while the window lives.
         QCOMPARE(copiesInFolder().size(), windows.size());
         QVERIFY(RecoveryCopies::list().isEmpty());
 
-        fake.messageAnswers.enqueue(0); // "Nicht sichern"
-        for (HeadRatingWindow* window : windows)
+        for (HeadRatingWindow* window : windows) {
+            fake.messageAnswers.enqueue(0); // "Nicht sichern"
             QVERIFY(window->close());
+        }
         QVERIFY(RecoveryCopies::list().isEmpty());
         QCOMPARE(folderSuffixes(), leftAfterwards);
         App::setRatingWindowFactory({});
