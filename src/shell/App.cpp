@@ -181,6 +181,9 @@ void App::offerRecoveryCopies() {
                       .arg(QDir::toNativeSeparators(RecoveryCopies::folder()))
                 : QStringLiteral("Sie wird nicht wieder angeboten und liegt mit der Endung „%1“ im Ordner „%2“.")
                       .arg(aside.mid(copy.path.size() - 4), QDir::toNativeSeparators(QFileInfo(aside).absolutePath()));
+        // The reader's text may be a sentence of its own; in brackets it loses its full stop.
+        if (whyNot.endsWith(QLatin1Char('.')))
+            whyNot.chop(1);
         unreadable.append(QStringLiteral("Die Kopie der Kopfnoten %1 konnte nicht gelesen werden (%2). %3")
                               .arg(RecoveryCopies::describe(names, copy.origin), whyNot, where));
     }
