@@ -79,7 +79,7 @@ private:
         child.start(KV_RECOVERY_CHILD, arguments);
     }
 
-    // The next start offers the one copy left; restored, it shows the pupil as last typed.
+    // Settings that open this library at the next start.
     static bool writePrefs(const QString& database)
     {
         QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
@@ -87,6 +87,7 @@ private:
                prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n") > 0;
     }
 
+    // The next start offers the one copy left; restored, it shows the pupil as last typed.
     void startAndRestore(const QString& database, const QString& surname)
     {
         FakePlatformServices fake;
@@ -143,11 +144,7 @@ private:
     // The start of a program with this library, as Event_Open runs it; the fake answers its questions.
     static void start(App& app, const QString& database)
     {
-        QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
-        QVERIFY(QDir().mkpath(PreferencesFile::folder()));
-        QVERIFY(prefs.open(QIODevice::WriteOnly));
-        prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n");
-        prefs.close();
+        QVERIFY(writePrefs(database));
         app.setExitFunction([](int) {});
         App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         app.Event_Open();
