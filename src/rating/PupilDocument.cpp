@@ -237,8 +237,10 @@ PupilDocument::DiskState PupilDocument::diskState(const QString& path, const Sta
     // A pulled medium leaves its empty mount folder behind, on the local disk.
     if (stamp.device && folderDevice(path) != stamp.device)
         return DiskState::Gone;
+    // Only the file was deleted, its folder is still on the same medium: writing it again loses nothing.
+    // Without a known device a folder left behind by a pulled medium looks the same, so that one is asked.
     if (!QFileInfo::exists(path))
-        return stamp.isKnown() ? DiskState::Gone : DiskState::Missing;
+        return stamp.isKnown() && !stamp.device ? DiskState::Gone : DiskState::Missing;
     // The size first: a FIFO or a huge file is never opened, and most changes show here already.
     const QFileInfo info(path);
     if (!stamp.isKnown() || !info.isFile() || info.size() != stamp.size)

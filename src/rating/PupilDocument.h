@@ -31,9 +31,11 @@ public:
     };
     enum class DiskState {
         Unchanged, // the file holds what the stamp describes
-        Missing,   // there is no file, and none was read or written there: writing it replaces nobody's work
+        Missing,   // there is no file, and its folder is where it was (or nothing was read or written
+                   // there): writing it replaces nobody's work
         Changed,   // other contents, no regular file, or unreadable: someone else's now
-        Gone,      // the file the stamp describes was deleted, or its folder now lies on another device
+        Gone,      // the folder is gone or now lies on another device, or the file was deleted from a
+                   // folder whose device is unknown
     };
     static DiskState diskState(const QString& path, const Stamp& stamp);
     // The device of the folder a file lies (or would lie) in, links followed; none when that

@@ -731,6 +731,7 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("written");
         QTest::newRow("untouched") << "none" << -1 << false << true;
+        QTest::newRow("deleted by another program") << "deleted" << -1 << false << true;
         QTest::newRow("rewritten, Abbrechen") << "rewritten" << -1 << true << false;
         QTest::newRow("rewritten, Überschreiben") << "rewritten" << 1 << true << true;
         QTest::newRow("other window saved, Abbrechen") << "other window" << -1 << true << false;
@@ -751,7 +752,10 @@ private slots:
         m_app->Event_OpenDocument(path);
         m_window = qobject_cast<HeadRatingWindow*>(m_app->ratingWindowShowing(path)->widget());
 
-        if (change == QLatin1String("rewritten")) {
+        if (change == QLatin1String("deleted")) {
+            // Its folder stays on the same disk: the window writes the file there again.
+            QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("rewritten")) {
             // Another program, same length: only the contents tell.
             const QByteArray other = documentWithDigits("5432");
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -794,26 +798,32 @@ private slots:
         QCOMPARE(savedDigits(path), QStringLiteral("5434"));
     }
 
-    // A document whose file or medium went away is not re-created where it was: the teacher hears of
-    // it and chooses the place, or cancels and keeps the window unsaved.
+    // A document whose medium or folder went away is not re-created where it was: the teacher hears of
+    // it and chooses the place, or cancels and keeps the window unsaved. A file deleted from a folder
+    // still on its medium is written there again, as the window promised, without a question.
     void savedWhereTheDocumentIsGone_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("file deleted, Abbrechen") << "deleted" << -1;
-        QTest::newRow("file deleted, Sichern unter") << "deleted" << 1;
-        QTest::newRow("medium pulled, Abbrechen") << "pulled" << -1;
-        QTest::newRow("medium pulled, Sichern unter") << "pulled" << 1;
-        QTest::newRow("medium pulled, same file in the folder left behind, Abbrechen") << "shadowed" << -1;
-        QTest::newRow("medium pulled, same file in the folder left behind, Sichern unter") << "shadowed" << 1;
+        QTest::addColumn<int>("answer"); // the answer ready for a question
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("file deleted, saved back (Abbrechen ready)") << "deleted" << -1 << false;
+        QTest::newRow("file deleted, saved back (Sichern unter ready)") << "deleted" << 1 << false;
+        QTest::newRow("folder deleted, medium still there, Abbrechen") << "folder deleted" << -1 << true;
+        QTest::newRow("folder deleted, medium still there, Sichern unter") << "folder deleted" << 1 << true;
+        QTest::newRow("medium pulled, Abbrechen") << "pulled" << -1 << true;
+        QTest::newRow("medium pulled, Sichern unter") << "pulled" << 1 << true;
+        QTest::newRow("medium pulled, same file in the folder left behind, Abbrechen") << "shadowed" << -1 << true;
+        QTest::newRow("medium pulled, same file in the folder left behind, Sichern unter") << "shadowed" << 1 << true;
     }
     void savedWhereTheDocumentIsGone()
     {
         QFETCH(QString, change);
         QFETCH(int, answer);
+        QFETCH(bool, asked);
         startApp(windowFixture());
         std::unique_ptr<SmallDisk> stick;
-        if (change != QLatin1String("deleted")) {
+        const bool onTheLocalDisk = change == QLatin1String("deleted") || change == QLatin1String("folder deleted");
+        if (!onTheLocalDisk) {
             stick = std::make_unique<SmallDisk>();
             if (!stick->isMounted())
                 QSKIP(qPrintable(stick->refusal()));
@@ -833,6 +843,8 @@ private slots:
 
         if (change == QLatin1String("deleted")) {
             QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("folder deleted")) {
+            QVERIFY(QDir(folder).removeRecursively());
         } else {
             QVERIFY(stick->pull());
             QVERIFY(QFileInfo(folder).isDir());
@@ -850,6 +862,25 @@ private slots:
         m_fake->messageAnswers.enqueue(answer);
         const int shownBefore = int(m_fake->shown.size());
 
+        if (!asked) {
+            // Back where it was, with nothing asked and the chooser's answer still unused.
+            QVERIFY(m_window->saveDocument());
+            QCOMPARE(int(m_fake->shown.size()), shownBefore);
+            QCOMPARE(m_fake->messageAnswers.size(), 1);
+            QCOMPARE(m_fake->saveFileAnswers.size(), 1);
+            QVERIFY(!m_window->dirty);
+            QCOMPARE(m_window->f, path);
+            QCOMPARE(savedDigits(path), QStringLiteral("5234"));
+            QVERIFY(!QFileInfo::exists(elsewhere));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("Stick.kvk")});
+            // The file is the window's own again: the next save goes there without a question too.
+            m_window->s->setRating("K", "s", "2", 2);
+            QVERIFY(m_window->saveDocument());
+            QCOMPARE(int(m_fake->shown.size()), shownBefore);
+            QCOMPARE(savedDigits(path), QStringLiteral("5434"));
+            return;
+        }
         QCOMPARE(m_window->saveDocument(), answer == 1);
         const QList<FakePlatformServices::Shown> shown = m_fake->shown.mid(shownBefore);
         QVERIFY(!shown.isEmpty());
@@ -869,7 +900,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(elsewhere));
             return;
         }
-        // The chooser offers the document's name; after a pulled medium it opens away from the folder left behind.
+        // The chooser offers the document's name; after a pulled medium or a deleted folder it opens away from there.
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].kind, QStringLiteral("save"));
         QCOMPARE(shown[1].text, QStringLiteral("Stick.kvk"));
