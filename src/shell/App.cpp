@@ -2,6 +2,7 @@
 
 #include "Menu.h"
 #include "PreferencesClass.h"
+#include "PreferencesFile.h"
 #include "RatingWindowLink.h"
 #include "RecoveryCopies.h"
 #include "RecoveryCopyLock.h"
@@ -436,7 +437,10 @@ void App::tellSettingsNotSavedAtQuit()
                        .arg(QDir::toNativeSeparators(preferencesFile()));
     if (!m_settingsFailureAtClose.isEmpty())
         text += QStringLiteral(" (%1)").arg(m_settingsFailureAtClose);
-    text += QStringLiteral(". Beim nächsten Start gelten die Einstellungen, die zuletzt gesichert wurden.");
+    // What the next start reads: the file left as it was, or nothing usable and so the defaults.
+    text += PreferencesFile::loadsSettings(PreferencesFile::location())
+                ? QStringLiteral(". Beim nächsten Start gelten die Einstellungen, die zuletzt gesichert wurden.")
+                : QStringLiteral(". Beim nächsten Start gelten die Grundeinstellungen.");
     ShowOKDialog(QStringLiteral("Einstellungen nicht gesichert!"), text, QString());
 }
 

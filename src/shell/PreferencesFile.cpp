@@ -36,6 +36,15 @@ QString PreferencesFile::folder()
     return path;
 }
 
+namespace {
+// The file a start reads: the current version's, else the previous one's.
+QString fileToLoad(const QDir& dir)
+{
+    const QString path = dir.filePath(PreferencesFile::currentFileName());
+    return QFileInfo::exists(path) ? path : dir.filePath(PreferencesFile::previousFileName());
+}
+} // namespace
+
 PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
     Loaded result;
     result.prefs = std::make_unique<PreferencesClass>();
@@ -44,9 +53,7 @@ PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
 
     const QDir dir(folder);
     SafeSave::removeLeftovers(dir.filePath(currentFileName()));
-    QString path = dir.filePath(currentFileName());
-    if (!QFileInfo::exists(path))
-        path = dir.filePath(previousFileName());
+    const QString path = fileToLoad(dir);
     result.firstLaunch = !QFileInfo::exists(path);
     if (result.firstLaunch) {
         // The empty file only records that the program has been started here before.
@@ -66,6 +73,14 @@ PreferencesFile::Loaded PreferencesFile::load(const QString& folder) {
     QTextStream in(&file);
     result.prefs->Read(in);
     return result;
+}
+
+bool PreferencesFile::loadsSettings(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QFile file(fileToLoad(QDir(folder)));
+    return RegularFile::openForReading(file) && file.size() > 0;
 }
 
 bool PreferencesFile::save(const QString& folder, const PreferencesClass& prefs, const VersionInfo& version,

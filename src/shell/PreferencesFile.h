@@ -28,6 +28,9 @@ class PreferencesFile {
     // launch and an empty previous-version file marks it as seen. An empty folder gives defaults.
     // What an interrupted save left beside the current file is removed first.
     static Loaded load(const QString& folder);
+    // Whether load would now take settings from a file in folder; false when it would start with the
+    // defaults (no file, an empty one, or one that cannot be read).
+    static bool loadsSettings(const QString& folder);
 
     // Replaces the current file atomically, creating the folder when missing. False (with the
     // reason in errorText) when it could not be written; the old file is then left as it was.

@@ -6,12 +6,14 @@
 #include "FakeTargetBridge.h"
 #include "Menu.h"
 #include "PreferencesClass.h"
+#include "PreferencesFile.h"
 #include "QuitSignals.h"
 #include "RatingWindowLink.h"
 #include "SentenceDatabase.h"
 #include "SentenceSchema.h"
 #include "SentenceWindowLink.h"
 #include "SingleInstance.h"
+#include "WithoutFileRights.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -20,10 +22,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
-#include <QUrl>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <chrono>
 #include <csignal>
@@ -130,6 +133,8 @@ class TestApp : public QObject {
     void failedSettingsWriteAtQuit_data();
     void failedSettingsWriteAtQuit();
     void settingsFileNotRegularAtStart();
+    void quitMessageSaysWhatTheNextStartUses_data();
+    void quitMessageSaysWhatTheNextStartUses();
     void closeWithoutWindowDoesNothing();
     void deactivation_data();
     void deactivation();
@@ -465,6 +470,9 @@ void TestApp::failedSettingsWriteAtQuit()
     QCOMPARE(told.header, QStringLiteral("Einstellungen nicht gesichert!"));
     QVERIFY2(told.text.contains(QStringLiteral("„%1“").arg(prefsFile())), qPrintable(told.text));
     QVERIFY2(told.text.contains(QStringLiteral("kann nicht angelegt werden")), qPrintable(told.text));
+    // No file there to read: the next start has nothing but the defaults.
+    QVERIFY2(told.text.endsWith(QStringLiteral("Beim nächsten Start gelten die Grundeinstellungen.")),
+             qPrintable(told.text));
 }
 
 // A FIFO in the settings file's place: the start says once that the file can't be read and goes on
@@ -492,6 +500,59 @@ void TestApp::settingsFileNotRegularAtStart()
     QVERIFY(m_fake->shown.constLast().text.contains(QStringLiteral("„%1“").arg(prefsFile())));
     struct stat st = {};
     QVERIFY(::lstat(QFile::encodeName(prefsFile()).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+void TestApp::quitMessageSaysWhatTheNextStartUses_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("nextLastClass"); // what a start after the quit reads
+    const QString kept = QStringLiteral("Beim nächsten Start gelten die Einstellungen, die zuletzt gesichert wurden.");
+    const QString defaults = QStringLiteral("Beim nächsten Start gelten die Grundeinstellungen.");
+    QTest::newRow("readable file, folder write-protected") << "readable" << kept << 7;
+    QTest::newRow("FIFO in the file's place") << "fifo" << defaults << 1;
+    QTest::newRow("unreadable file, folder write-protected") << "unreadable" << defaults << 1;
+}
+
+// The settings can't be written at "Beenden": the message names what the next start will use, and
+// a start then reads exactly that.
+void TestApp::quitMessageSaysWhatTheNextStartUses()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, sentence);
+    QFETCH(int, nextLastClass);
+    startUp();
+    m_app->pPrefs->SetLastClass(7);
+    QVERIFY(m_app->SavePrefs(*m_app->pPrefs));
+    m_app->pPrefs->SetLastClass(8);
+    std::unique_ptr<BlockingFifo> fifo;
+    if (fault == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(prefsFile()));
+        fifo = std::make_unique<BlockingFifo>(prefsFile());
+        QVERIFY(fifo->isMade());
+    } else {
+        if (fault == QLatin1String("unreadable"))
+            QCOMPARE(::chmod(QFile::encodeName(prefsFile()).constData(), 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_configDir).constData(), 0500), 0);
+    }
+    const auto restoreFolder = qScopeGuard([this] { ::chmod(QFile::encodeName(m_configDir).constData(), 0700); });
+    // Root would write and read there all the same; the teacher who owns the files would not.
+    WithoutFileRights asOwner;
+    QVERIFY(asOwner.isLowered());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Einstellungen nicht gesichert in ")));
+
+    Menu::instance().item("FileQuit")->trigger();
+
+    QCOMPARE(m_exits, QList<int>{0});
+    const FakePlatformServices::Shown& told = m_fake->shown.constLast();
+    QCOMPARE(told.header, QStringLiteral("Einstellungen nicht gesichert!"));
+    QVERIFY2(told.text.contains(QStringLiteral("„%1“").arg(prefsFile())), qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(QStringLiteral(". ") + sentence), qPrintable(told.text));
+    const PreferencesFile::Loaded next = PreferencesFile::load(m_configDir);
+    QCOMPARE(next.prefs->GetLastClass(), nextLastClass);
+    QCOMPARE(next.problem.isEmpty(), nextLastClass == 7);
+    if (fifo)
+        QVERIFY2(!fifo->wasWaitedOn(), "the quit waited on the FIFO");
 }
 
 void TestApp::closeWithoutWindowDoesNothing() {
