@@ -54,8 +54,12 @@ bool SentenceStore::usable() const
 
 bool SentenceStore::failed(const QSqlQuery& query) const
 {
-    if (!query.isActive() || query.lastError().type() != QSqlError::NoError)
+    if (!query.isActive() || query.lastError().type() != QSqlError::NoError) {
         m_readFailed = true;
+        // A row that could not be read after the query ran: its cause is told like a refused query's.
+        if (m_db)
+            m_db->noteFailedStep(query);
+    }
     return m_readFailed;
 }
 

@@ -181,6 +181,8 @@ void TestSafeSave::readFailureSaysWhyInGerman_data()
     QTest::newRow("folder now a file") << "folder now a file" << false << "der Ordner ist nicht mehr vorhanden";
     QTest::newRow("no read rights") << "file 0600" << true << "keine Leserechte für die Datei oder ihren Ordner";
     QTest::newRow("folder closed") << "folder 0644" << true << "keine Leserechte für die Datei oder ihren Ordner";
+    QTest::newRow("link to itself") << "loop" << false
+                                    << "zu viele symbolische Verknüpfungen (Verknüpfung auf sich selbst?)";
 }
 
 void TestSafeSave::readFailureSaysWhyInGerman()
@@ -196,6 +198,8 @@ void TestSafeSave::readFailureSaysWhyInGerman()
     QString path = QDir(folder).filePath(QStringLiteral("Anna.kvk"));
     if (fault == "dangling link")
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("weg.kvk")), path));
+    if (fault == "loop")
+        QVERIFY(QFile::link(path, path));
     if (fault.startsWith("file") || fault.startsWith("folder 0"))
         writeFile(path, "<KorvenalKopfnoten/>");
     if (fault == "file 0600")
@@ -401,7 +405,8 @@ void TestSafeSave::failureSaysWhyInGerman_data()
                                            << "unter diesem Namen gibt es einen Ordner";
     QTest::newRow("a FIFO of that name") << "fifo"
                                          << "unter diesem Namen gibt es keine gewöhnliche Datei";
-    QTest::newRow("a folder link to itself") << "loop" << QStringLiteral("unbekannter Fehler (Code %1)").arg(ELOOP);
+    QTest::newRow("a folder link to itself") << "loop"
+                                             << "zu viele symbolische Verknüpfungen (Verknüpfung auf sich selbst?)";
 }
 
 void TestSafeSave::failureSaysWhyInGerman()

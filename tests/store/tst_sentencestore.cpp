@@ -759,6 +759,67 @@ private slots:
         m_db->Close();
     }
 
+    // A library damaged far into a table: the query runs and gives its first rows, a later row cannot
+    // be read. The read says it failed and names the cause, as a query refused at once does.
+    void rowReadFailureNamesItsCause_data()
+    {
+        QTest::addColumn<bool>("sorted"); // a sorted read meets the damage before its first row
+        QTest::newRow("rows read one by one, a later one damaged") << false;
+        QTest::newRow("sorted read, damage met at once") << true;
+    }
+    void rowReadFailureNamesItsCause()
+    {
+        QFETCH(bool, sorted);
+        const QString path = m_dir.filePath(QStringLiteral("beschaedigt.vqd"));
+        QFile::remove(path);
+        qint64 page = 0;
+        {
+            auto made = SentenceSchema::createDatabase(path, true, true, true, true,
+                                                       [](const QString& e) { QFAIL(qPrintable(e)); });
+            QVERIFY(made);
+            // Enough rows for many pages of the one table, each row written in order at the file's end.
+            QVERIFY(made->SQLExecute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO Standardsaetze (Kategorie, Katnr, Satznr, Appendixnr, Sentence) "
+                               "SELECT 'Zeugnis', 1, i, 0, printf('Satz %04d: %s', i, hex(zeroblob(40))) FROM n")));
+            QSqlQuery size = made->SQLSelect(QStringLiteral("PRAGMA page_size"));
+            QVERIFY(size.next());
+            page = size.value(0).toLongLong();
+            size.finish();
+            made->Close();
+        }
+        // Garbage over the last page, a leaf of that table far behind its first rows.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 40 * page);
+        QVERIFY(file.seek(file.size() - page));
+        QCOMPARE(file.write(QByteArray(page, '\xff')), page);
+        file.close();
+
+        SentenceDatabase damaged;
+        damaged.setDatabaseFile(path);
+        QVERIFY(damaged.Connect());
+        if (!sorted) {
+            // The fixture is what it claims: the query runs and its first row reads.
+            QSqlQuery q = damaged.SQLSelect(
+                QStringLiteral("select Sentence from Standardsaetze where Kategorie = ? and Appendixnr = 0"),
+                {QStringLiteral("Zeugnis")});
+            QVERIFY(q.isActive());
+            int rows = 0;
+            while (q.next())
+                ++rows;
+            QVERIFY2(rows > 100, qPrintable(QString::number(rows)));
+            QCOMPARE(q.lastError().type(), QSqlError::ConnectionError);
+        }
+        SentenceStore store(&damaged);
+        QCOMPARE(sorted ? store.GetStdCategories() : store.GetSentences2CategoryStd(QStringLiteral("Zeugnis")),
+                 QString());
+        QVERIFY(store.readFailed());
+        QCOMPARE(damaged.failure(), SentenceDatabase::Failure::Damaged);
+        QCOMPARE(store.readFailureText(), QStringLiteral("Die Datei ist beschädigt oder keine Datenbank."));
+        damaged.Close();
+    }
+
     // The engine's own words, when no cause is known, end as a sentence: further text may follow.
     void otherFailureIsASentence()
     {
