@@ -206,7 +206,8 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
 
 int SafeSave::removeLeftovers(const QString& path)
 {
-    const QFileInfo target(path);
+    // Where a save of path writes its temporary file: beside the file a link names.
+    const QFileInfo target(finalPath(path));
     const QDir dir = target.absoluteDir();
     const QString prefix = temporaryPrefix(target.fileName(), nameLimit(QFile::encodeName(dir.path())));
     int removed = 0;

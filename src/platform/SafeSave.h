@@ -13,9 +13,10 @@ namespace SafeSave {
 bool write(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
 // A save cut short by a crash or a kill leaves its temporary file ("<name>.kvsave-XXXXXX", the name
-// cut short where the whole would be too long) behind; whoever loads the file next removes such
-// leftovers with this. Only that pattern goes: a teacher's "<name>.backup" is no leftover, nor the
-// file of a save still running in another program on the same folder. Gives how many went.
+// cut short where the whole would be too long) behind, beside the file a link names; whoever loads
+// the file next removes such leftovers with this, given the path it opens. Only that pattern goes:
+// a teacher's "<name>.backup" is no leftover, nor the file of a save still running in another
+// program on the same folder. Gives how many went.
 int removeLeftovers(const QString& path);
 
 // The part of a temporary file's name between the file's name and its random letters.

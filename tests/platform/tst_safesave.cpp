@@ -111,6 +111,8 @@ private slots:
     void leftoversAreOnlyOurs_data();
     void leftoversAreOnlyOurs();
     void aRunningSaveIsNoLeftover();
+    void leftoversBesideALinksTarget_data();
+    void leftoversBesideALinksTarget();
     void aCleanUpMeanwhileLeavesTheSaveAlone_data();
     void aCleanUpMeanwhileLeavesTheSaveAlone();
     void aNameNearTheLimitIsSavedAgain();
@@ -272,6 +274,62 @@ void TestSafeSave::aRunningSaveIsNoLeftover()
     ::close(fd);
     QCOMPARE(SafeSave::removeLeftovers(document), 1);
     QVERIFY(!QFile::exists(running));
+}
+
+void TestSafeSave::leftoversBesideALinksTarget_data()
+{
+    // The document the teacher opens, the links it goes through, and the file they name at last.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("link in the same folder") << QStringList{"Anna.kvk"} << "Anna Lena.kvk";
+    QTest::newRow("link into another folder") << QStringList{"Anna.kvk"} << "Klasse 7b/Anna.kvk";
+    QTest::newRow("chain of links") << QStringList{"Anna.kvk", "Verweise/Anna.kvk"} << "Klasse 7b/Anna Lena.kvk";
+}
+
+// A save through a link writes beside the file the link names: a kill there leaves its temporary
+// file in that folder, and opening the document through the link clears it.
+void TestSafeSave::leftoversBesideALinksTarget()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString real = dir.filePath(target);
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    writeFile(real, "<KorvenalKopfnoten/>");
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString link = dir.filePath(links[i]);
+        const QString next = i + 1 < links.size() ? dir.filePath(links[i + 1]) : real;
+        QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+        // Relative, as a teacher's link usually is.
+        const QString relative = QFileInfo(link).absoluteDir().relativeFilePath(next);
+        QCOMPARE(::symlink(QFile::encodeName(relative).constData(), QFile::encodeName(link).constData()), 0);
+    }
+    const QString document = dir.filePath(links.constFirst());
+    const QString targetFolder = QFileInfo(real).absolutePath();
+    const QString targetName = QFileInfo(real).fileName();
+
+    QVERIFY(killSaveBeforeRename(document, "<KorvenalKopfnoten>neu</KorvenalKopfnoten>"));
+    QStringList left = filesIn(targetFolder);
+    for (const QString& link : links)
+        left.removeOne(QFileInfo(dir.filePath(link)).fileName());
+    left.removeOne(targetName);
+    QCOMPARE(left.size(), 1);
+    const QString leftover = left.constFirst();
+    QVERIFY2(leftover.startsWith(targetName + SafeSave::temporaryMarker()), qPrintable(leftover));
+    // Files beside it that only look like ours are the teacher's.
+    const QStringList lookalikes{leftover.chopped(1), targetName + QStringLiteral(".backup"),
+                                 QStringLiteral("Bert.kvk") + SafeSave::temporaryMarker() + leftover.right(6)};
+    for (const QString& lookalike : lookalikes)
+        writeFile(QDir(targetFolder).filePath(lookalike), "Eigenes");
+
+    QCOMPARE(SafeSave::removeLeftovers(document), 1);
+    QVERIFY(!QFile::exists(QDir(targetFolder).filePath(leftover)));
+    for (const QString& lookalike : lookalikes)
+        QVERIFY2(QFile::exists(QDir(targetFolder).filePath(lookalike)), qPrintable(lookalike));
+    QCOMPARE(fileBytes(document), QByteArray("<KorvenalKopfnoten/>"));
+    for (const QString& link : links)
+        QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
 }
 
 void TestSafeSave::aCleanUpMeanwhileLeavesTheSaveAlone_data()
