@@ -143,7 +143,7 @@ QString SafeSave::temporaryMarker()
     return QStringLiteral(".kvsave-");
 }
 
-bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* errorText)
+bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* errorText, Access access)
 {
     const auto fail = [errorText](const QString& reason) {
         if (errorText)
@@ -169,8 +169,9 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
     const QString prefix =
         QDir(targetInfo.path()).filePath(temporaryPrefix(targetInfo.fileName(), nameLimit(folderName)));
     QByteArray tempName;
+    const bool ownerOnly = access == Access::OwnerOnly;
     // Private until the old file's permissions are copied over.
-    const int fd = makeLockedTemporary(folderName, prefix, exists ? 0600 : 0666, &tempName);
+    const int fd = makeLockedTemporary(folderName, prefix, exists || ownerOnly ? 0600 : 0666, &tempName);
     if (fd < 0)
         return fail(causeText(errno));
     const auto discard = [&](int code) {
@@ -190,7 +191,10 @@ bool SafeSave::write(const QString& path, const QByteArray& bytes, QString* erro
         data += written;
         left -= written;
     }
-    if (exists)
+    // Set outright: a umask may have taken the owner's own rights as well.
+    if (ownerOnly)
+        (void)::fchmod(fd, 0600);
+    else if (exists)
         (void)::fchmod(fd, old.st_mode & 0777);
     // Every byte on the disk before the rename: a crash then leaves the old file or the new, whole.
     if (::fsync(fd) != 0)

@@ -9,8 +9,13 @@
 // disk, a write-protected folder) leaves the old file as it was.
 namespace SafeSave {
 
+// Who may read the new file: whom the old one let (a new file as the umask says), or its owner alone
+// whatever the umask and the old file (files that hold pupils' ratings in a folder of ours).
+enum class Access { AsBefore, OwnerOnly };
+
 // False, with the reason in German in errorText, when the file could not be replaced.
-bool write(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+bool write(const QString& path, const QByteArray& bytes, QString* errorText = nullptr,
+           Access access = Access::AsBefore);
 
 // A save cut short by a crash or a kill leaves its temporary file ("<name>.kvsave-XXXXXX", the name
 // cut short where the whole would be too long) behind, beside the file a link names; whoever loads

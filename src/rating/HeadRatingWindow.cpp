@@ -74,7 +74,7 @@ void HeadRatingWindow::CreateControls()
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(kRecoveryCopyDelayMs);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &HeadRatingWindow::writeRecoveryCopy);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &HeadRatingWindow::RecoveryCopyTimer_Action);
 
     connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::PrenameEditField_TextChange);
     connect(m_ui->NameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::NameEditField_TextChange);

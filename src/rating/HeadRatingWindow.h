@@ -131,6 +131,10 @@ private:
     bool readDocument(const QString& path);
     // Every change: the window is dirty, and its recovery copy catches up a few seconds later.
     void markChanged();
+    // Brings the recovery copy up to the window's changes; false, with the reason, when it could not.
+    bool updateRecoveryCopy(QString* errorText);
+    // The copy's catch-up after a change; a copy that cannot be written is told (once per run).
+    void RecoveryCopyTimer_Action();
     // The window's changes are saved or discarded: its recovery copy is no longer needed.
     void dropRecoveryCopy();
     // What the reader took over goes into the fields (the record holds it already).

@@ -143,22 +143,50 @@ void HeadRatingWindow::markChanged()
         m_recoveryTimer->start();
 }
 
+// For a quit: the copy is written, and a failure only logged, since the program is ending.
 void HeadRatingWindow::writeRecoveryCopy()
+{
+    QString error;
+    (void)updateRecoveryCopy(&error);
+}
+
+bool HeadRatingWindow::updateRecoveryCopy(QString* errorText)
 {
     // Without criteria the window cannot save the pupil either: there is nothing to keep.
     if (!dirty || !s || !hasCriteria())
-        return;
+        return true;
     m_recoveryTimer->stop();
-    QString error;
-    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), &error, &m_recoveryLock);
-    if (copy.isEmpty() || !PupilDocument::writeFile(*s, copy, &error)) {
-        qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(error));
+    // A record no write of ours may replace (a FIFO or a folder in its name) would fail every copy:
+    // the copy moves to a new name, and the old one stays locked until the new one is written.
+    RecoveryCopyLock previousLock;
+    QString previous;
+    if (RecoveryCopies::recordBlocked(m_recoveryCopy)) {
+        previousLock.swap(m_recoveryLock);
+        previous = std::exchange(m_recoveryCopy, QString());
+    }
+    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), errorText, &m_recoveryLock);
+    if (copy.isEmpty() || !RecoveryCopies::write(copy, PupilDocument::toXml(*s), errorText)) {
+        qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(*errorText));
         // A first copy that failed leaves no record or lock file behind; an earlier copy stays.
         if (m_recoveryCopy.isEmpty())
             RecoveryCopies::remove(copy, &m_recoveryLock);
-        return;
+        if (!previous.isEmpty()) {
+            m_recoveryCopy = previous;
+            m_recoveryLock.swap(previousLock);
+        }
+        return false;
     }
     m_recoveryCopy = copy;
+    RecoveryCopies::remove(previous, &previousLock);
+    return true;
+}
+
+void HeadRatingWindow::RecoveryCopyTimer_Action()
+{
+    QString error;
+    if (!updateRecoveryCopy(&error))
+        if (App* app = App::instance())
+            app->tellRecoveryCopiesFail(error);
 }
 
 bool HeadRatingWindow::takeRecoveryCopy(const RecoveryCopies::Copy& copy, QString* names, QString* whyNot)

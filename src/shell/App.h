@@ -13,6 +13,7 @@ class PreferencesClass;
 class VersionInfo;
 class SentenceDatabase;
 class QAbstractButton;
+class QTimer;
 class QWidget;
 class SentenceWindowLink;
 class RatingWindowLink;
@@ -148,6 +149,10 @@ public:
     void ShowOKSheetDialog(const QString& header, const QString& text, const QString& caption);
     int ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent);
+    // A recovery copy could not be written (cause, German): told once per run, as every later copy
+    // would fail alike, and the teacher can go on working and saving. The message waits for a pause
+    // in the typing, so that no key meant for a field lands in it.
+    void tellRecoveryCopiesFail(const QString& cause);
     // Reads the preferences file; a file that is there but cannot be read is told, and the defaults are used.
     std::unique_ptr<PreferencesClass> ReadPrefs();
     // Writes the preferences file; false with the reason in errorText when it could not be written
@@ -277,6 +282,10 @@ private:
     bool m_closeEventDone = false;
     bool m_quitOnSignal = false;
     bool m_settingsSavedAtClose = true;
+    void showRecoveryCopiesFail();
+    bool m_recoveryCopiesFailTold = false;
+    QString m_recoveryCopiesFailCause;           // while the message waits for the typing to pause
+    QTimer* m_recoveryCopiesFailTimer = nullptr; // restarted by every key while it waits
     QString m_settingsFailureAtClose; // why the settings write at quit failed
     bool m_startupDone = false;
     bool m_quitWhenNoWindowVisible = false;

@@ -8,14 +8,20 @@
 #include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
+#include "RecoveryCopies.h"
 #include "VersionInfo.h"
 #include "WaitMessagesWindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QtGlobal>
+#include <utility>
 
 namespace {
+
+// A message that the program brings up by itself waits until no key was typed for this long.
+constexpr int kTypingPauseMs = 1000;
 
 void showOwnOkDialog(const QString& header, const QString& text, const QString& caption, bool sheet) {
     QWidget* front = QApplication::activeWindow();
@@ -62,6 +68,37 @@ int App::ShowMessageDialog(const QString& message, const QString& explanation, c
                            const QString& alternateCaption, const QString& cancelCaption, QWidget* parent) {
     return PlatformServices::current().messageDialog(message, explanation, actionCaption, alternateCaption,
                                                      cancelCaption, parent);
+}
+
+void App::tellRecoveryCopiesFail(const QString& cause)
+{
+    if (m_recoveryCopiesFailTold || !m_recoveryCopiesFailCause.isEmpty())
+        return;
+    m_recoveryCopiesFailCause = cause.isEmpty() ? QStringLiteral("unbekannter Fehler") : cause;
+    if (!m_recoveryCopiesFailTimer) {
+        m_recoveryCopiesFailTimer = new QTimer(this);
+        m_recoveryCopiesFailTimer->setSingleShot(true);
+        m_recoveryCopiesFailTimer->setInterval(kTypingPauseMs);
+        connect(m_recoveryCopiesFailTimer, &QTimer::timeout, this, &App::showRecoveryCopiesFail);
+    }
+    m_recoveryCopiesFailTimer->start();
+}
+
+void App::showRecoveryCopiesFail()
+{
+    const QString cause = std::exchange(m_recoveryCopiesFailCause, QString());
+    // An ending program has no one left to read it.
+    if (m_recoveryCopiesFailTold || cause.isEmpty() || m_quitInProgress || m_hasQuit)
+        return;
+    m_recoveryCopiesFailTold = true;
+    // A sheet on the front window, as the rating window's other messages: the work goes on afterwards.
+    ShowOKSheetDialog(
+        QStringLiteral("Kopfnoten werden nicht zwischengesichert!"),
+        QStringLiteral("Im Ordner „%1“ können keine Kopien ungesicherter Kopfnoten angelegt werden (%2). Nach einem "
+                       "plötzlichen Programmende (Absturz, Abmelden) können ungesicherte Kopfnoten deshalb verloren "
+                       "gehen. „Schüler sichern“ sichert sie weiterhin im Schülerdokument.")
+            .arg(QDir::toNativeSeparators(RecoveryCopies::folder()), cause),
+        QStringLiteral("OK"));
 }
 
 std::unique_ptr<PreferencesClass> App::ReadPrefs() {

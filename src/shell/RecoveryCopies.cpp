@@ -1,5 +1,6 @@
 #include "RecoveryCopies.h"
 
+#include "FileCause.h"
 #include "RecoveryCopyLock.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -11,6 +12,11 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QLatin1String kCopySuffix(".kvk");
@@ -74,6 +80,90 @@ QString identity(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
 
+// The folder and the one above it ("kvsatzpult") are ours and the owner's alone, as the base directory
+// rules ask: each folder on the way that is missing is made 0700, and one of ours that an earlier
+// version made wider is narrowed. Folders above ours that are there are left as they are. Without
+// create nothing is made. False, with the reason, when the folder is not there afterwards.
+bool ensureFolder(const QString& dir, bool create, QString* errorText)
+{
+    const auto fail = [errorText](const QString& reason) {
+        if (errorText)
+            *errorText = reason;
+        return false;
+    };
+    QStringList way;
+    for (QString path = QDir::cleanPath(dir);; path = QFileInfo(path).path()) {
+        way.prepend(path);
+        if (QFileInfo(path).path() == path)
+            break;
+    }
+    for (const QString& path : std::as_const(way)) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat found = {};
+        const auto notMade = [&](int code) {
+            return fail(QStringLiteral("Ordner „%1“ nicht anlegbar: %2")
+                            .arg(QDir::toNativeSeparators(path), FileCause::text(code, FileCause::Access::Writing)));
+        };
+        if (::stat(name.constData(), &found) == 0) {
+            if (!S_ISDIR(found.st_mode))
+                return fail(QStringLiteral("„%1“ ist kein Ordner").arg(QDir::toNativeSeparators(path)));
+            continue;
+        }
+        if (const int code = errno; code != ENOENT || !create)
+            return notMade(code);
+        if (::mkdir(name.constData(), 0700) == 0)
+            (void)::chmod(name.constData(), 0700); // a umask may have taken the owner's own rights
+        else if (const int code = errno; code != EEXIST)
+            return notMade(code);
+    }
+    for (const QString& path : {QDir::cleanPath(dir), QFileInfo(QDir::cleanPath(dir)).path()}) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat own = {};
+        // Not through a link, and not another user's folder.
+        if (::lstat(name.constData(), &own) == 0 && S_ISDIR(own.st_mode) && own.st_uid == ::geteuid() &&
+            (own.st_mode & 077) != 0)
+            (void)::chmod(name.constData(), own.st_mode & 07700);
+    }
+    return true;
+}
+
+// Narrows a regular file (not a link) of the folder to its owner.
+void makeOwnerOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat found = {};
+    if (::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && (found.st_mode & 0777) != 0600)
+        (void)::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+// Whether the record at path holds these bytes already: then it is not written again, as that would
+// cost a second flush to the disk for every copy. One that is wider than its owner is narrowed.
+bool recordHolds(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat found = {};
+    bool same = ::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && found.st_size == bytes.size();
+    QByteArray held(bytes.size(), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (same && got < held.size()) {
+        const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0;
+        got += n > 0 ? n : 0;
+    }
+    same = same && held == bytes;
+    if (same && (found.st_mode & 0777) != 0600)
+        (void)::fchmod(fd, 0600);
+    ::close(fd);
+    return same;
+}
+
 // Removes path when it is a regular file (not a link): what the program wrote there itself.
 void removeOwn(const QString& path)
 {
@@ -96,21 +186,22 @@ QString RecoveryCopies::prepare(const QString& copy, const QString& origin, cons
                                 QString* errorText, RecoveryCopyLock* lock)
 {
     const QString dir = folder();
-    if (!QDir().mkpath(dir)) {
-        if (errorText)
-            *errorText = QStringLiteral("Ordner %1 nicht anlegbar").arg(dir);
+    if (!ensureFolder(dir, true, errorText))
         return {};
-    }
     const QString path =
         copy.isEmpty() ? QDir(dir).filePath(QUuid::createUuid().toString(QUuid::Id128) + kCopySuffix) : copy;
     // Locked first: another program must never see the copy of a running window unlocked.
     if (lock && !lock->acquire(path)) {
+        const int code = errno;
         if (errorText)
-            *errorText = QStringLiteral("Sperrdatei %1 nicht anlegbar").arg(RecoveryCopyLock::lockFile(path));
+            *errorText =
+                QStringLiteral("Sperrdatei nicht anlegbar: %1").arg(FileCause::text(code, FileCause::Access::Writing));
         return {};
     }
-    const QString record = QString(originState).remove(QLatin1Char('\n')) + QLatin1Char('\n') + origin;
-    if (!SafeSave::write(originFile(path), record.toUtf8(), errorText)) {
+    const QByteArray record = (QString(originState).remove(QLatin1Char('\n')) + QLatin1Char('\n') + origin).toUtf8();
+    // Written when it changes (the first copy, another document, another state of it), not with every copy.
+    if (!recordHolds(originFile(path), record) &&
+        !SafeSave::write(originFile(path), record, errorText, SafeSave::Access::OwnerOnly)) {
         // A new name that got no record leaves no lock file behind either.
         if (copy.isEmpty() && lock) {
             QFile::remove(RecoveryCopyLock::lockFile(path));
@@ -121,8 +212,23 @@ QString RecoveryCopies::prepare(const QString& copy, const QString& origin, cons
     return path;
 }
 
+bool RecoveryCopies::write(const QString& copy, const QByteArray& document, QString* errorText)
+{
+    return SafeSave::write(copy, document, errorText, SafeSave::Access::OwnerOnly);
+}
+
+bool RecoveryCopies::recordBlocked(const QString& copy)
+{
+    struct stat found = {};
+    return !copy.isEmpty() && ::lstat(QFile::encodeName(originFile(copy)).constData(), &found) == 0 &&
+           !S_ISREG(found.st_mode);
+}
+
 QList<RecoveryCopies::Copy> RecoveryCopies::list()
 {
+    // An earlier version's folder, wider than its owner, is narrowed before anything is read from it.
+    if (!ensureFolder(folder(), false, nullptr))
+        return {};
     const QDir dir(folder());
     QList<Copy> copies;
     QFileInfoList found = dir.entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files);
@@ -184,12 +290,14 @@ QString RecoveryCopies::setAside(const QString& copy)
         aside = copy + kAsideSuffix + QString::number(n);
     if (!QFile::rename(copy, aside))
         return {};
+    // An earlier version wrote copies as the umask said.
+    makeOwnerOnly(aside);
     // The window that tried to read it let its lock go; nothing will lock that name again.
     if (!RecoveryCopyLock::isHeld(copy))
         QFile::remove(RecoveryCopyLock::lockFile(copy));
     const QString record = originFile(copy);
-    if (QFileInfo(record).isFile())
-        QFile::rename(record, record + aside.mid(copy.size()));
+    if (QFileInfo(record).isFile() && QFile::rename(record, record + aside.mid(copy.size())))
+        makeOwnerOnly(record + aside.mid(copy.size()));
     return aside;
 }
 

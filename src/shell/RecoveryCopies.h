@@ -20,13 +20,22 @@ struct Copy
 };
 
 // $XDG_STATE_HOME/kvsatzpult/recovery, with ~/.local/state when XDG_STATE_HOME is unset or relative.
+// The copies hold pupils' ratings: the folder and everything in it are the owner's alone.
 QString folder();
 
 // Where a window's copy goes: copy when the window has one already, else a new name. Records origin
-// and originState (one line) beside it and creates the folder; empty, with the reason in errorText,
-// when that failed. With lock, the copy is locked by it before anything of it is written.
+// and originState (one line) beside it, unless the record holds them already, and creates the folder;
+// empty, with the reason in errorText, when that failed. With lock, the copy is locked by it before
+// anything of it is written.
 QString prepare(const QString& copy, const QString& origin, const QString& originState, QString* errorText = nullptr,
                 RecoveryCopyLock* lock = nullptr);
+
+// Writes the pupil document of a copy, readable by the owner alone; false with the reason in errorText.
+bool write(const QString& copy, const QByteArray& document, QString* errorText = nullptr);
+
+// Whether the name of copy's record is taken by something that is no file of ours (a FIFO, a folder, a
+// link): no record can be written there, so the copy needs a new name to be kept current.
+bool recordBlocked(const QString& copy);
 
 // The copies left in the folder, oldest first; copies of windows still running, here or in another
 // program, are not among them. A killed save's leftovers are cleared first, an origin record whose

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +39,10 @@ bool RecoveryCopyLock::acquire(const QString& copy)
         ::close(fd);
         return false;
     }
+    // The owner's alone, as everything in the recovery folder, whatever the umask made of it.
+    struct stat made = {};
+    if (::fstat(fd, &made) == 0 && (made.st_mode & 0777) != 0600)
+        (void)::fchmod(fd, 0600);
     m_fd = fd;
     m_copy = copy;
     return true;

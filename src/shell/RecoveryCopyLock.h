@@ -2,6 +2,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <utility>
+
 // A running window's hold on its recovery copy. A second program that reads the same recovery
 // folder (another login with the same home, a start with its own runtime folder) neither offers nor
 // deletes a copy whose lock is held. The lock ends with the process, so a killed program's copies
@@ -18,6 +20,12 @@ public:
     // program holds it already.
     bool acquire(const QString& copy);
     void release();
+    // Trades holds with other: a window moving its copy to a new name keeps the old one locked meanwhile.
+    void swap(RecoveryCopyLock& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        m_copy.swap(other.m_copy);
+    }
     // Whether this object holds copy's lock.
     bool holds(const QString& copy) const { return m_fd >= 0 && m_copy == copy; }
 

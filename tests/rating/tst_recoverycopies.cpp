@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <csignal>
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 // Enough criteria that building the orienting table takes a second or more.
@@ -676,6 +678,290 @@ private slots:
         auto back = loadedRecord(dir, fixture());
         QVERIFY(PupilDocument::readFile(copies[0].path, *back).accepted());
         QCOMPARE(back->getVorname(), QStringLiteral("Jörg"));
+    }
+
+    // The copies hold pupils' ratings: on a computer whose home folders others may read, nobody but
+    // the teacher reads them, whatever the umask and whatever an earlier version left.
+    void recoveryFilesAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("before");    // "nothing", "no state folder", "wide" (an earlier version's)
+        QTest::addColumn<QStringList>("files"); // the folder's files afterwards: suffix and mode
+        const QStringList own{".kvk 600", ".lock 600", ".path 600"};
+        const QStringList withAside =
+            QStringList{".kvk 600", ".kvk.unlesbar 600", ".lock 600", ".path 600", ".path.unlesbar 600"};
+        QTest::newRow("umask 022, nothing there yet") << 022 << "nothing" << own;
+        QTest::newRow("umask 000, nothing there yet") << 0 << "nothing" << own;
+        QTest::newRow("umask 022, no state folder either") << 022 << "no state folder" << own;
+        QTest::newRow("umask 022, wide folders with a damaged copy") << 022 << "wide" << withAside;
+        QTest::newRow("umask 002, wide folders with a damaged copy") << 002 << "wide" << withAside;
+    }
+    void recoveryFilesAreTheOwnersAlone()
+    {
+        QFETCH(int, mask);
+        QFETCH(QString, before);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        // The teacher's state folder is readable by others, as home folders often are; it stays so.
+        QTemporaryDir home;
+        QCOMPARE(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        const QString state = before == "no state folder" ? home.filePath("state") : home.path();
+        const StateHome stateHome(state);
+        const Umask umaskForTest{mode_t(mask)};
+        if (before == "wide") {
+            QVERIFY(QDir().mkpath(RecoveryCopies::folder()));
+            QCOMPARE(::chmod(QFile::encodeName(home.filePath("kvsatzpult")).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(RecoveryCopies::folder()).constData(), 0755), 0);
+            const QByteArray anna = pupilXml(dir, "Anna", "Muster");
+            const QString damaged = writeCopy(anna.left(anna.indexOf("<Kopfnoten>") + 12), dir.filePath("anna.kvk"));
+            QCOMPARE(::chmod(QFile::encodeName(damaged).constData(), 0644), 0);
+            QCOMPARE(::chmod(QFile::encodeName(recordOf(damaged)).constData(), 0644), 0);
+        }
+
+        FakePlatformServices fake;
+        App app;
+        start(app, database);
+        HeadRatingWindow* window = typedWindow("Jörg");
+        window->writeRecoveryCopy();
+        QCOMPARE(copiesInFolder().size(), 1);
+
+        QStringList found;
+        const QDir folder(RecoveryCopies::folder());
+        for (const QString& name :
+             folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            found.append(name.mid(name.indexOf(QLatin1Char('.'))) + QLatin1Char(' ') +
+                         QString::number(modeOf(folder.filePath(name)) & 07777, 8));
+        found.sort();
+        QCOMPARE(found, files);
+        QCOMPARE(modeOf(RecoveryCopies::folder()), mode_t(S_IFDIR | 0700));
+        QCOMPARE(modeOf(QDir(state).filePath("kvsatzpult")), mode_t(S_IFDIR | 0700));
+        // Made by the program, the state folder is the owner's alone; the teacher's own is left as it was.
+        QCOMPARE(modeOf(state), mode_t(S_IFDIR | (before == "no state folder" ? 0700 : 0755)));
+    }
+
+    // A copy that cannot be written is told once, when the teacher pauses, and the work goes on.
+    void unwritableCopyToldOnce_data()
+    {
+        QTest::addColumn<QString>("blocker"); // a file in the state folder where a folder of ours belongs
+        QTest::newRow("kvsatzpult is a file") << "kvsatzpult";
+        QTest::newRow("recovery is a file") << "kvsatzpult/recovery";
+    }
+    void unwritableCopyToldOnce()
+    {
+        QFETCH(QString, blocker);
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        QTemporaryDir home;
+        const StateHome stateHome(home.path());
+        QVERIFY(QDir().mkpath(QFileInfo(home.filePath(blocker)).path()));
+        {
+            QFile file(home.filePath(blocker));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        FakePlatformServices fake;
+        App app;
+        start(app, database);
+        const QString header = QStringLiteral("Kopfnoten werden nicht zwischengesichert!");
+        const auto told = [&fake, &header] {
+            QList<FakePlatformServices::Shown> found;
+            for (const FakePlatformServices::Shown& shown : std::as_const(fake.shown))
+                if (shown.header == header)
+                    found.append(shown);
+            return found;
+        };
+        HeadRatingWindow* first = typedWindow("Jörg");
+        HeadRatingWindow* second = typedWindow("Anna");
+        // Written for a quit, the copy fails without a word: the program is ending.
+        first->writeRecoveryCopy();
+        QTest::qWait(1500);
+        QVERIFY(told().isEmpty());
+
+        // Both copies fail a few seconds after the first change, while the teacher types on in one.
+        auto* surname = first->findChild<QLineEdit*>("NameEditField");
+        QElapsedTimer typing;
+        typing.start();
+        for (int key = 0; typing.elapsed() < 4500; ++key) {
+            QTest::keyClick(surname, char('a' + key % 26));
+            QTest::qWait(250);
+            QVERIFY(told().isEmpty());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(told().size(), 1, 3000);
+        const FakePlatformServices::Shown shown = told().first();
+        QCOMPARE(shown.kind, QStringLiteral("oksheet"));
+        for (const QString& part :
+             {QDir::toNativeSeparators(RecoveryCopies::folder()),
+              QStringLiteral("„%1“ ist kein Ordner").arg(home.filePath(blocker)), QStringLiteral("„Schüler sichern“")})
+            QVERIFY2(shown.text.contains(part), qPrintable(shown.text));
+
+        // Every later copy fails alike, in either window: the teacher is not told again.
+        surname->setText(QStringLiteral("Beispiel"));
+        second->findChild<QLineEdit*>("NameEditField")->setText(QStringLiteral("Muster"));
+        QTest::qWait(3000 + 1000 + 700);
+        QCOMPARE(told().size(), 1);
+        QVERIFY(first->dirty);
+        QVERIFY(second->dirty);
+        QCOMPARE(first->s->getName(), QStringLiteral("Beispiel"));
+        QVERIFY(QFileInfo(home.filePath(blocker)).isFile());
+    }
+
+    // A restored copy whose record is no file of ours (a FIFO, a folder, a link) is still kept current,
+    // and nothing outside the folder is written.
+    void restoredCopyKeptCurrentBesideForeignRecord_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "directory";
+        QTest::newRow("link to a file elsewhere") << "link";
+    }
+    void restoredCopyKeptCurrentBesideForeignRecord()
+    {
+        QFETCH(QString, record);
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        QVERIFY(QDir().mkpath(RecoveryCopies::folder()));
+        const QString copy = writeCopy(pupilXml(dir, "Anna", "Muster"), QString());
+        QVERIFY(QFile::remove(recordOf(copy)));
+        std::unique_ptr<BlockingFifo> fifo;
+        const QString elsewhere = dir.filePath("elsewhere.txt");
+        // Some file of the teacher's, no record of ours.
+        const QByteArray elsewhereBytes("Notizen zur Klasse 7b");
+        if (record == "fifo") {
+            fifo = std::make_unique<BlockingFifo>(recordOf(copy));
+            QVERIFY(fifo->isMade());
+        } else if (record == "directory") {
+            QVERIFY(QDir().mkdir(recordOf(copy)));
+        } else {
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(elsewhereBytes), elsewhereBytes.size());
+            file.close();
+            QVERIFY(QFile::link(elsewhere, recordOf(copy)));
+        }
+
+        FakePlatformServices fake;
+        App app;
+        fake.messageAnswers.enqueue(1); // "Wiederherstellen"
+        start(app, database);
+        QCOMPARE(visibleWindows().size(), 1);
+        HeadRatingWindow* window = visibleWindows()[0];
+        QCOMPARE(firstName(window), QStringLiteral("Anna"));
+        for (const QString& name : {QStringLiteral("Zoe"), QStringLiteral("Zoë")}) {
+            window->findChild<QLineEdit*>("PrenameEditField")->setText(name);
+            window->writeRecoveryCopy();
+            QCOMPARE(copiesInFolder().size(), 1);
+        }
+        // Ended without a word (a kill): the next start finds the pupil as last typed.
+        delete window;
+        const QList<RecoveryCopies::Copy> copies = RecoveryCopies::list();
+        QCOMPARE(copies.size(), 1);
+        const auto back = loadedRecord(dir, fixture());
+        QVERIFY(PupilDocument::readFile(copies[0].path, *back).accepted());
+        QCOMPARE(back->getVorname(), QStringLiteral("Zoë"));
+        QCOMPARE(back->getRating("K", "s", "1"), 2.0);
+        if (record == "link") {
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), elsewhereBytes);
+        }
+        if (fifo)
+            QVERIFY(!fifo->wasWaitedOn());
+        RecoveryCopies::remove(copies[0].path);
+    }
+
+    // A copy is one flush to the disk: its record is written only when what it holds changes.
+    void recordWrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("recordWritten");
+        QTest::newRow("name typed") << "name" << false;
+        QTest::newRow("rating changed") << "rating" << false;
+        QTest::newRow("window bound to a document") << "document" << true;
+    }
+    void recordWrittenOnlyWhenChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, recordWritten);
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        FakePlatformServices fake;
+        App app;
+        start(app, database);
+        HeadRatingWindow* window = typedWindow("Jörg");
+        window->writeRecoveryCopy();
+        QCOMPARE(copiesInFolder().size(), 1);
+        const QString copy = copiesInFolder().first();
+        const auto fileOf = [](const QString& path) {
+            struct stat found = {};
+            QFile file(path);
+            const bool read =
+                ::lstat(QFile::encodeName(path).constData(), &found) == 0 && file.open(QIODevice::ReadOnly);
+            return std::make_pair(read ? found.st_ino : ino_t(0), read ? file.readAll() : QByteArray());
+        };
+        const auto recordBefore = fileOf(recordOf(copy));
+        const auto copyBefore = fileOf(copy);
+        QVERIFY(recordBefore.first != 0);
+
+        const QString anna = dir.filePath("anna.kvk");
+        if (change == "name")
+            window->findChild<QLineEdit*>("NameEditField")->setText("Muster");
+        else if (change == "rating")
+            window->s->setRating("K", "s", "1", 2);
+        else
+            window->setFile(anna);
+        window->writeRecoveryCopy();
+
+        const auto recordAfter = fileOf(recordOf(copy));
+        const auto copyAfter = fileOf(copy);
+        QCOMPARE(copiesInFolder(), QStringList{copy});
+        QCOMPARE(recordAfter.first != recordBefore.first, recordWritten);
+        QCOMPARE(recordAfter.second, recordWritten ? QByteArray("\n") + anna.toUtf8() : recordBefore.second);
+        // The copy itself follows every change.
+        QVERIFY(copyAfter.first != copyBefore.first);
+        if (change != "document")
+            QVERIFY(copyAfter.second != copyBefore.second);
+    }
+
+private:
+    // XDG_STATE_HOME for one test, back to the test case's own when the test ends, failed or not.
+    struct StateHome
+    {
+        explicit StateHome(const QString& path) { qputenv("XDG_STATE_HOME", QFile::encodeName(path)); }
+        ~StateHome() { qputenv("XDG_STATE_HOME", saved); }
+        Q_DISABLE_COPY_MOVE(StateHome)
+        const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    };
+
+    // The process's umask for one test.
+    struct Umask
+    {
+        explicit Umask(mode_t mask) : saved(::umask(mask)) {}
+        ~Umask() { ::umask(saved); }
+        Q_DISABLE_COPY_MOVE(Umask)
+        const mode_t saved;
+    };
+
+    // Type and permission bits; 0 for nothing there.
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat found = {};
+        return ::lstat(QFile::encodeName(path).constData(), &found) == 0 ? found.st_mode & (S_IFMT | 07777) : 0;
+    }
+
+    // A window of the started program with a new pupil typed in, not saved.
+    static HeadRatingWindow* typedWindow(const QString& prename)
+    {
+        auto* window = new HeadRatingWindow;
+        window->initListBox();
+        window->findChild<QLineEdit*>("PrenameEditField")->setText(prename);
+        return window;
     }
 };
 
