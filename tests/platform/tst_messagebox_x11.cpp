@@ -126,7 +126,8 @@ static ShownBox showLongBox(QWidget* parent)
             }
             return;
         }
-        if (settle.hasExpired()) {
+        // Placed once the window manager has told its frame; a busy machine may take a while.
+        if (settle.hasExpired() && modal->frameGeometry().size() != modal->size()) {
             shown.frame = modal->frameGeometry();
             if (const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                 shown.explanationLines = label->height() / label->fontMetrics().lineSpacing();
