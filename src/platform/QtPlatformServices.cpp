@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -127,13 +128,65 @@ class ModalKeyboardKeeper final {
     QMetaObject::Connection m_watch;
 };
 
+// A box sized for its text and centred on the window it belongs to, the first time as every time.
+// QMessageBox fixes its size only as it is shown, after QDialog has placed it by its old size (and the
+// first box of the program knows no frame yet): it would stand off-centre, its explanation wrapped at
+// the width of its heading.
+class CentredMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        fitExplanation();
+        QMessageBox::showEvent(event);
+        centreOnOwner();
+    }
+
+private:
+    // The explanation reads in lines as long as QMessageBox lets its heading run.
+    void fitExplanation()
+    {
+        auto* explanation = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        if (!explanation || explanation->text().isEmpty())
+            return;
+        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+        const int limit = where ? std::min(where->availableGeometry().width() / 2, 500) : 500;
+        int longest = 0;
+        for (const QString& line : explanation->text().split(u'\n'))
+            longest = std::max(longest, explanation->fontMetrics().horizontalAdvance(line) + 1);
+        explanation->setMinimumWidth(std::min(longest, limit));
+    }
+
+    // Still unmapped here, its frame unknown: it is taken to be as its owner's, which the same window
+    // manager drew, and the box's inside is placed so that the whole stands centred on the owner.
+    void centreOnOwner()
+    {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            return;
+        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerInside = owner->geometry();
+        const QPoint topLeftEdge = ownerInside.topLeft() - ownerFrame.topLeft();
+        QRect whole(QPoint(), size() + (ownerFrame.size() - ownerInside.size()));
+        whole.moveCenter(ownerFrame.center());
+        if (const QScreen* where = owner->screen()) {
+            const QRect room = where->availableGeometry();
+            whole.moveLeft(std::max(room.left(), std::min(whole.left(), room.right() + 1 - whole.width())));
+            whole.moveTop(std::max(room.top(), std::min(whole.top(), room.bottom() + 1 - whole.height())));
+        }
+        setGeometry(QRect(whole.topLeft() + topLeftEdge, size()));
+    }
+};
+
 class QtPlatformServices final : public PlatformServices {
   public:
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                       const QString& alternateCaption, const QString& cancelCaption, QWidget* parent,
                       int dismissAnswer = 0) override {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvenal"), message, QMessageBox::NoButton,
-                        parent);
+        CentredMessageBox box(QMessageBox::Warning, QStringLiteral("Korvenal"), message, QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(explanation);
         // Callers' texts are never markup, whatever they hold.
@@ -175,8 +228,8 @@ class QtPlatformServices final : public PlatformServices {
             show(header, text, caption, sheet);
             return;
         }
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), header, QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), header, QMessageBox::NoButton,
+                              QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(text);
         box.addButton(caption.isEmpty() ? QStringLiteral("OK") : displayCaption(caption),
@@ -185,8 +238,8 @@ class QtPlatformServices final : public PlatformServices {
     }
 
     void messageBox(const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+        CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), text, QMessageBox::Ok,
+                              QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         const ModalKeyboardKeeper keeper;
         box.exec();

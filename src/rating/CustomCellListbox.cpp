@@ -76,12 +76,13 @@ public:
         painter->restore();
     }
 
-    // Rows fit their font as the other lists' rows do, so the selector's and the bar's labels on
-    // their fixed baseline stay inside the segments.
+    // Rows fit their font as the other lists' rows do, and are as tall as their cell objects need.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(size.height(), option.fontMetrics.lineSpacing() + 3));
+        if (const CustomListboxCell* cell = m_list->cellAt(m_list->rowOf(index), index.column()))
+            size.setHeight(std::max(size.height(), cell->minimumHeight(option.font)));
         return size;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class CustomCellListbox;
+class QFont;
 class QPainter;
 class QSize;
 
@@ -20,4 +21,6 @@ public:
     virtual void setOwner(CustomCellListbox* list) = 0;
     // The cell's size as laid out now, given just before a click so the click maps with it.
     virtual void setCellSize(const QSize&) {}
+    // The least height of the row whose list paints in that font, so what the cell paints stays whole.
+    virtual int minimumHeight(const QFont&) const { return 0; }
 };

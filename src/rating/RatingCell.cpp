@@ -1,5 +1,6 @@
 #include "RatingCell.h"
 
+#include "CellLabel.h"
 #include "Schueler.h"
 
 #include <QPainter>
@@ -24,6 +25,11 @@ QString RatingCell::label(int r)
 void RatingCell::setCellSize(const QSize& size)
 {
     pSegmentWidth = segmentWidthFor(size.width());
+}
+
+int RatingCell::minimumHeight(const QFont& listFont) const
+{
+    return celllabel::rowHeight(listFont);
 }
 
 bool RatingCell::cellClick(int x, int y)
@@ -53,12 +59,12 @@ void frameSegment(QPainter& g, int left, int s, int h)
     g.drawRoundedRect(outline(QRect(left, 3, s, h - 6)), 2.5, 2.5);
 }
 
-// A label centred in its segment on the baseline 13; the left edge cut to whole pixels.
-void drawLabel(QPainter& g, const QString& text, double left, int s, const QColor& colour)
+// A label centred in its segment on the baseline y; the left edge cut to whole pixels.
+void drawLabel(QPainter& g, const QString& text, double left, int s, int y, const QColor& colour)
 {
     const double w = g.fontMetrics().horizontalAdvance(text);
     g.setPen(colour);
-    g.drawText(QPoint(int(left + (s - w) / 2.0), 13), text);
+    g.drawText(QPoint(int(left + (s - w) / 2.0), y), text);
 }
 } // namespace
 
@@ -71,10 +77,8 @@ void RatingCell::cellPaint(QPainter& g, const QSize& size, int row)
     if (s <= 0)
         return;
     g.setRenderHint(QPainter::Antialiasing, false);
-    QFont font = g.font();
-    font.setBold(false);
-    font.setPixelSize(11);
-    g.setFont(font);
+    g.setFont(celllabel::font(g.font()));
+    const int y = celllabel::baseline(g.fontMetrics(), h);
     const QColor grey(136, 136, 136);
 
     // Segment 0: unrated, no label.
@@ -84,14 +88,14 @@ void RatingCell::cellPaint(QPainter& g, const QSize& size, int row)
     for (int i = 1; rating > 0 && i <= rating; ++i) {
         g.fillRect(QRect(3 + i * s, 4, s, h - 8), QColor(0, 255, 0));
         frameSegment(g, 3 + i * s, s, h);
-        drawLabel(g, label(i), 3 + i * s, s, Qt::white);
+        drawLabel(g, label(i), 3 + i * s, s, y, Qt::white);
     }
     if (rating > 0)
-        drawLabel(g, label(int(rating)), int(rating) * s + 3.0, s, QColor(51, 51, 51));
+        drawLabel(g, label(int(rating)), int(rating) * s + 3.0, s, y, QColor(51, 51, 51));
     for (int i = int(rating + 1.0); rating < 5 && i <= 5; ++i) {
         g.fillRect(QRect(3 + i * s, 3, s, h - 6), QColor(223, 255, 223));
         frameSegment(g, 3 + i * s, s, h);
-        drawLabel(g, label(i), 3 + i * s, s, grey);
+        drawLabel(g, label(i), 3 + i * s, s, y, grey);
     }
     g.setPen(grey);
 }

@@ -29,6 +29,7 @@ public:
     void setOwner(CustomCellListbox*) override {}
     void cellPaint(QPainter& g, const QSize& size, int row) override;
     void setCellSize(const QSize& size) override;
+    int minimumHeight(const QFont& listFont) const override;
     // Stores the rating, limited to 0..5, and tells the record.
     void setRating(double r);
     double getRating() const { return rating; }

@@ -1,5 +1,7 @@
 #include "RatingResultCell.h"
 
+#include "CellLabel.h"
+
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
@@ -8,6 +10,11 @@ RatingResultCell::RatingResultCell(double v, int m, const QString& mainCat, cons
                                    CustomCellListbox* list)
     : value(v), max(m < 1 ? 1 : m), pMainCat(mainCat), pSubCat(subCat), pOwnerListBox(list)
 {}
+
+int RatingResultCell::minimumHeight(const QFont& listFont) const
+{
+    return celllabel::rowHeight(listFont);
+}
 
 void RatingResultCell::cellPaint(QPainter& g, const QSize& size, int row)
 {
@@ -25,6 +32,8 @@ void RatingResultCell::cellPaint(QPainter& g, const QSize& size, int row)
     if (filled > 0)
         g.drawRoundedRect(QRect(3, 3, filled, h - 6), 2.0, 2.0);
     g.setBrush(Qt::NoBrush);
+    g.setFont(celllabel::font(g.font()));
+    const int y = celllabel::baseline(g.fontMetrics(), h);
     static const QStringList labels{"ubf", "bfr", "gut", "sgt"};
     for (int i = 0; i < max; ++i) {
         g.setPen(QColor(136, 136, 136));
@@ -34,6 +43,6 @@ void RatingResultCell::cellPaint(QPainter& g, const QSize& size, int row)
         const QString text = i < labels.size() ? labels.at(i) : QString();
         const double w = g.fontMetrics().horizontalAdvance(text);
         g.setPen(QColor(51, 51, 51));
-        g.drawText(QPoint(int((3 + i * s) + (s - w) - 3.0), 13), text);
+        g.drawText(QPoint(int((3 + i * s) + (s - w) - 3.0), y), text);
     }
 }

@@ -23,5 +23,6 @@ public:
     int compareValue() const override { return int(value); }
     void setOwner(CustomCellListbox*) override {}
     void cellPaint(QPainter& g, const QSize& size, int row) override;
+    int minimumHeight(const QFont& listFont) const override;
     void setValue(double v) { value = v; }
 };

@@ -1,11 +1,13 @@
 // The message boxes on a real X server with openbox, which gives the keyboard to whatever window
 // is clicked: a box that is up keeps answering Return and Escape after its blocked window is clicked.
+// The first box of the program comes up centred on its window and sized for its text, as later ones.
 #include "PlatformServices.h"
 #include "XSession.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -57,6 +59,8 @@ class MessageBoxX11Test : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // Runs first: it needs the first box the program shows.
+    void firstBoxStandsLikeLaterOnes();
     void boxTakesKeyboardBackFromBlockedWindow_data();
     void boxTakesKeyboardBackFromBlockedWindow();
 
@@ -90,6 +94,88 @@ void MessageBoxX11Test::cleanupTestCase()
 {
     m_window.reset();
     m_input.reset();
+}
+
+struct ShownBox
+{
+    QRect frame; // on the screen, once the window manager has placed it
+    int explanationLines = 0;
+};
+
+// A box with a long explanation, as shown on parent, then dismissed.
+static ShownBox showLongBox(QWidget* parent)
+{
+    ShownBox shown;
+    QTimer steps;
+    steps.setInterval(20);
+    QDeadlineTimer giveUp(8000);
+    QDeadlineTimer settle;
+    bool exposed = false;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (giveUp.hasExpired()) {
+            modal->close();
+            return;
+        }
+        if (!exposed) {
+            if (modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed()) {
+                exposed = true;
+                settle = QDeadlineTimer(600);
+            }
+            return;
+        }
+        // Placed once the window manager has told its frame; a busy machine may take a while.
+        if (settle.hasExpired() && modal->frameGeometry().size() != modal->size()) {
+            shown.frame = modal->frameGeometry();
+            if (const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                shown.explanationLines = label->height() / label->fontMetrics().lineSpacing();
+            modal->close();
+        }
+    });
+    steps.start();
+    PlatformServices::current().messageDialog(
+        QStringLiteral("Schüler nicht gesichert"),
+        QStringLiteral("Der Datenträger oder die Datei „Anna Muster.kvk“ ist nicht mehr vorhanden (zuletzt im "
+                       "Ordner „/media/stick/Klasse 4b“). Wählen Sie, wo das Schülerdokument gesichert werden soll."),
+        QStringLiteral("Sichern unter..."), QString(), QStringLiteral("Abbrechen"), parent);
+    return shown;
+}
+
+void MessageBoxX11Test::firstBoxStandsLikeLaterOnes()
+{
+    m_window->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), m_window->windowHandle());
+    const ShownBox first = showLongBox(m_window.get());
+    const ShownBox second = showLongBox(m_window.get());
+    QVERIFY(!first.frame.isNull());
+    QVERIFY(!second.frame.isNull());
+    const auto text = [](const ShownBox& b) {
+        const QRect& r = b.frame;
+        return QStringLiteral("%1,%2 %3x%4 (%5 lines)")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .arg(b.explanationLines);
+    };
+    const QRect window = m_window->frameGeometry();
+    const QString seen = QStringLiteral("first %1, second %2, window %3,%4 %5x%6")
+                             .arg(text(first), text(second))
+                             .arg(window.x())
+                             .arg(window.y())
+                             .arg(window.width())
+                             .arg(window.height());
+    // Centred on its window, the first time as later; its explanation runs in long lines (four
+    // here), not squeezed to the width of its heading (seven).
+    for (const ShownBox& box : {first, second}) {
+        QVERIFY2(qAbs(box.frame.center().x() - window.center().x()) <= 4, qPrintable(seen));
+        QVERIFY2(qAbs(box.frame.center().y() - window.center().y()) <= 4, qPrintable(seen));
+        QVERIFY2(box.explanationLines >= 1 && box.explanationLines <= 4, qPrintable(seen));
+    }
+    QVERIFY2(qAbs(first.frame.width() - second.frame.width()) <= 2, qPrintable(seen));
+    QVERIFY2(qAbs(first.frame.height() - second.frame.height()) <= 2, qPrintable(seen));
 }
 
 void MessageBoxX11Test::boxTakesKeyboardBackFromBlockedWindow_data()

@@ -1,10 +1,12 @@
-// The rating window on a netbook screen (1024 x 600 pixels), run once at 100 % and once at 135 %
-// (QT_SCALE_FACTOR): it opens wholly on the screen with every control inside it and each control
-// as large as its text needs; it keeps its physical size where the screen holds it.
+// The rating window on a netbook screen (1024 x 600 pixels) and on a desktop one (1280 x 1024,
+// KV_TEST_SCREEN), each run once at 100 % and once at 135 % (QT_SCALE_FACTOR): it opens wholly on
+// the screen with every control inside it and each control as large as its text needs; it keeps its
+// physical size where the screen holds it; every label of its list stands whole in its cell.
 #include "App.h"
 #include "FakePlatformServices.h"
 #include "FormScale.h"
 #include "HeadRatingWindow.h"
+#include "KopfnotenListBox.h"
 #include "PreferencesClass.h"
 #include "RatingFixture.h"
 #include "SentenceDatabase.h"
@@ -13,12 +15,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTextItem>
 #include <QTreeWidget>
 
 namespace {
@@ -29,7 +36,113 @@ QString rectText(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+// A text as painted: where its font's box (ascent above the baseline, descent below) and its
+// advance put it, in the painted widget's pixels.
+struct PaintedText
+{
+    QString text;
+    QRect box;
+};
+
+struct Painting
+{
+    QList<PaintedText> texts;
+    QList<QRect> shapes;
+};
+
+// Takes what a widget paints without drawing it: every text with its place, and the outline of every
+// shape (the segment frames are rounded rectangles).
+class RecordingEngine final : public QPaintEngine
+{
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        const QFontMetrics metrics(item.font());
+        const QPoint at = m_transform.map(p).toPoint();
+        painted.texts.append(
+            {item.text(), QRect(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(item.text()),
+                                metrics.ascent() + metrics.descent())});
+    }
+    void drawPath(const QPainterPath& path) override
+    {
+        painted.shapes.append(m_transform.mapRect(path.boundingRect()).toAlignedRect());
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+
+    Painting painted;
+
+private:
+    QTransform m_transform;
+};
+
+class PaintRecorder final : public QPaintDevice
+{
+public:
+    explicit PaintRecorder(const QWidget* widget) : m_size(widget->size()), m_dpi(widget->logicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const Painting& recorded() const { return m_engine.painted; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (m_dpi * 10);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (m_dpi * 10);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable RecordingEngine m_engine;
+    QSize m_size;
+    int m_dpi;
+};
+
+// The texts and shapes a widget paints, in its own pixels.
+Painting recordPainting(QWidget* widget)
+{
+    PaintRecorder recorder(widget);
+    widget->render(&recorder);
+    return recorder.recorded();
+}
+
+enum class ListPart { Header, RowTexts, SegmentLabels };
 } // namespace
+Q_DECLARE_METATYPE(ListPart)
 
 class TestRatingWindowScreen : public QObject
 {
@@ -42,14 +155,16 @@ private:
 
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
     bool at135() const { return qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("1.35"); }
+    bool desktopScreen() const { return qEnvironmentVariable("KV_TEST_SCREEN") == QLatin1String("1280x1024"); }
 
 private slots:
     void initTestCase()
     {
-        // 1024 x 600 pixels, in the desktop's scaled units.
+        // 1024 x 600 pixels (or 1280 x 1024), in the desktop's scaled units.
         const double factor = at135() ? 1.35 : 1.0;
+        const QSize pixels = desktopScreen() ? QSize(1280, 1024) : QSize(1024, 600);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(),
-                 QSize(qRound(1024 / factor), qRound(600 / factor)));
+                 QSize(qRound(pixels.width() / factor), qRound(pixels.height() / factor)));
         WindowPlacement::install(qApp);
         m_fake = std::make_unique<FakePlatformServices>();
         m_app = std::make_unique<App>();
@@ -105,13 +220,83 @@ private slots:
     {
         const QSize physical = FormScale::forWidget(m_window).scaled(kDesigned);
         const QSize shown = m_window->centralWidget()->size();
-        if (!at135()) {
+        if (!at135() || desktopScreen()) {
             QCOMPARE(shown, physical);
             return;
         }
         // Too tall for the screen: smaller, in the designed proportions (and whole, as above).
         QVERIFY2(shown.height() < physical.height(), qPrintable(QString::number(shown.height())));
         QVERIFY(qAbs(double(shown.width()) / shown.height() - double(kDesigned.width()) / kDesigned.height()) < 0.02);
+    }
+
+    // Each label of the list as painted, with its font's whole height and its width: the header's
+    // inside their sections, the rows' texts inside their rows, and the labels of the result bars and
+    // rating selectors inside the frames of their segments, clear of the frame's lines.
+    void listLabelsStandWhole_data()
+    {
+        QTest::addColumn<ListPart>("part");
+        QTest::addColumn<int>("least"); // texts at least painted, so a list that paints nothing fails
+        QTest::newRow("header") << ListPart::Header << 4;
+        QTest::newRow("category and criterion texts") << ListPart::RowTexts << 4;
+        // Two categories with four segments each, two criteria with five labelled segments each.
+        QTest::newRow("bar and selector labels") << ListPart::SegmentLabels << 18;
+    }
+    void listLabelsStandWhole()
+    {
+        QFETCH(ListPart, part);
+        QFETCH(int, least);
+        auto* list = m_window->findChild<KopfnotenListBox*>("KatListBox");
+        QVERIFY(list);
+        // Every folder open, down to the criteria.
+        for (int i = 0; i < list->rowCount(); ++i)
+            list->rowAt(i)->setExpanded(true);
+        QTRY_VERIFY(list->rowCount() >= 6);
+        QApplication::processEvents();
+
+        if (part == ListPart::Header) {
+            QHeaderView* header = list->header();
+            const Painting painted = recordPainting(header);
+            QVERIFY2(painted.texts.size() >= least, qPrintable(QString::number(painted.texts.size())));
+            for (const PaintedText& t : painted.texts) {
+                const int section = header->logicalIndexAt(t.box.center().x());
+                const QRect cell(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                                 header->height());
+                QVERIFY2(cell.contains(t.box),
+                         qPrintable(t.text + QLatin1Char(' ') + rectText(t.box) + " in " + rectText(cell)));
+            }
+            return;
+        }
+
+        const Painting painted = recordPainting(list->viewport());
+        int checked = 0;
+        for (const PaintedText& t : painted.texts) {
+            const QModelIndex index = list->indexAt(QPoint(t.box.center().x(), t.box.bottom() - 1));
+            QVERIFY2(index.isValid(), qPrintable(t.text + QLatin1Char(' ') + rectText(t.box)));
+            const QRect row = list->visualRect(index);
+            const bool segment = index.column() == KopfnotenListBox::kCellColumn;
+            if (segment != (part == ListPart::SegmentLabels))
+                continue;
+            ++checked;
+            const QString where = t.text + QLatin1Char(' ') + rectText(t.box) + " in " + rectText(row);
+            QVERIFY2(row.contains(t.box), qPrintable(where));
+            if (!segment)
+                continue;
+            // The frame it labels: the tightest shape of the cell around it (before its light shadow a
+            // pixel lower), whose lines it keeps off. A one-pixel outline of (x, y, w, h) is drawn on
+            // x and x + w: its inside starts a pixel in and ends where the rectangle does.
+            QRect frame;
+            for (const QRect& shape : painted.shapes) {
+                if (!row.contains(shape) || shape.left() > t.box.center().x() || t.box.center().x() > shape.right())
+                    continue;
+                const qint64 area = qint64(shape.width()) * shape.height();
+                const qint64 best = qint64(frame.width()) * frame.height();
+                if (frame.isNull() || area < best || (area == best && shape.top() < frame.top()))
+                    frame = shape;
+            }
+            QVERIFY2(!frame.isNull(), qPrintable(where));
+            QVERIFY2(frame.adjusted(1, 1, 0, 0).contains(t.box), qPrintable(where + " frame " + rectText(frame)));
+        }
+        QVERIFY2(checked >= least, qPrintable(QString::number(checked)));
     }
 };
 
