@@ -6,10 +6,10 @@
 #include "BlockingFifo.h"
 #include "FakePlatformServices.h"
 #include "HeadRatingWindow.h"
-#include "PreferencesFile.h"
 #include "PupilDocument.h"
 #include "RatingFixture.h"
 #include "RecoveryCopies.h"
+#include "RecoveryStart.h"
 #include "XSession.h"
 
 #include <QApplication>
@@ -79,24 +79,13 @@ private:
         child.start(KV_RECOVERY_CHILD, arguments);
     }
 
-    // Settings that open this library at the next start.
-    static bool writePrefs(const QString& database)
-    {
-        QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
-        return QDir().mkpath(PreferencesFile::folder()) && prefs.open(QIODevice::WriteOnly) &&
-               prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n") > 0;
-    }
-
     // The next start offers the one copy left; restored, it shows the pupil as last typed.
     void startAndRestore(const QString& database, const QString& surname)
     {
         FakePlatformServices fake;
-        QVERIFY(writePrefs(database));
         App app;
-        app.setExitFunction([](int) {});
-        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         fake.messageAnswers.enqueue(1);
-        app.Event_Open();
+        start(app, database);
         App::setRatingWindowFactory({});
         QCOMPARE(fake.shown.size(), 1);
         QCOMPARE(fake.shown[0].header, QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"));
@@ -144,9 +133,8 @@ private:
     // The start of a program with this library, as Event_Open runs it; the fake answers its questions.
     static void start(App& app, const QString& database)
     {
-        QVERIFY(writePrefs(database));
+        QVERIFY(RecoveryStart::prepare(database));
         app.setExitFunction([](int) {});
-        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         app.Event_Open();
     }
 
@@ -228,10 +216,7 @@ private slots:
 
         // The logout: SIGTERM asks, nobody answers, a second signal ends the program.
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        child.setProcessEnvironment(env);
-        child.start(KV_RECOVERY_CHILD, bound ? QStringList{database, original} : QStringList{database});
+        startChild(child, dir, bound ? QStringList{database, original} : QStringList{database});
         QVERIFY(child.waitForReadyRead(20000));
         QCOMPARE(child.readAllStandardOutput(), QByteArray("ready\n"));
         ::kill(pid_t(child.processId()), signalNumber);
@@ -260,16 +245,9 @@ private slots:
 
         // The next start offers the copy.
         FakePlatformServices fake;
-        QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
-        QVERIFY(QDir().mkpath(PreferencesFile::folder()));
-        QVERIFY(prefs.open(QIODevice::WriteOnly));
-        prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n");
-        prefs.close();
         App app;
-        app.setExitFunction([](int) {});
-        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         fake.messageAnswers.enqueue(answer);
-        app.Event_Open();
+        start(app, database);
         QCOMPARE(fake.shown.size(), 1);
         QCOMPARE(fake.shown[0].header, QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"));
         QCOMPARE(fake.shown[0].captions, (QStringList{"Wiederherstellen", QStringLiteral("Löschen"), "Später"}));
@@ -414,11 +392,8 @@ private slots:
         QVERIFY(QFile::exists(copy));
         {
             FakePlatformServices fake;
-            QVERIFY(writePrefs(database));
             App app;
-            app.setExitFunction([](int) {});
-            App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
-            app.Event_Open();
+            start(app, database);
             App::setRatingWindowFactory({});
             QVERIFY(fake.shown.isEmpty());
         }
@@ -641,10 +616,7 @@ private slots:
         QCOMPARE(RecoveryCopies::list().size(), 1);
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        child.setProcessEnvironment(env);
-        child.start(KV_RECOVERY_CHILD, {"--restore", database});
+        startChild(child, dir, {"--restore", database});
         QVERIFY(child.waitForStarted(10000));
         QByteArray said;
         const auto waitFor = [&](const QByteArray& line) {
