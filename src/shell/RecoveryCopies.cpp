@@ -193,6 +193,12 @@ QString RecoveryCopies::setAside(const QString& copy)
     return aside;
 }
 
+QString RecoveryCopies::asideEnding(const QString& aside)
+{
+    const qsizetype at = aside.lastIndexOf(kCopySuffix + kAsideSuffix);
+    return at < 0 ? QString() : aside.mid(at);
+}
+
 QString RecoveryCopies::describe(const QString& names, const QString& origin)
 {
     const QString who = names.trimmed().isEmpty() ? QStringLiteral("eines Schülers ohne Namen")

@@ -525,6 +525,38 @@ private slots:
         App::setRatingWindowFactory({});
     }
 
+    // The ending a message tells finds the copy set aside, also when an earlier one took the name.
+    void asideEndingFindsTheCopy_data()
+    {
+        QTest::addColumn<int>("takenBefore"); // copies set aside under this name already
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("first") << 0 << ".kvk.unlesbar";
+        QTest::newRow("name taken once") << 1 << ".kvk.unlesbar2";
+        QTest::newRow("name taken twice") << 2 << ".kvk.unlesbar3";
+    }
+    void asideEndingFindsTheCopy()
+    {
+        QFETCH(int, takenBefore);
+        QFETCH(QString, ending);
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QByteArray xml = pupilXml(dir, "Anna", "Muster");
+        const QString copy = writeCopy(xml, QString());
+        for (int i = 0; i < takenBefore; ++i) {
+            QFile earlier(copy + (i == 0 ? QStringLiteral(".unlesbar") : QStringLiteral(".unlesbar%1").arg(i + 1)));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+        }
+        const QString aside = RecoveryCopies::setAside(copy);
+        QVERIFY(!aside.isEmpty());
+        QCOMPARE(RecoveryCopies::asideEnding(aside), ending);
+        const QDir folder(QFileInfo(aside).absolutePath());
+        const QStringList found = folder.entryList({QStringLiteral("*") + ending}, QDir::Files);
+        QCOMPARE(found.size(), 1);
+        QFile file(folder.filePath(found[0]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), xml);
+    }
+
     // The document of a copy was handed over (a second start) while the restore question was up.
     void restoreWhileDocumentOpen_data()
     {
