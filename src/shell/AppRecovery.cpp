@@ -10,6 +10,73 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+
+namespace {
+// Up to this many, a message names each copy; past it, one fewer are named and the rest counted
+// (never as "1 weitere"): a list of all of them would be taller than a small screen.
+constexpr qsizetype kPupilsNamed = 5;
+constexpr qsizetype kUnreadableNamed = 3;
+
+// A copy that could not be read.
+struct Unreadable
+{
+    QString pupil;  // as RecoveryCopies::describe names it
+    QString whyNot; // the reader's reason
+    QString aside;  // where it was set aside; empty when it could not be
+};
+
+// Each copy told with its reason; where they lie is told once for all of them, since it is the
+// same folder and mostly the same ending.
+QString unreadableText(const QList<Unreadable>& unreadable)
+{
+    QStringList told;
+    const qsizetype named = unreadable.size() <= kUnreadableNamed ? unreadable.size() : kUnreadableNamed - 1;
+    for (qsizetype i = 0; i < named; ++i)
+        told.append(QStringLiteral("Die Kopie der Kopfnoten %1 konnte nicht gelesen werden (%2).")
+                        .arg(unreadable[i].pupil, unreadable[i].whyNot));
+    if (named < unreadable.size())
+        told.append(
+            QStringLiteral("Und %1 weitere Kopien konnten nicht gelesen werden.").arg(unreadable.size() - named));
+    const QString folder = QDir::toNativeSeparators(RecoveryCopies::folder());
+    QStringList endings;
+    for (const Unreadable& u : unreadable)
+        if (!u.aside.isEmpty() && !endings.contains(RecoveryCopies::asideEnding(u.aside)))
+            endings.append(RecoveryCopies::asideEnding(u.aside));
+    const QString ending = QStringLiteral("„%1“").arg(endings.join(QStringLiteral("“ oder „")));
+    const auto asideCount =
+        std::count_if(unreadable.cbegin(), unreadable.cend(), [](const Unreadable& u) { return !u.aside.isEmpty(); });
+    if (unreadable.size() == 1)
+        told.last() +=
+            QLatin1Char(' ') +
+            (asideCount == 0
+                 ? QStringLiteral("Sie konnte nicht beiseitegelegt werden und bleibt im Ordner „%1“.").arg(folder)
+                 : QStringLiteral("Sie wird nicht wieder angeboten und liegt mit der Endung %1 im Ordner „%2“.")
+                       .arg(ending, QDir::toNativeSeparators(QFileInfo(unreadable[0].aside).absolutePath())));
+    else if (asideCount == unreadable.size())
+        told.append(QStringLiteral("Sie werden nicht wieder angeboten und liegen mit der Endung %1 im Ordner „%2“.")
+                        .arg(ending, folder));
+    else if (asideCount == 0)
+        told.append(QStringLiteral("Sie konnten nicht beiseitegelegt werden und bleiben im Ordner „%1“.").arg(folder));
+    else
+        told.append(QStringLiteral("%1 davon werden nicht wieder angeboten und liegen mit der Endung %2 im Ordner "
+                                   "„%3“; die übrigen konnten nicht beiseitegelegt werden und bleiben dort.")
+                        .arg(asideCount)
+                        .arg(ending, folder));
+    return told.join(QStringLiteral("\n\n"));
+}
+
+// "von A (…), von B (…) und von C (…)", or the first few and how many more.
+QString whoseRatings(const QStringList& pupils)
+{
+    if (pupils.size() == 1)
+        return pupils.first();
+    if (pupils.size() <= kPupilsNamed)
+        return pupils.mid(0, pupils.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + pupils.last();
+    return pupils.mid(0, kPupilsNamed - 1).join(QStringLiteral(", ")) +
+           QStringLiteral(" und von %1 weiteren Schülern").arg(pupils.size() - (kPupilsNamed - 1));
+}
+} // namespace
 
 void App::offerRecoveryCopies()
 {
@@ -31,7 +98,7 @@ void App::offerRecoveryCopies()
         for (const Taken& t : std::as_const(taken))
             delete t.widget.data(); // not closed: the copy stays with the folder
     };
-    QStringList unreadable;
+    QList<Unreadable> unreadable;
     for (const RecoveryCopies::Copy& copy : copies) {
         RatingWindowLink* window = s_ratingWindowFactory();
         if (!window)
@@ -52,38 +119,27 @@ void App::offerRecoveryCopies()
             return;
         }
         const QString aside = RecoveryCopies::setAside(copy.path);
-        const QString where =
-            aside.isEmpty()
-                ? QStringLiteral("Sie konnte nicht beiseitegelegt werden und bleibt im Ordner „%1“.")
-                      .arg(QDir::toNativeSeparators(RecoveryCopies::folder()))
-                : QStringLiteral("Sie wird nicht wieder angeboten und liegt mit der Endung „%1“ im Ordner „%2“.")
-                      .arg(RecoveryCopies::asideEnding(aside),
-                           QDir::toNativeSeparators(QFileInfo(aside).absolutePath()));
         // The reader's text may be a sentence of its own; in brackets it loses its full stop.
         if (whyNot.endsWith(QLatin1Char('.')))
             whyNot.chop(1);
-        unreadable.append(QStringLiteral("Die Kopie der Kopfnoten %1 konnte nicht gelesen werden (%2). %3")
-                              .arg(RecoveryCopies::describe(names, copy.origin), whyNot, where));
+        unreadable.append({RecoveryCopies::describe(names, copy.origin), whyNot, aside});
     }
     if (!unreadable.isEmpty())
         ShowOKDialog(unreadable.size() == 1
                          ? QStringLiteral("Nicht gesicherte Kopfnoten nicht lesbar")
                          : QStringLiteral("%1 Kopien nicht gesicherter Kopfnoten nicht lesbar").arg(unreadable.size()),
-                     unreadable.join(QStringLiteral("\n\n")), QString());
+                     unreadableText(unreadable), QString());
     if (taken.isEmpty())
         return;
     // Each pupil named, so the teacher knows whose ratings are meant before choosing.
     QStringList pupils;
     for (const Taken& t : std::as_const(taken))
         pupils.append(RecoveryCopies::describe(t.names, t.copy.origin));
-    const QString whose = pupils.size() == 1 ? pupils.first()
-                                             : pupils.mid(0, pupils.size() - 1).join(QStringLiteral(", ")) +
-                                                   QStringLiteral(" und ") + pupils.last();
     const int answer = ShowMessageDialog(
         QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"),
         QStringLiteral("Beim letzten Beenden wurden die Kopfnoten %1 nicht gesichert. „Wiederherstellen“ öffnet sie "
                        "wieder, „Löschen“ verwirft sie.")
-            .arg(whose),
+            .arg(whoseRatings(pupils)),
         QStringLiteral("Wiederherstellen"), QStringLiteral("Löschen"), QStringLiteral("Später"), nullptr);
     // "Später" (and Esc) keeps them for the next start: an accidental key must not delete ratings.
     // The program may have been told to end while the question was up: the copies wait as well.

@@ -48,7 +48,8 @@ QString setAside(const QString& copy);
 QString asideEnding(const QString& aside);
 
 // How messages name a copy's pupil: "von Anna Muster (Schülerdokument „anna.kvk“)", or "eines Schülers
-// ohne Namen (noch nie gesichert)"; names are first name and surname from the copy.
+// ohne Namen (noch nie gesichert)"; names are first name and surname from the copy. Very long names
+// are shortened in their middle with "…".
 QString describe(const QString& names, const QString& origin);
 
 } // namespace RecoveryCopies
