@@ -4,8 +4,6 @@
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
 #include "RatingWindowLink.h"
-#include "RecoveryCopies.h"
-#include "RecoveryCopyLock.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
 #include "SentenceWindowLink.h"
@@ -134,129 +132,6 @@ void App::Event_Open() {
     m_startupDone = true;
     offerRecoveryCopies();
     openPendingDocuments();
-}
-
-void App::offerRecoveryCopies() {
-    if (!s_ratingWindowFactory)
-        return;
-    const QList<RecoveryCopies::Copy> copies = RecoveryCopies::list();
-    if (copies.isEmpty())
-        return;
-    // Each copy is read into its window before the question, so only what can be shown is offered.
-    struct Taken {
-        RecoveryCopies::Copy copy;
-        RatingWindowLink* window;
-        QPointer<QWidget> widget;
-        QString names;
-    };
-    QList<Taken> taken;
-    const auto dropWindows = [&taken] {
-        for (const Taken& t : std::as_const(taken))
-            delete t.widget.data(); // not closed: the copy stays with the folder
-    };
-    QStringList unreadable;
-    for (const RecoveryCopies::Copy& copy : copies) {
-        RatingWindowLink* window = s_ratingWindowFactory();
-        if (!window)
-            break;
-        QString names;
-        QString whyNot;
-        if (window->takeRecoveryCopy(copy, &names, &whyNot)) {
-            taken.append({copy, window, window->widget(), names});
-            continue;
-        }
-        delete window->widget();
-        if (whyNot.isEmpty()) {
-            // Taken meanwhile by another running program: that program keeps it.
-            if (RecoveryCopyLock::isHeld(copy.path))
-                continue;
-            // No window can show a copy now (the library has no criteria): all stay for a later start.
-            dropWindows();
-            return;
-        }
-        const QString aside = RecoveryCopies::setAside(copy.path);
-        // The copy's own name is a random code that would only overflow the message: its ending finds it.
-        const QString where =
-            aside.isEmpty()
-                ? QStringLiteral("Sie konnte nicht beiseitegelegt werden und bleibt im Ordner „%1“.")
-                      .arg(QDir::toNativeSeparators(RecoveryCopies::folder()))
-                : QStringLiteral("Sie wird nicht wieder angeboten und liegt mit der Endung „%1“ im Ordner „%2“.")
-                      .arg(aside.mid(copy.path.size() - 4), QDir::toNativeSeparators(QFileInfo(aside).absolutePath()));
-        // The reader's text may be a sentence of its own; in brackets it loses its full stop.
-        if (whyNot.endsWith(QLatin1Char('.')))
-            whyNot.chop(1);
-        unreadable.append(QStringLiteral("Die Kopie der Kopfnoten %1 konnte nicht gelesen werden (%2). %3")
-                              .arg(RecoveryCopies::describe(names, copy.origin), whyNot, where));
-    }
-    if (!unreadable.isEmpty())
-        ShowOKDialog(unreadable.size() == 1 ? QStringLiteral("Nicht gesicherte Kopfnoten nicht lesbar")
-                                            : QStringLiteral("%1 Kopien nicht gesicherter Kopfnoten nicht lesbar")
-                                                  .arg(unreadable.size()),
-                     unreadable.join(QStringLiteral("\n\n")), QString());
-    if (taken.isEmpty())
-        return;
-    // Each pupil named, so the teacher knows whose ratings are meant before choosing.
-    QStringList pupils;
-    for (const Taken& t : std::as_const(taken))
-        pupils.append(RecoveryCopies::describe(t.names, t.copy.origin));
-    const QString whose = pupils.size() == 1 ? pupils.first()
-                                             : pupils.mid(0, pupils.size() - 1).join(QStringLiteral(", ")) +
-                                                   QStringLiteral(" und ") + pupils.last();
-    const int answer = ShowMessageDialog(
-        QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"),
-        QStringLiteral("Beim letzten Beenden wurden die Kopfnoten %1 nicht gesichert. „Wiederherstellen“ öffnet sie "
-                       "wieder, „Löschen“ verwirft sie.")
-            .arg(whose),
-        QStringLiteral("Wiederherstellen"), QStringLiteral("Löschen"), QStringLiteral("Später"), nullptr);
-    // "Später" (and Esc) keeps them for the next start: an accidental key must not delete ratings.
-    // The program may have been told to end while the question was up: the copies wait as well.
-    if (answer == -1 || m_hasQuit || m_quitInProgress) {
-        dropWindows();
-        return;
-    }
-    for (const Taken& t : std::as_const(taken)) {
-        if (answer == 0) {
-            delete t.widget.data();
-            RecoveryCopies::remove(t.copy.path);
-        } else if (m_hasQuit || m_quitInProgress) {
-            // Told to end while a restored window spoke: the rest wait for the next start.
-            delete t.widget.data();
-        } else if (t.widget) {
-            showRecoveryCopy(t.copy, t.names, t.window);
-        }
-    }
-}
-
-void App::showRecoveryCopy(const RecoveryCopies::Copy& copy, const QString& names, RatingWindowLink* window) {
-    QPointer<QWidget> restored(window->widget());
-    // A document is shown once: one handed over while the question was up gives way to its copy.
-    if (RatingWindowLink* open = ratingWindowShowing(copy.origin)) {
-        QPointer<QWidget> shown(open->widget());
-        if (open->hasUnsavedChanges()) {
-            const int answer = ShowMessageDialog(
-                QStringLiteral("„%1“ ist bereits geöffnet.").arg(QFileInfo(copy.origin).fileName()),
-                QStringLiteral("Die nicht gesicherten Kopfnoten %1 gehören zu einem Schülerdokument, das in einem "
-                               "Fenster mit ungesicherten Änderungen geöffnet ist. „Ersetzen“ schließt dieses Fenster "
-                               "(seine Änderungen können Sie dabei sichern) und zeigt die wiederhergestellten "
-                               "Kopfnoten; „Später“ bietet sie beim nächsten Start wieder an.")
-                    .arg(RecoveryCopies::describe(names, copy.origin)),
-                QStringLiteral("Ersetzen"), QString(), QStringLiteral("Später"), shown);
-            if (answer != 1) {
-                delete restored.data();
-                return;
-            }
-        }
-        const QRect geometry = shown ? shown->geometry() : QRect();
-        if (shown && !shown->close() && shown && shown->isVisible()) {
-            // Its own save question was cancelled: the copy waits for the next start.
-            delete restored.data();
-            return;
-        }
-        if (restored && geometry.isValid())
-            restored->setGeometry(geometry);
-    }
-    if (restored)
-        window->showRecoveryCopy();
 }
 
 void App::Event_Close() {

@@ -258,7 +258,8 @@ protected:
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     void openPendingDocuments();
-    // Pupils a killed run left in the recovery folder: restored into rating windows or deleted.
+    // Pupils a killed run left in the recovery folder: restored into rating windows or deleted
+    // (AppRecovery.cpp, with showRecoveryCopy).
     void offerRecoveryCopies();
     // Shows a window that took a copy; the window already showing the copy's document gives way.
     void showRecoveryCopy(const RecoveryCopies::Copy& copy, const QString& names, RatingWindowLink* window);

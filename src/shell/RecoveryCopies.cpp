@@ -164,6 +164,25 @@ bool recordHolds(const QString& path, const QByteArray& bytes)
     return same;
 }
 
+// Names past these lengths are shortened in their middle, so a message breaks its lines between
+// words and the beginning and the ending (".kvk") still show whose they are.
+constexpr qsizetype kShownNames = 40;
+constexpr qsizetype kShownFileName = 36;
+
+QString shortened(const QString& text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text;
+    qsizetype head = (most - 1) / 2;
+    qsizetype tail = most - 1 - head;
+    // A character outside the basic plane is kept whole or left out whole.
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.left(head) + QChar(0x2026) + text.right(tail);
+}
+
 // Removes path when it is a regular file (not a link): what the program wrote there itself.
 void removeOwn(const QString& path)
 {
@@ -301,11 +320,20 @@ QString RecoveryCopies::setAside(const QString& copy)
     return aside;
 }
 
+QString RecoveryCopies::asideEnding(const QString& aside)
+{
+    const qsizetype at = aside.lastIndexOf(kCopySuffix + kAsideSuffix);
+    return at < 0 ? QString() : aside.mid(at);
+}
+
 QString RecoveryCopies::describe(const QString& names, const QString& origin)
 {
-    const QString who = names.trimmed().isEmpty() ? QStringLiteral("eines Schülers ohne Namen")
-                                                  : QStringLiteral("von %1").arg(names.trimmed());
-    const QString where = origin.isEmpty() ? QStringLiteral("noch nie gesichert")
-                                           : QStringLiteral("Schülerdokument „%1“").arg(QFileInfo(origin).fileName());
+    const QString who = names.trimmed().isEmpty()
+                            ? QStringLiteral("eines Schülers ohne Namen")
+                            : QStringLiteral("von %1").arg(shortened(names.trimmed(), kShownNames));
+    const QString where =
+        origin.isEmpty()
+            ? QStringLiteral("noch nie gesichert")
+            : QStringLiteral("Schülerdokument „%1“").arg(shortened(QFileInfo(origin).fileName(), kShownFileName));
     return QStringLiteral("%1 (%2)").arg(who, where);
 }

@@ -52,8 +52,13 @@ void remove(const QString& copy, RecoveryCopyLock* own = nullptr);
 // offered no more and nothing is deleted unseen. The copy's new path, empty when the rename failed.
 QString setAside(const QString& copy);
 
+// The ending by which a copy set aside is found in the folder, ".kvk.unlesbar" or with a number after
+// it; aside is what setAside answered. The random name before it tells the teacher nothing.
+QString asideEnding(const QString& aside);
+
 // How messages name a copy's pupil: "von Anna Muster (Schülerdokument „anna.kvk“)", or "eines Schülers
-// ohne Namen (noch nie gesichert)"; names are first name and surname from the copy.
+// ohne Namen (noch nie gesichert)"; names are first name and surname from the copy. Very long names
+// are shortened in their middle with "…".
 QString describe(const QString& names, const QString& origin);
 
 } // namespace RecoveryCopies

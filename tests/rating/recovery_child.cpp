@@ -10,17 +10,15 @@
 #include "FakePlatformServices.h"
 #include "HeadRatingWindow.h"
 #include "PreferencesClass.h"
-#include "PreferencesFile.h"
 #include "QuitSignals.h"
+#include "RecoveryStart.h"
 #include "Schueler.h"
 #include "SentenceDatabase.h"
 #include "SentenceWindow.h"
 #include "WaitMessagesWindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -57,12 +55,8 @@ public:
 namespace {
 int restoreAtStart(const QString& database)
 {
-    QDir().mkpath(PreferencesFile::folder());
-    QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
-    if (!prefs.open(QIODevice::WriteOnly))
+    if (!RecoveryStart::prepare(database))
         return 1;
-    prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n");
-    prefs.close();
     FakePlatformServices fake;
     fake.whileDialog = [&fake] {
         const FakePlatformServices::Shown& shown = fake.shown.last();
@@ -75,7 +69,6 @@ int restoreAtStart(const QString& database)
         loop.exec();
     };
     App app;
-    App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
     QuitSignals::install(app);
     QTimer::singleShot(0, &app, &App::Event_Open);
     return QApplication::exec();

@@ -6,10 +6,10 @@
 #include "BlockingFifo.h"
 #include "FakePlatformServices.h"
 #include "HeadRatingWindow.h"
-#include "PreferencesFile.h"
 #include "PupilDocument.h"
 #include "RatingFixture.h"
 #include "RecoveryCopies.h"
+#include "RecoveryStart.h"
 #include "XSession.h"
 
 #include <QApplication>
@@ -81,24 +81,13 @@ private:
         child.start(KV_RECOVERY_CHILD, arguments);
     }
 
-    // Settings that open this library at the next start.
-    static bool writePrefs(const QString& database)
-    {
-        QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
-        return QDir().mkpath(PreferencesFile::folder()) && prefs.open(QIODevice::WriteOnly) &&
-               prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n") > 0;
-    }
-
     // The next start offers the one copy left; restored, it shows the pupil as last typed.
     void startAndRestore(const QString& database, const QString& surname)
     {
         FakePlatformServices fake;
-        QVERIFY(writePrefs(database));
         App app;
-        app.setExitFunction([](int) {});
-        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         fake.messageAnswers.enqueue(1);
-        app.Event_Open();
+        start(app, database);
         App::setRatingWindowFactory({});
         QCOMPARE(fake.shown.size(), 1);
         QCOMPARE(fake.shown[0].header, QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"));
@@ -146,9 +135,8 @@ private:
     // The start of a program with this library, as Event_Open runs it; the fake answers its questions.
     static void start(App& app, const QString& database)
     {
-        QVERIFY(writePrefs(database));
+        QVERIFY(RecoveryStart::prepare(database));
         app.setExitFunction([](int) {});
-        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         app.Event_Open();
     }
 
@@ -230,10 +218,7 @@ private slots:
 
         // The logout: SIGTERM asks, nobody answers, a second signal ends the program.
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        child.setProcessEnvironment(env);
-        child.start(KV_RECOVERY_CHILD, bound ? QStringList{database, original} : QStringList{database});
+        startChild(child, dir, bound ? QStringList{database, original} : QStringList{database});
         QVERIFY(child.waitForReadyRead(20000));
         QCOMPARE(child.readAllStandardOutput(), QByteArray("ready\n"));
         ::kill(pid_t(child.processId()), signalNumber);
@@ -262,16 +247,9 @@ private slots:
 
         // The next start offers the copy.
         FakePlatformServices fake;
-        QFile prefs(QDir(PreferencesFile::folder()).filePath(PreferencesFile::currentFileName()));
-        QVERIFY(QDir().mkpath(PreferencesFile::folder()));
-        QVERIFY(prefs.open(QIODevice::WriteOnly));
-        prefs.write("Version=10.0.3\nSentencesDBName=" + database.toUtf8() + "\n");
-        prefs.close();
         App app;
-        app.setExitFunction([](int) {});
-        App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
         fake.messageAnswers.enqueue(answer);
-        app.Event_Open();
+        start(app, database);
         QCOMPARE(fake.shown.size(), 1);
         QCOMPARE(fake.shown[0].header, QStringLiteral("Nicht gesicherte Kopfnoten wiederherstellen?"));
         QCOMPARE(fake.shown[0].captions, (QStringList{"Wiederherstellen", QStringLiteral("Löschen"), "Später"}));
@@ -416,11 +394,8 @@ private slots:
         QVERIFY(QFile::exists(copy));
         {
             FakePlatformServices fake;
-            QVERIFY(writePrefs(database));
             App app;
-            app.setExitFunction([](int) {});
-            App::setRatingWindowFactory([]() -> RatingWindowLink* { return new HeadRatingWindow; });
-            app.Event_Open();
+            start(app, database);
             App::setRatingWindowFactory({});
             QVERIFY(fake.shown.isEmpty());
         }
@@ -552,6 +527,38 @@ private slots:
         App::setRatingWindowFactory({});
     }
 
+    // The ending a message tells finds the copy set aside, also when an earlier one took the name.
+    void asideEndingFindsTheCopy_data()
+    {
+        QTest::addColumn<int>("takenBefore"); // copies set aside under this name already
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("first") << 0 << ".kvk.unlesbar";
+        QTest::newRow("name taken once") << 1 << ".kvk.unlesbar2";
+        QTest::newRow("name taken twice") << 2 << ".kvk.unlesbar3";
+    }
+    void asideEndingFindsTheCopy()
+    {
+        QFETCH(int, takenBefore);
+        QFETCH(QString, ending);
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        QTemporaryDir dir;
+        const QByteArray xml = pupilXml(dir, "Anna", "Muster");
+        const QString copy = writeCopy(xml, QString());
+        for (int i = 0; i < takenBefore; ++i) {
+            QFile earlier(copy + (i == 0 ? QStringLiteral(".unlesbar") : QStringLiteral(".unlesbar%1").arg(i + 1)));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+        }
+        const QString aside = RecoveryCopies::setAside(copy);
+        QVERIFY(!aside.isEmpty());
+        QCOMPARE(RecoveryCopies::asideEnding(aside), ending);
+        const QDir folder(QFileInfo(aside).absolutePath());
+        const QStringList found = folder.entryList({QStringLiteral("*") + ending}, QDir::Files);
+        QCOMPARE(found.size(), 1);
+        QFile file(folder.filePath(found[0]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), xml);
+    }
+
     // The document of a copy was handed over (a second start) while the restore question was up.
     void restoreWhileDocumentOpen_data()
     {
@@ -643,10 +650,7 @@ private slots:
         QCOMPARE(RecoveryCopies::list().size(), 1);
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        child.setProcessEnvironment(env);
-        child.start(KV_RECOVERY_CHILD, {"--restore", database});
+        startChild(child, dir, {"--restore", database});
         QVERIFY(child.waitForStarted(10000));
         QByteArray said;
         const auto waitFor = [&](const QByteArray& line) {
