@@ -165,6 +165,7 @@ private slots:
     void SubCatListBox_Change();
     void SubCatSectionListBox_Change();
     void SentenceListBox_Change();
+    void SentenceListBox_SelectedRowClicked();
     void SentenceListBox_DoubleClick();
     // Hidden pop-ups
     void CategoriesPopupMenu_Change();
@@ -278,12 +279,15 @@ private:
     FieldPupil shownPupil() const;
     FieldPupil m_fieldPupil;
     // Ask: text changed by hand for another pupil is asked about now. Later: the teacher is still
-    // typing the first name; it is asked about once the field is left or the text transferred.
+    // typing the first name or the sex; it is asked about once the field is left or the text
+    // transferred.
     enum class HandEdited { Ask, Later };
     void reformTransferField(HandEdited handEdited = HandEdited::Ask);
     bool fieldWaitsForAnswer() const;
+    bool fieldChangedByHand() const;
     void askAboutFieldChangedByHand();
-    void prenameFieldLeft();
+    void pupilFieldLeft();
+    bool m_sexTyped = false; // the sex change now arriving comes from a key
     // What the teacher chose in the lists, by text, while the class shown is loaded again.
     struct KeptChoices
     {
