@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPalette>
+#include <QPoint>
 #include <QString>
 #include <optional>
 
@@ -150,6 +151,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     // Frame
@@ -308,6 +311,7 @@ private:
     // The text the page hands on; none when it could not be read (the teacher was told).
     std::optional<QString> transferText();
 
+    std::optional<QPoint> m_hiddenAt; // where the window's inside stood when it was hidden
     Ui::SentenceWindow* m_ui;
     QTimer* m_clipReadyTimer = nullptr;
     Anchoring* m_anchoring = nullptr;
