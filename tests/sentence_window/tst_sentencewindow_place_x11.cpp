@@ -1,6 +1,8 @@
 // Where the sentence window stands on a real X server with openbox, which places a window that
 // names no position of its own wherever it finds room: hidden with "Schließen" and shown again
-// with "Satzbausteine öffnen", the window comes back where the teacher left it.
+// with "Satzbausteine öffnen", the window comes back where the teacher left it. And what stands in
+// it: every control inside the window, at 100 % and 135 % alike (the line openbox draws below a
+// resizable window, its resize handle, is the window manager's and no control of ours).
 #include "Menu.h"
 #include "SentenceWindowTestSupport.h"
 #include "WindowPlacement.h"
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -66,6 +69,8 @@ private slots:
     void cleanupTestCase();
     void comesBackWhereItWas_data();
     void comesBackWhereItWas();
+    void everyControlInsideTheWindow_data();
+    void everyControlInsideTheWindow();
 
 private:
     // XTEST takes the screen's pixels; Qt hands out scaled ones.
@@ -157,6 +162,48 @@ void SentenceWindowPlaceX11Test::comesBackWhereItWas()
         QVERIFY(after);
         QCOMPARE(*after, *before);
     }
+}
+
+// Nothing of the window reaches past its edges or out of the control it stands in, on any page:
+// such a control shows as a stray line along the window's border.
+void SentenceWindowPlaceX11Test::everyControlInsideTheWindow_data()
+{
+    QTest::addColumn<int>("page");
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    for (int i = 0; i < tabs->count(); ++i)
+        QTest::newRow(qPrintable(tabs->tabText(i))) << i;
+}
+
+void SentenceWindowPlaceX11Test::everyControlInsideTheWindow()
+{
+    QFETCH(int, page);
+    SentenceWindow* sentences = window();
+    if (!sentences->isVisible())
+        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(sentences));
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    tabs->setCurrentIndex(page);
+    QTRY_VERIFY(tabs->currentWidget()->isVisible());
+    QTest::qWait(100); // the wait window of the orienting page, and the layout after it
+
+    QStringList outside;
+    const auto children = sentences->findChildren<QWidget*>();
+    for (const QWidget* child : children) {
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        const QRect inWindow(child->mapTo(sentences, QPoint(0, 0)), child->size());
+        const QWidget* parent = child->parentWidget();
+        if (!sentences->rect().contains(inWindow) || (parent && !parent->rect().contains(child->geometry())))
+            outside << QStringLiteral("%1 (%2) at %3,%4 %5x%6 in %7x%8")
+                           .arg(child->objectName(), QString::fromLatin1(child->metaObject()->className()))
+                           .arg(inWindow.x())
+                           .arg(inWindow.y())
+                           .arg(inWindow.width())
+                           .arg(inWindow.height())
+                           .arg(parent ? parent->width() : 0)
+                           .arg(parent ? parent->height() : 0);
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
 }
 
 int main(int argc, char** argv)
