@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <utility>
 
 // Rows a little taller than the bare text, so underscores and descenders are never cut off.
 QSize KVListBox::RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -42,6 +43,10 @@ int KVListBox::rowHeight(const QFontMetrics& metrics)
 // selection's change handler runs inside and can ask which modifiers that click carried.
 void KVListBox::mousePressEvent(QMouseEvent* event)
 {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    m_pressedSelectedRow =
+        event->button() == Qt::LeftButton && pressed.isValid() && selectionModel()->isSelected(pressed) ? pressed.row()
+                                                                                                        : -1;
     m_clickModifiers = event->modifiers();
     const auto reset = qScopeGuard([this] { m_clickModifiers.reset(); });
     QListWidget::mousePressEvent(event);
@@ -51,7 +56,11 @@ void KVListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     m_clickModifiers = event->modifiers();
     const auto reset = qScopeGuard([this] { m_clickModifiers.reset(); });
+    const int pressedSelected = std::exchange(m_pressedSelectedRow, -1);
     QListWidget::mouseReleaseEvent(event);
+    if (pressedSelected >= 0 && event->button() == Qt::LeftButton &&
+        indexAt(event->position().toPoint()).row() == pressedSelected && selectedRow() == pressedSelected)
+        emit selectedRowClicked(pressedSelected);
 }
 
 int KVListBox::selectedRow() const {

@@ -27,6 +27,12 @@ class KVListBox final : public QListWidget {
     // when the change comes from the keyboard or the program.
     std::optional<Qt::KeyboardModifiers> clickModifiers() const { return m_clickModifiers; }
 
+signals:
+    // A click (pressed and released on it, no drag) on the row that was selected already: the
+    // selection does not change, so itemSelectionChanged says nothing about it.
+    void selectedRowClicked(int row);
+
+public:
     // Row height for a font: its line height and a little room, so "_" never touches the next row.
     static int rowHeight(const QFontMetrics& metrics);
 
@@ -52,4 +58,5 @@ class KVListBox final : public QListWidget {
     DragTextProvider m_dragText;
     bool m_keepSelection = false;
     std::optional<Qt::KeyboardModifiers> m_clickModifiers;
+    int m_pressedSelectedRow = -1; // the selected row the mouse went down on, -1 for any other
 };

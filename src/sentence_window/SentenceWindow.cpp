@@ -14,9 +14,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
+#include <utility>
 
 namespace {
 QPointer<SentenceWindow> s_window;
@@ -173,6 +177,28 @@ void SentenceWindow::closeEvent(QCloseEvent* event) {
                 a->DoQuit();
         },
         Qt::QueuedConnection);
+}
+
+// Closing only hides the window; shown again it comes back where it stood. Without a position of
+// its own the window manager would place it anew, wherever it finds room.
+void SentenceWindow::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous()) // minimized windows come back by themselves
+        m_hiddenAt = geometry().topLeft();
+    QMainWindow::hideEvent(event);
+}
+
+void SentenceWindow::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped, so the position goes to the window manager with it. The
+    // inside's position, on the window itself: an unchanged one is no move to the widget, and a
+    // frame position would need the frame of a window that is not mapped yet.
+    if (!event->spontaneous() && m_hiddenAt) {
+        const QPoint at = *std::exchange(m_hiddenAt, std::nullopt);
+        if (QWindow* handle = windowHandle())
+            handle->setPosition(at);
+    }
+    QMainWindow::showEvent(event);
 }
 
 void SentenceWindow::enterEvent(QEnterEvent* event) {

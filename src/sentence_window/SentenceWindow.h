@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPalette>
+#include <QPoint>
 #include <QString>
 #include <optional>
 
@@ -150,6 +151,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     // Frame
@@ -165,6 +168,7 @@ private slots:
     void SubCatListBox_Change();
     void SubCatSectionListBox_Change();
     void SentenceListBox_Change();
+    void SentenceListBox_SelectedRowClicked();
     void SentenceListBox_DoubleClick();
     // Hidden pop-ups
     void CategoriesPopupMenu_Change();
@@ -278,12 +282,15 @@ private:
     FieldPupil shownPupil() const;
     FieldPupil m_fieldPupil;
     // Ask: text changed by hand for another pupil is asked about now. Later: the teacher is still
-    // typing the first name; it is asked about once the field is left or the text transferred.
+    // typing the first name or the sex; it is asked about once the field is left or the text
+    // transferred.
     enum class HandEdited { Ask, Later };
     void reformTransferField(HandEdited handEdited = HandEdited::Ask);
     bool fieldWaitsForAnswer() const;
+    bool fieldChangedByHand() const;
     void askAboutFieldChangedByHand();
-    void prenameFieldLeft();
+    void pupilFieldLeft();
+    bool m_sexTyped = false; // the sex change now arriving comes from a key
     // What the teacher chose in the lists, by text, while the class shown is loaded again.
     struct KeptChoices
     {
@@ -304,6 +311,7 @@ private:
     // The text the page hands on; none when it could not be read (the teacher was told).
     std::optional<QString> transferText();
 
+    std::optional<QPoint> m_hiddenAt; // where the window's inside stood when it was hidden
     Ui::SentenceWindow* m_ui;
     QTimer* m_clipReadyTimer = nullptr;
     Anchoring* m_anchoring = nullptr;

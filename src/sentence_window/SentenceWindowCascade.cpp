@@ -59,6 +59,13 @@ bool useDuSentences() {
     return app && app->pPrefs && app->pPrefs->pUseDuSentences;
 }
 
+// The same block of the library, however its column was read.
+bool sameBlock(const SentenceWindow::BlockKey& a, const SentenceWindow::BlockKey& b)
+{
+    return a.valid && b.valid && a.superCategory == b.superCategory && a.category == b.category &&
+           a.subCategory == b.subCategory && a.level == b.level && a.classNo == b.classNo && a.useDu == b.useDu;
+}
+
 // The read-failure notice stands in the list as a row that can't be chosen, dragged or handed on.
 bool isNoticeRow(const QListWidgetItem* item) {
     return item && !(item->flags() & Qt::ItemIsSelectable);
@@ -85,6 +92,7 @@ void SentenceWindow::connectCascade() {
         return item && !isNoticeRow(item) ? formForPupil(item->text()) : QString();
     });
     connect(sentences, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SentenceListBox_Change);
+    connect(sentences, &KVListBox::selectedRowClicked, this, &SentenceWindow::SentenceListBox_SelectedRowClicked);
     connect(sentences, &QListWidget::itemDoubleClicked, this, &SentenceWindow::SentenceListBox_DoubleClick);
 }
 
@@ -413,10 +421,15 @@ SentenceWindow::FieldPupil SentenceWindow::shownPupil() const
 // The field's text was changed by hand and stands for a pupil other than the one shown now.
 bool SentenceWindow::fieldWaitsForAnswer() const
 {
-    if (m_fieldSentences.isEmpty())
-        return false;
+    return !m_fieldSentences.isEmpty() && fieldChangedByHand() && m_fieldPupil != shownPupil();
+}
+
+// The field holds words of the teacher's own: changed after the program formed it, or typed before
+// the sentences collected onto it.
+bool SentenceWindow::fieldChangedByHand() const
+{
     const QString current = fieldtext::get(m_ui->SentenceFromListField);
-    return !current.isEmpty() && (current != m_fieldFormed || m_fieldHasTypedText) && m_fieldPupil != shownPupil();
+    return !current.isEmpty() && (current != m_fieldFormed || m_fieldHasTypedText);
 }
 
 // The teacher has finished with the first name (left the field, or transfers): text changed by
@@ -435,7 +448,7 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
     if (m_fieldSentences.isEmpty())
         return; // nothing the program formed: the teacher's own text, or none
     const QString current = fieldtext::get(m_ui->SentenceFromListField);
-    if (current.isEmpty()) {
+    if (current.isEmpty() && !m_fieldFormed.isEmpty()) {
         // Emptied by the teacher: nothing comes back.
         m_fieldSentences.clear();
         m_fieldFormed.clear();
@@ -458,6 +471,13 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
     // The typed text the first collected sentence was added to is gone, and so is its blank.
     if (m_fieldHasTypedText)
         m_fieldSentences.first().separator.clear();
+    // A row of the block on show may have been edited since it was picked (an empty row filled in,
+    // say): its sentence is formed from the row as it stands now.
+    for (FieldSentence& sentence : m_fieldSentences) {
+        const QListWidgetItem* item = m_ui->SentenceListBox->item(sentence.row);
+        if (item && !isNoticeRow(item) && sameBlock(sentence.block, m_shownBlock))
+            sentence.variant = item->text();
+    }
     QString text;
     for (FieldSentence& sentence : m_fieldSentences)
         text += sentence.separator + formForPupil(variantInCurrentForm(sentence));
@@ -477,6 +497,17 @@ void SentenceWindow::sentenceDoubleClick() {
 }
 
 void SentenceWindow::SentenceListBox_Change() {
+    updateSentenceFromList();
+}
+
+// The row that looks selected is the one a click takes, also when it is selected already (filled in
+// edit mode since, or the field emptied). Words the teacher changed in the field stay: the first
+// click of a double click must not replace them. An Option click on it collects nothing twice.
+void SentenceWindow::SentenceListBox_SelectedRowClicked()
+{
+    const auto click = m_ui->SentenceListBox->clickModifiers();
+    if ((click && isOptionModifier(*click)) || fieldChangedByHand())
+        return;
     updateSentenceFromList();
 }
 

@@ -7,6 +7,7 @@
 #include "PreferencesClass.h"
 #include "ui_SentenceWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QSignalBlocker>
@@ -19,8 +20,8 @@ bool startingUp() {
     return app && app->pIsStartingUp;
 }
 
-// Tells when the teacher leaves the first-name field (Tab, a click elsewhere). The field's own
-// context menu and another window taking the keyboard are no leaving.
+// Tells when the teacher leaves a pupil field (Tab, a click elsewhere). The field's own context
+// menu or list and another window taking the keyboard are no leaving.
 class FieldLeftFilter final : public QObject
 {
 public:
@@ -40,6 +41,23 @@ private:
     std::function<void()> m_left;
 };
 
+// Tells when a key reaches the watched control, before the control acts on it.
+class KeyWatch final : public QObject
+{
+public:
+    KeyWatch(QObject* parent, std::function<void()> pressed) : QObject(parent), m_pressed(std::move(pressed)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_pressed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_pressed;
+};
+
 // How long a question waits for an open pop-up (the sex or class menu just clicked) to close.
 constexpr int kPopupRetryMs = 100;
 } // namespace
@@ -47,11 +65,23 @@ constexpr int kPopupRetryMs = 100;
 void SentenceWindow::connectPupilFields() {
     connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this,
             &SentenceWindow::PrenameEditField_TextChange);
-    m_ui->PrenameEditField->installEventFilter(new FieldLeftFilter(m_ui->PrenameEditField, [this] {
-        // Asked once the focus change is done, so the control clicked gets its click first.
-        QTimer::singleShot(0, this, &SentenceWindow::prenameFieldLeft);
-    }));
-    connect(m_ui->SexPopupMenu, &QComboBox::currentIndexChanged, this, &SentenceWindow::SexPopupMenu_Change);
+    for (QWidget* field : {static_cast<QWidget*>(m_ui->PrenameEditField), static_cast<QWidget*>(m_ui->SexPopupMenu)})
+        field->installEventFilter(new FieldLeftFilter(field, [this] {
+            // Asked once the focus change is done, so the control clicked gets its click first;
+            // about the pupil as the field was left, not as keys typed meanwhile make it.
+            if (fieldWaitsForAnswer())
+                QTimer::singleShot(0, this, &SentenceWindow::pupilFieldLeft);
+        }));
+    // A sex typed ("w", the arrows, in the field or its open list) is asked about once the field is
+    // left, like the first name: a question on the key would take the keys typed after it.
+    QComboBox* sex = m_ui->SexPopupMenu;
+    const auto keyReachedSex = [this] {
+        m_sexTyped = true;
+        QTimer::singleShot(0, this, [this] { m_sexTyped = false; });
+    };
+    sex->installEventFilter(new KeyWatch(sex, keyReachedSex));
+    sex->view()->installEventFilter(new KeyWatch(sex->view(), keyReachedSex));
+    connect(sex, &QComboBox::currentIndexChanged, this, &SentenceWindow::SexPopupMenu_Change);
     connect(m_ui->ClassesPopupMenu, &QComboBox::currentIndexChanged, this,
             &SentenceWindow::ClassesPopupMenu_Change);
 }
@@ -87,13 +117,13 @@ void SentenceWindow::PrenameEditField_TextChange() {
     FillCompleteStdSentence(formCompleteStdSentence());
 }
 
-// The first name is done: text changed by hand for the pupil before is asked about now.
-void SentenceWindow::prenameFieldLeft()
+// The first name or the sex is done: text changed by hand for the pupil before is asked about now.
+void SentenceWindow::pupilFieldLeft()
 {
     if (!isVisible() || !fieldWaitsForAnswer())
         return; // a hidden window asks at the next transfer
     if (QApplication::activePopupWidget()) {
-        QTimer::singleShot(kPopupRetryMs, this, &SentenceWindow::prenameFieldLeft);
+        QTimer::singleShot(kPopupRetryMs, this, &SentenceWindow::pupilFieldLeft);
         return;
     }
     askAboutFieldChangedByHand();
@@ -107,9 +137,11 @@ void SentenceWindow::SexPopupMenu_Open() {
     SexPopupMenu_Change(); // a combo box picks its first item silently; the form relies on the change
 }
 
+// A sex chosen with the mouse is a finished choice and asked about at once; a typed one waits
+// until the field is left or the text transferred.
 void SentenceWindow::SexPopupMenu_Change() {
     if (!startingUp()) {
-        reformTransferField();
+        reformTransferField(m_sexTyped ? HandEdited::Later : HandEdited::Ask);
         lookUpNumber(NumberSheet::MarkOnly);
     }
     FillCompleteStdSentence(formCompleteStdSentence());

@@ -10,6 +10,7 @@
 #include "SentenceWindow.h"
 #include "SentenceWindowTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -74,6 +75,8 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     void transferFieldFollowsThePupil();
     void textChangedByHandIsAskedAboutWhenTheNameIsDone_data();
     void textChangedByHandIsAskedAboutWhenTheNameIsDone();
+    void sexChangeIsAskedAboutLikeTheFirstName_data();
+    void sexChangeIsAskedAboutLikeTheFirstName();
     void keptTextIsAskedAboutAgainForAnotherPupil();
     void ownTextWithCollectedRowIsNotAskedAbout();
     void classChangeReloadsEveryList();
@@ -554,6 +557,89 @@ void SentenceWindowCascadeTest::textChangedByHandIsAskedAboutWhenTheNameIsDone()
     m_bridge->calls.clear();
     if (end == QLatin1String("tab"))
         QTest::keyClick(prename, Qt::Key_Tab);
+    else if (end == QLatin1String("click"))
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // to go on with the text
+    else
+        QTest::mouseClick(control<QWidget>("TransferNumListButton"), Qt::LeftButton);
+    QTRY_COMPARE(questionsAboutTextChangedByHand(), 1);
+    QCOMPARE(field->toPlainText(), expected);
+    if (end == QLatin1String("transfer")) {
+        // What goes out is what the teacher decided on, not the text as it stood.
+        QCOMPARE(m_bridge->kinds(), QStringList({"paste"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+    QTest::qWait(50);
+    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+}
+
+// A sex typed into "Geschlecht" asks nothing on the key, so the keys after it (Return here) reach
+// the field; the question comes once the field is left or the text transferred, "Behalten" first.
+// A sex chosen with the mouse from the open list is a finished choice: asked at once.
+void SentenceWindowCascadeTest::sexChangeIsAskedAboutLikeTheFirstName_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("answer"); // 1 "Behalten", 0 "Neu bilden", or the question closed
+    QTest::addColumn<QString>("expected");
+    const QString kept = QStringLiteral("Sie meldet sich oft. Gut so.");
+    const QString formed = QStringLiteral("Er meldet sich oft.");
+    QTest::newRow("tab, kept") << "tab" << 1 << kept;
+    QTest::newRow("tab, formed again") << "tab" << 0 << formed;
+    QTest::newRow("tab, question closed") << "tab" << FakePlatformServices::dismissed << kept;
+    QTest::newRow("click into the text, kept") << "click" << 1 << kept;
+    QTest::newRow("click into the text, formed again") << "click" << 0 << formed;
+    QTest::newRow("transfer, kept") << "transfer" << 1 << kept;
+    QTest::newRow("transfer, formed again") << "transfer" << 0 << formed;
+    QTest::newRow("chosen with the mouse, kept") << "mouse" << 1 << kept;
+    QTest::newRow("chosen with the mouse, formed again") << "mouse" << 0 << formed;
+}
+
+void SentenceWindowCascadeTest::sexChangeIsAskedAboutLikeTheFirstName()
+{
+    QFETCH(QString, end);
+    QFETCH(int, answer);
+    QFETCH(QString, expected);
+    QVERIFY(SentenceWindowTestBase::openWindow(Wait::Active));
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Mia"));
+    auto* sex = control<QComboBox>("SexPopupMenu");
+    sex->setCurrentIndex(1);
+    clickRow(control<KVListBox>("SentenceListBox"), 1);
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft."));
+    field->setPlainText(field->toPlainText() + QStringLiteral(" Gut so."));
+    m_services->shown.clear();
+    m_bridge->calls.clear();
+
+    sex->setFocus();
+    QTRY_VERIFY(sex->hasFocus());
+    if (end == QLatin1String("mouse")) {
+        m_services->messageAnswers.enqueue(answer);
+        sex->showPopup();
+        QAbstractItemView* list = sex->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // the list takes no click sooner
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QTRY_COMPARE(sex->currentText(), QStringLiteral("m"));
+        QCOMPARE(questionsAboutTextChangedByHand(), 1);
+        QCOMPARE(field->toPlainText(), expected);
+        // Leaving the field afterwards asks nothing more.
+        QTest::keyClick(sex, Qt::Key_Tab);
+        QTest::qWait(50);
+        QCOMPARE(questionsAboutTextChangedByHand(), 1);
+        QCOMPARE(m_window->GetTransferSentence(), expected);
+        return;
+    }
+
+    QTest::keyClicks(sex, QStringLiteral("m"));
+    QCOMPARE(sex->currentText(), QStringLiteral("m"));
+    QTest::keyClick(sex, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(questionsAboutTextChangedByHand(), 0);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft. Gut so."));
+    QVERIFY(sex->hasFocus());
+
+    m_services->messageAnswers.enqueue(answer);
+    if (end == QLatin1String("tab"))
+        QTest::keyClick(sex, Qt::Key_Tab);
     else if (end == QLatin1String("click"))
         QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // to go on with the text
     else

@@ -12,12 +12,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -96,6 +97,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     void editBegunOnAnotherDatabaseIsNotWritten();
     void otherProgramSavedTheBlockMeanwhile_data();
     void otherProgramSavedTheBlockMeanwhile();
+    void rowFilledInEditModeIsFormed_data();
+    void rowFilledInEditModeIsFormed();
     void sampleDatabaseRoundTrip();
     void lockedLibraryNeverLosesTheBlock();
     void lockedLibraryWhileChoosing();
@@ -618,6 +621,57 @@ void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile()
     QCOMPARE(storedBytes(m_path, column, 2), asStored(shown + " hier\nvom anderen Programm\nund noch einer"));
     QCOMPARE(failures(), 1);
     QCOMPARE(storedBytes(m_path, du ? "Sentences" : "DuSentences", 2), du ? QByteArray("drei") : QByteArray("du drei"));
+}
+
+// An empty row clicked, filled in edit mode and left selected is the row a name or sex change
+// forms and a click on it takes, though its selection never changed.
+void SentenceWindowEditingTest::rowFilledInEditModeIsFormed_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("first name typed") << "name";
+    QTest::newRow("sex changed") << "sex";
+    QTest::newRow("click on the row") << "click";
+}
+
+void SentenceWindowEditingTest::rowFilledInEditModeIsFormed()
+{
+    QFETCH(QString, then);
+    QVERIFY(openWindow());
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    if (then != QLatin1String("name"))
+        prename->setText(QStringLiteral("Sören"));
+    const int row = 5; // the third of the empty rows below "a", "b", "c"
+    chooseMenuItem("Liste änderbar");
+    clickRow(list(), row);
+    QCOMPARE(field->toPlainText(), QString());
+    doubleClickRow(list(), row);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->insert(QStringLiteral("_ malt gern.")); // pasted
+    complete(editor);
+    QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc\n\n\n_ malt gern."));
+    chooseMenuItem("Liste nicht änderbar");
+    QCOMPARE(list()->selectedRow(), row);
+    QCOMPARE(field->toPlainText(), QString());
+
+    if (then == QLatin1String("name")) {
+        prename->setFocus();
+        QTest::keyClicks(prename, QStringLiteral("S"));
+        QTest::sendKeyEvent(QTest::Click, prename, Qt::Key_Odiaeresis, QStringLiteral("ö"), Qt::NoModifier);
+        QTest::keyClicks(prename, QStringLiteral("ren"));
+        QCOMPARE(prename->text(), QStringLiteral("Sören"));
+    } else if (then == QLatin1String("sex")) {
+        control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    } else {
+        clickRow(list(), row);
+    }
+    const QString expected = QStringLiteral("Sören malt gern.");
+    QCOMPARE(field->toPlainText(), expected);
+    QCOMPARE(list()->selectedRow(), row);
+    // "Übernehmen" hands on what the field shows.
+    QCOMPARE(m_window->GetTransferSentence(), expected);
+    QVERIFY(m_services->shown.isEmpty());
 }
 
 void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {

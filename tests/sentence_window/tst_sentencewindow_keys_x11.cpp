@@ -1,7 +1,7 @@
 // The sentence window's keys on a real X server with a window manager: while the "Bitte warten"
 // window is up no key or shortcut reaches the window below; afterwards the keyboard goes on
 // reaching the window and the control that had it; and typing a first name raises no window
-// that would take the keys that follow.
+// that would take the keys that follow, nor does typing the sex.
 #include "Menu.h"
 #include "OrientingListBox.h"
 #include "PlatformServices.h"
@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -161,6 +162,22 @@ private:
     QList<Up> m_up;
 };
 
+// Notes the keys that reach the watched control, by name.
+class KeyLog final : public QObject
+{
+public:
+    explicit KeyLog(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            keys << (key->key() == Qt::Key_Return ? QStringLiteral("Return") : key->text());
+        }
+        return false;
+    }
+    QStringList keys;
+};
+
 const QString kTextChangedByHand = QStringLiteral("Der Text unter der Satzliste wurde von Hand geändert.");
 } // namespace
 
@@ -176,6 +193,7 @@ private slots:
     void shortcutsWaitForTheTable();
     void typedNameKeepsEveryKey_data();
     void typedNameKeepsEveryKey();
+    void typedSexKeepsEveryKey();
 
 private:
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
@@ -433,6 +451,60 @@ void SentenceWindowKeysX11Test::typedNameKeepsEveryKey()
     QCOMPARE(watch.seen.size(), 1); // the question alone: the number is marked, not announced
     classes->setCurrentIndex(2);
     catNo->clear();
+}
+
+// With text changed by hand in the transfer field, Tab into "Geschlecht" and "w" then Return at
+// typing speed: both keys reach the field, no window comes up on them. Leaving the field brings
+// the question, and Return there keeps the text.
+void SentenceWindowKeysX11Test::typedSexKeepsEveryKey()
+{
+    PlatformServices::setCurrent(nullptr);
+    const auto fakeBack = qScopeGuard([this] { PlatformServices::setCurrent(m_services.get()); });
+    DialogWatch watch(2000);
+
+    control<QTabWidget>("TabPanel1")->setCurrentIndex(0);
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* sex = control<QComboBox>("SexPopupMenu");
+    prename()->clear();
+    QCOMPARE(sex->currentText(), QStringLiteral("m"));
+    clickRow(control<QListWidget>("SentenceListBox"), 0);
+    QCOMPARE(field->toPlainText(), QStringLiteral("m1"));
+    field->setPlainText(QStringLiteral("m1 von Hand."));
+
+    m_input->click(centreOf(prename(), prename()->rect()));
+    QTRY_VERIFY(prename()->hasFocus());
+    m_input->key("Tab");
+    QTRY_VERIFY_WITH_TIMEOUT(sex->hasFocus(), 3000);
+    KeyLog log(sex);
+    m_input->key("w");
+    m_input->key("Return");
+    QTRY_COMPARE_WITH_TIMEOUT(log.keys, QStringList({"w", "Return"}), 3000);
+    QCOMPARE(sex->currentText(), QStringLiteral("w"));
+    QTest::qWait(300);
+    QCOMPARE(watch.seen, QStringList());
+    QVERIFY(!watch.closedOne);
+    QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
+
+    QString asked;
+    bool hadKeyboard = false;
+    watch.onShown = [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        hadKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000);
+        m_input->key("Return");
+    };
+    m_input->key("Tab");
+    QTRY_COMPARE_WITH_TIMEOUT(asked, kTextChangedByHand, 3000);
+    QVERIFY(hadKeyboard);
+    QTRY_VERIFY_WITH_TIMEOUT(!watch.showing(), 3000);
+    QVERIFY(!watch.closedOne);
+    QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
+    QCOMPARE(watch.seen.size(), 1);
+    // Back to "m" for whatever follows, with nothing left to ask about.
+    field->clear();
+    sex->setCurrentIndex(0);
 }
 
 int main(int argc, char** argv)

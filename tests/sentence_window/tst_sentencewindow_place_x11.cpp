@@ -1,0 +1,226 @@
+// Where the sentence window stands on a real X server with openbox, which places a window that
+// names no position of its own wherever it finds room: hidden with "Schließen" and shown again
+// with "Satzbausteine öffnen", the window comes back where the teacher left it. And what stands in
+// it: every control inside the window, at 100 % and 135 % alike (the line openbox draws below a
+// resizable window, its resize handle, is the window manager's and no control of ours).
+#include "Menu.h"
+#include "SentenceWindowTestSupport.h"
+#include "WindowPlacement.h"
+#include "XSession.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
+
+#include <X11/Xlib.h>
+#undef None // Xlib's, not ours (Bridge::None)
+
+namespace {
+XSession g_session;
+
+// Where the X server has the window's inside now, in screen pixels, asked over a connection of
+// our own. The window manager's frame around it is the same each time it is shown, so this moves
+// exactly when the frame moves.
+std::optional<QPoint> insideOnScreen(const QWidget* window)
+{
+    Display* display = XOpenDisplay(qPrintable(g_session.display()));
+    if (!display)
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    const bool known =
+        window->windowHandle() &&
+        XTranslateCoordinates(display, ::Window(window->winId()), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    XCloseDisplay(display);
+    if (!known)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+// Waits until the window stands still on the screen (the window manager placed and framed it).
+std::optional<QPoint> settledInside(const QWidget* window)
+{
+    std::optional<QPoint> last;
+    int same = 0;
+    for (int i = 0; i < 60 && same < 5; ++i) {
+        QTest::qWait(50);
+        const std::optional<QPoint> now = insideOnScreen(window);
+        same = now && now == last ? same + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+} // namespace
+
+class SentenceWindowPlaceX11Test : public SentenceWindowTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void comesBackWhereItWas_data();
+    void comesBackWhereItWas();
+    void everyControlInsideTheWindow_data();
+    void everyControlInsideTheWindow();
+
+private:
+    // XTEST takes the screen's pixels; Qt hands out scaled ones.
+    static QPoint centreOf(const QWidget* widget)
+    {
+        return widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatioF();
+    }
+    void activate(QWidget* spot);
+
+    std::unique_ptr<XInput> m_input;
+    // A second window with the program's menu bar, as a rating window is: with it on screen
+    // "Schließen" hides the sentence window instead of quitting.
+    std::unique_ptr<QMainWindow> m_other;
+};
+
+void SentenceWindowPlaceX11Test::initTestCase()
+{
+    if (!g_session.installed())
+        QSKIP("Xvfb is not installed");
+    QVERIFY2(g_session.running() && g_session.windowManagerUp(), qPrintable(g_session.problem()));
+    m_input = std::make_unique<XInput>(g_session.display());
+    QVERIFY(m_input->open());
+    // As the program runs: every window is kept inside the screen.
+    WindowPlacement::install(qApp);
+
+    QVERIFY(startWithEmptyDatabase(Bridge::None, 3));
+    // "Satzbausteine öffnen" reaches the window as in the program.
+    App::setSentenceWindowAccessor([]() -> SentenceWindowLink* { return SentenceWindow::instance(); });
+    QVERIFY(importer().InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1, "m1", ""));
+    // Shown as at start-up: no position of its own, the window manager places it.
+    QVERIFY(openWindow(Wait::Exposed));
+    // The other window opens over much of it, as a rating window does: where the sentence window
+    // stood is no free room any more.
+    m_other = std::make_unique<QMainWindow>();
+    m_other->setWindowTitle(QStringLiteral("Schüler"));
+    Menu::instance().installMenuBar(m_other.get());
+    m_other->resize(window()->size());
+    m_other->move(window()->pos() + QPoint(window()->width() / 3, window()->height() / 3));
+    m_other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_other.get()));
+}
+
+void SentenceWindowPlaceX11Test::cleanupTestCase()
+{
+    stopApp();
+    App::setSentenceWindowAccessor(nullptr);
+    m_other.reset();
+    m_input.reset();
+}
+
+// A click on a spot of the window that does nothing gives it the keyboard.
+void SentenceWindowPlaceX11Test::activate(QWidget* spot)
+{
+    m_input->click(centreOf(spot));
+    QTRY_COMPARE(QApplication::activeWindow(), spot->window());
+}
+
+// Placed by the window manager, then moved by the teacher: either way the window comes back there,
+// every time.
+void SentenceWindowPlaceX11Test::comesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("movedByTeacher");
+    QTest::newRow("where the window manager put it") << false;
+    QTest::newRow("where the teacher moved it") << true;
+}
+
+void SentenceWindowPlaceX11Test::comesBackWhereItWas()
+{
+    QFETCH(bool, movedByTeacher);
+    SentenceWindow* sentences = window();
+    if (!sentences->isVisible())
+        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(sentences));
+    if (movedByTeacher)
+        sentences->move(sentences->pos() + QPoint(60, 40));
+    const std::optional<QPoint> before = settledInside(sentences);
+    QVERIFY(before);
+
+    for (int round = 0; round < 2; ++round) {
+        // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
+        activate(control<QWidget>("StaticText1"));
+        m_input->key("w", Qt::ControlModifier);
+        QTRY_VERIFY(!sentences->isVisible());
+        activate(m_other.get());
+        m_input->key("O", Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(sentences->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(sentences));
+        const std::optional<QPoint> after = settledInside(sentences);
+        QVERIFY(after);
+        QCOMPARE(*after, *before);
+    }
+}
+
+// Nothing of the window reaches past its edges or out of the control it stands in, on any page:
+// such a control shows as a stray line along the window's border.
+void SentenceWindowPlaceX11Test::everyControlInsideTheWindow_data()
+{
+    QTest::addColumn<int>("page");
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    for (int i = 0; i < tabs->count(); ++i)
+        QTest::newRow(qPrintable(tabs->tabText(i))) << i;
+}
+
+void SentenceWindowPlaceX11Test::everyControlInsideTheWindow()
+{
+    QFETCH(int, page);
+    SentenceWindow* sentences = window();
+    if (!sentences->isVisible())
+        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(sentences));
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    tabs->setCurrentIndex(page);
+    QTRY_VERIFY(tabs->currentWidget()->isVisible());
+    QTest::qWait(100); // the wait window of the orienting page, and the layout after it
+
+    QStringList outside;
+    const auto children = sentences->findChildren<QWidget*>();
+    for (const QWidget* child : children) {
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        const QRect inWindow(child->mapTo(sentences, QPoint(0, 0)), child->size());
+        const QWidget* parent = child->parentWidget();
+        if (!sentences->rect().contains(inWindow) || (parent && !parent->rect().contains(child->geometry())))
+            outside << QStringLiteral("%1 (%2) at %3,%4 %5x%6 in %7x%8")
+                           .arg(child->objectName(), QString::fromLatin1(child->metaObject()->className()))
+                           .arg(inWindow.x())
+                           .arg(inWindow.y())
+                           .arg(inWindow.width())
+                           .arg(inWindow.height())
+                           .arg(parent ? parent->width() : 0)
+                           .arg(parent ? parent->height() : 0);
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+}
+
+int main(int argc, char** argv)
+{
+    // The X server must run before the application connects to it.
+    g_session.start(QSize(1280, 1024), XSession::WindowManager::Openbox);
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("QT_QPA_PLATFORM", g_session.running() ? "xcb" : "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        SentenceWindowPlaceX11Test test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    g_session.stop();
+    return result;
+}
+
+#include "tst_sentencewindow_place_x11.moc"
