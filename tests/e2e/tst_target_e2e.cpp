@@ -435,23 +435,9 @@ void TstTargetE2E::vanishedTargetLeavesTextOnClipboard() {
 }
 
 int main(int argc, char** argv) {
-    // The X server must run before the application connects to it.
-    g_session.start(QSize(1024, 768));
-    qunsetenv("WAYLAND_DISPLAY");
+    // The target bridge would otherwise take the desktop outside for Wayland and reach fewer programs.
     qunsetenv("XDG_SESSION_TYPE");
-    if (g_session.running()) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        TstTargetE2E test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    g_session.stop();
-    return result;
+    return g_session.runTests<TstTargetE2E>(argc, argv, QSize(1024, 768));
 }
 
 #include "tst_target_e2e.moc"

@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -292,19 +291,7 @@ void MessageBoxX11Test::boxTakesKeyboardBackFromBlockedWindow()
 
 int main(int argc, char** argv)
 {
-    // The X server must run before the application connects to it.
-    g_session.start(QSize(1280, 1024), XSession::WindowManager::Openbox);
-    qunsetenv("WAYLAND_DISPLAY");
-    qputenv("QT_QPA_PLATFORM", g_session.running() ? "xcb" : "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        MessageBoxX11Test test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    g_session.stop();
-    return result;
+    return g_session.runTests<MessageBoxX11Test>(argc, argv, QSize(1280, 1024), XSession::WindowManager::Openbox);
 }
 
 #include "tst_messagebox_x11.moc"

@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -509,19 +508,7 @@ void SentenceWindowKeysX11Test::typedSexKeepsEveryKey()
 
 int main(int argc, char** argv)
 {
-    // The X server must run before the application connects to it.
-    g_session.start();
-    qunsetenv("WAYLAND_DISPLAY");
-    qputenv("QT_QPA_PLATFORM", g_session.running() ? "xcb" : "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        SentenceWindowKeysX11Test test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    g_session.stop();
-    return result;
+    return g_session.runTests<SentenceWindowKeysX11Test>(argc, argv);
 }
 
 #include "tst_sentencewindow_keys_x11.moc"

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -208,19 +207,8 @@ void SentenceWindowPlaceX11Test::everyControlInsideTheWindow()
 
 int main(int argc, char** argv)
 {
-    // The X server must run before the application connects to it.
-    g_session.start(QSize(1280, 1024), XSession::WindowManager::Openbox);
-    qunsetenv("WAYLAND_DISPLAY");
-    qputenv("QT_QPA_PLATFORM", g_session.running() ? "xcb" : "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        SentenceWindowPlaceX11Test test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    g_session.stop();
-    return result;
+    return g_session.runTests<SentenceWindowPlaceX11Test>(argc, argv, QSize(1280, 1024),
+                                                          XSession::WindowManager::Openbox);
 }
 
 #include "tst_sentencewindow_place_x11.moc"

@@ -1,10 +1,12 @@
 #include "XSession.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtGlobal>
 
 #include <csignal>
 #include <cctype>
@@ -152,6 +154,22 @@ void XSession::stop()
 {
     stopProcess(m_wmPid);
     stopProcess(m_serverPid);
+}
+
+int XSession::runInApplication(int& argc, char** argv, QSize screen, WindowManager manager,
+                               const std::function<int()>& run)
+{
+    start(screen, manager);
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("QT_QPA_PLATFORM", running() ? "xcb" : "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = run();
+    }
+    stop();
+    return result;
 }
 
 XInput::XInput(const QString& display) : m_display(XOpenDisplay(display.toLocal8Bit().constData())) {}

@@ -4,7 +4,9 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QTest>
 #include <Qt>
+#include <functional>
 #include <sys/types.h>
 
 class XSession
@@ -19,6 +21,19 @@ public:
     void start(QSize screen = QSize(1280, 1024), WindowManager manager = WindowManager::Matchbox);
     void stop();
 
+    // The whole main() of an X11 test program: starts the server before the application connects
+    // to it (offscreen where there is none, so the test can skip), runs the tests of a Test object
+    // and stops the server again. Environment the test needs beyond that is set before the call.
+    template <typename Test>
+    int runTests(int& argc, char** argv, QSize screen = QSize(1280, 1024),
+                 WindowManager manager = WindowManager::Matchbox)
+    {
+        return runInApplication(argc, argv, screen, manager, [&] {
+            Test test;
+            return QTest::qExec(&test, argc, argv);
+        });
+    }
+
     bool installed() const { return !m_xvfb.isEmpty(); }
     bool running() const { return !m_display.isEmpty(); }
     bool windowManagerUp() const { return m_wmUp; }
@@ -26,6 +41,7 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    int runInApplication(int& argc, char** argv, QSize screen, WindowManager manager, const std::function<int()>& run);
     void startServer(QSize screen);
     bool startWindowManager(WindowManager manager);
 
