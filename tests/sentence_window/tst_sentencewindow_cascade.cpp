@@ -98,6 +98,9 @@ class SentenceWindowCascadeTest : public SentenceWindowTestBase {
     // Row 0 picked for Mia (w), then " Gut so." added to the transfer field by hand.
     void fieldChangedByHandForMia();
     int questionsAboutTextChangedByHand() const;
+    // Leaves the edited field by "tab", "click" (into the text) or "transfer" with the answer
+    // queued: asked once, the field shows what was decided and, on transfer, that went out.
+    void leaveAndAnswerOnce(QWidget* edited, const QString& end, int answer, const QString& expected);
 
     int m_exitCode = -1;
 };
@@ -520,6 +523,28 @@ int SentenceWindowCascadeTest::questionsAboutTextChangedByHand() const
     return n;
 }
 
+void SentenceWindowCascadeTest::leaveAndAnswerOnce(QWidget* edited, const QString& end, int answer,
+                                                   const QString& expected)
+{
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    m_services->messageAnswers.enqueue(answer);
+    if (end == QLatin1String("tab"))
+        QTest::keyClick(edited, Qt::Key_Tab);
+    else if (end == QLatin1String("click"))
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // to go on with the text
+    else
+        QTest::mouseClick(control<QWidget>("TransferNumListButton"), Qt::LeftButton);
+    QTRY_COMPARE(questionsAboutTextChangedByHand(), 1);
+    QCOMPARE(field->toPlainText(), expected);
+    if (end == QLatin1String("transfer")) {
+        // What goes out is what the teacher decided on, not the text as it stood.
+        QCOMPARE(m_bridge->kinds(), QStringList({"paste"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+    QTest::qWait(50);
+    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+}
+
 // Typing the first name asks nothing, so every key reaches the field; the question about text
 // changed by hand comes once the teacher leaves the field or transfers, "Behalten" first.
 void SentenceWindowCascadeTest::textChangedByHandIsAskedAboutWhenTheNameIsDone_data()
@@ -553,23 +578,8 @@ void SentenceWindowCascadeTest::textChangedByHandIsAskedAboutWhenTheNameIsDone()
     QCOMPARE(questionsAboutTextChangedByHand(), 0);
     QCOMPARE(field->toPlainText(), QStringLiteral("Mia arbeitet gut mit. Gut so."));
 
-    m_services->messageAnswers.enqueue(answer);
     m_bridge->calls.clear();
-    if (end == QLatin1String("tab"))
-        QTest::keyClick(prename, Qt::Key_Tab);
-    else if (end == QLatin1String("click"))
-        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // to go on with the text
-    else
-        QTest::mouseClick(control<QWidget>("TransferNumListButton"), Qt::LeftButton);
-    QTRY_COMPARE(questionsAboutTextChangedByHand(), 1);
-    QCOMPARE(field->toPlainText(), expected);
-    if (end == QLatin1String("transfer")) {
-        // What goes out is what the teacher decided on, not the text as it stood.
-        QCOMPARE(m_bridge->kinds(), QStringList({"paste"}));
-        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-    }
-    QTest::qWait(50);
-    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+    leaveAndAnswerOnce(prename, end, answer, expected);
 }
 
 // A sex typed into "Geschlecht" asks nothing on the key, so the keys after it (Return here) reach
@@ -637,22 +647,7 @@ void SentenceWindowCascadeTest::sexChangeIsAskedAboutLikeTheFirstName()
     QCOMPARE(field->toPlainText(), QStringLiteral("Sie meldet sich oft. Gut so."));
     QVERIFY(sex->hasFocus());
 
-    m_services->messageAnswers.enqueue(answer);
-    if (end == QLatin1String("tab"))
-        QTest::keyClick(sex, Qt::Key_Tab);
-    else if (end == QLatin1String("click"))
-        QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // to go on with the text
-    else
-        QTest::mouseClick(control<QWidget>("TransferNumListButton"), Qt::LeftButton);
-    QTRY_COMPARE(questionsAboutTextChangedByHand(), 1);
-    QCOMPARE(field->toPlainText(), expected);
-    if (end == QLatin1String("transfer")) {
-        // What goes out is what the teacher decided on, not the text as it stood.
-        QCOMPARE(m_bridge->kinds(), QStringList({"paste"}));
-        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-    }
-    QTest::qWait(50);
-    QCOMPARE(questionsAboutTextChangedByHand(), 1);
+    leaveAndAnswerOnce(sex, end, answer, expected);
 }
 
 // "Behalten" keeps the text for the pupil shown; once the pupil changes again it is asked about
