@@ -106,6 +106,23 @@ public:
     bool closedOne = false;
     // Runs for each dialog as it comes up, inside the dialog's own event loop.
     std::function<void(QDialog*)> onShown;
+    // The first message box's text, and whether it had the keyboard before it was answered.
+    QString asked;
+    bool hadKeyboard = false;
+
+    // A question runs its own event loop: the first message box is answered from there with that
+    // key, as soon as it has the keyboard.
+    void answerFirstBoxWith(XInput* input, const QByteArray& key)
+    {
+        onShown = [this, input, key](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (!box || !asked.isEmpty())
+                return;
+            asked = box->text();
+            hadKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000);
+            input->key(key.constData());
+        };
+    }
 
     // The dialog up now, if any.
     QDialog* showing() const
@@ -429,20 +446,10 @@ void SentenceWindowKeysX11Test::typedNameKeepsEveryKey()
     QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
     QVERIFY(catNo->toolTip().contains(QStringLiteral("nicht vorhanden")));
 
-    // The question runs its own event loop: it is answered from there, as soon as it has the keyboard.
-    QString asked;
-    bool hadKeyboard = false;
-    watch.onShown = [&](QDialog* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        if (!box || !asked.isEmpty())
-            return;
-        asked = box->text();
-        hadKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000);
-        m_input->key(confirm.constData());
-    };
+    watch.answerFirstBoxWith(m_input.get(), confirm);
     m_input->key("Tab");
-    QTRY_COMPARE_WITH_TIMEOUT(asked, kTextChangedByHand, 3000);
-    QVERIFY(hadKeyboard);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.asked, kTextChangedByHand, 3000);
+    QVERIFY(watch.hadKeyboard);
     QTRY_VERIFY_WITH_TIMEOUT(!watch.showing(), 3000);
     QVERIFY(!watch.closedOne);
     QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
@@ -484,19 +491,10 @@ void SentenceWindowKeysX11Test::typedSexKeepsEveryKey()
     QVERIFY(!watch.closedOne);
     QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
 
-    QString asked;
-    bool hadKeyboard = false;
-    watch.onShown = [&](QDialog* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        if (!box || !asked.isEmpty())
-            return;
-        asked = box->text();
-        hadKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000);
-        m_input->key("Return");
-    };
+    watch.answerFirstBoxWith(m_input.get(), "Return");
     m_input->key("Tab");
-    QTRY_COMPARE_WITH_TIMEOUT(asked, kTextChangedByHand, 3000);
-    QVERIFY(hadKeyboard);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.asked, kTextChangedByHand, 3000);
+    QVERIFY(watch.hadKeyboard);
     QTRY_VERIFY_WITH_TIMEOUT(!watch.showing(), 3000);
     QVERIFY(!watch.closedOne);
     QCOMPARE(field->toPlainText(), QStringLiteral("m1 von Hand."));
