@@ -38,6 +38,15 @@ private:
 
     static QList<CriterionRecord> fixture() { return {{"K", "s", 1, "Eins"}, {"K", "s", 2, "Zwei"}}; }
 
+    // A start from nothing: the recovery folder emptied, the library of the two criteria written
+    // into dir. Its path, or none when it could not be written.
+    static QString freshLibrary(const QTemporaryDir& dir)
+    {
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        const QString database = dir.filePath("kv.vqd");
+        return criterionDatabase(database, fixture()) ? database : QString();
+    }
+
     // The copies in the recovery folder, whether a running program holds them or not.
     static QStringList copiesInFolder()
     {
@@ -203,10 +212,9 @@ private slots:
         QFETCH(bool, bound);
         QFETCH(int, answer);
         QFETCH(bool, changedMeanwhile);
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         const QString original = bound ? dir.filePath("anna.kvk") : QString();
         QByteArray originalBytes;
         if (bound) {
@@ -308,10 +316,9 @@ private slots:
     {
         QFETCH(QString, end);
         QFETCH(bool, settled);
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
 
         XSession x;
         QProcessEnvironment env;
@@ -354,10 +361,9 @@ private slots:
     // signal ends the program and the start after it finds the copy.
     void signalDuringLongWorkQuitsAfterIt()
     {
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         QProcess child;
         startChild(child, dir, {"--orienting=" + QString::number(kLongBuildRows), database});
         QVERIFY(readLine(child, "ready", 20000));
@@ -379,10 +385,9 @@ private slots:
     // copy is offered.
     void liveCopyIsLeftToItsProgram()
     {
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         QProcess child;
         startChild(child, dir, {database});
         QVERIFY(readLine(child, "ready", 20000));
@@ -443,10 +448,9 @@ private slots:
         QFETCH(bool, bound);
         QFETCH(QStringList, told);
         QFETCH(QStringList, leftAfterwards);
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         const QString original = dir.filePath("anna.kvk");
         const QByteArray anna = pupilXml(dir, "Anna", "Muster");
         QVERIFY(QDir().mkpath(RecoveryCopies::folder()));
@@ -574,10 +578,9 @@ private slots:
         QFETCH(bool, openWindowChanged);
         QFETCH(int, replaceAnswer);
         QFETCH(QString, shownName);
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         const QString original = dir.filePath("anna.kvk");
         const QByteArray anna = pupilXml(dir, "Anna", "Muster");
         {
@@ -639,10 +642,9 @@ private slots:
     // library has criteria), and again while the quit asks about that window: one copy is left.
     void signalledDuringRestoreMessage()
     {
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         const QString original = dir.filePath("anna.kvk");
         QByteArray xml = pupilXml(dir, "Jörg", "Muster");
         xml.replace("</Kopfnoten>", "3</Kopfnoten>");
@@ -824,10 +826,9 @@ private slots:
     void restoredCopyKeptCurrentBesideForeignRecord()
     {
         QFETCH(QString, record);
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         QVERIFY(QDir().mkpath(RecoveryCopies::folder()));
         const QString copy = writeCopy(pupilXml(dir, "Anna", "Muster"), QString());
         QVERIFY(QFile::remove(recordOf(copy)));
@@ -891,10 +892,9 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, recordWritten);
-        QDir(RecoveryCopies::folder()).removeRecursively();
         QTemporaryDir dir;
-        const QString database = dir.filePath("kv.vqd");
-        QVERIFY(criterionDatabase(database, fixture()));
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
         FakePlatformServices fake;
         App app;
         start(app, database);
