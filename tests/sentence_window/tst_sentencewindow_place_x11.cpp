@@ -72,12 +72,7 @@ private slots:
     void everyControlInsideTheWindow();
 
 private:
-    // XTEST takes the screen's pixels; Qt hands out scaled ones.
-    static QPoint centreOf(const QWidget* widget)
-    {
-        return widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatioF();
-    }
-    void activate(QWidget* spot);
+    void activate(QWidget* window);
 
     std::unique_ptr<XInput> m_input;
     // A second window with the program's menu bar, as a rating window is: with it on screen
@@ -101,6 +96,8 @@ void SentenceWindowPlaceX11Test::initTestCase()
     QVERIFY(importer().InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1, "m1", ""));
     // Shown as at start-up: no position of its own, the window manager places it.
     QVERIFY(openWindow(Wait::Exposed));
+    // Placed from where the window manager really put it, not from where Qt first thought it was.
+    QVERIFY(settledInside(window()));
     // The other window opens over much of it, as a rating window does: where the sentence window
     // stood is no free room any more.
     m_other = std::make_unique<QMainWindow>();
@@ -120,11 +117,23 @@ void SentenceWindowPlaceX11Test::cleanupTestCase()
     m_input.reset();
 }
 
-// A click on a spot of the window that does nothing gives it the keyboard.
-void SentenceWindowPlaceX11Test::activate(QWidget* spot)
+// The window manager raises the window and gives it the keyboard, as a task bar does when it is
+// clicked. A click into the window could land on the other one, which the window manager may put
+// over any part of it.
+void SentenceWindowPlaceX11Test::activate(QWidget* window)
 {
-    m_input->click(centreOf(spot));
-    QTRY_COMPARE(QApplication::activeWindow(), spot->window());
+    Display* display = XOpenDisplay(qPrintable(g_session.display()));
+    QVERIFY(display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window(window->winId());
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // asked for by the user's own tool, not by a program
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
 }
 
 // Placed by the window manager, then moved by the teacher: either way the window comes back there,
@@ -150,7 +159,7 @@ void SentenceWindowPlaceX11Test::comesBackWhereItWas()
 
     for (int round = 0; round < 2; ++round) {
         // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
-        activate(control<QWidget>("StaticText1"));
+        activate(sentences);
         m_input->key("w", Qt::ControlModifier);
         QTRY_VERIFY(!sentences->isVisible());
         activate(m_other.get());
