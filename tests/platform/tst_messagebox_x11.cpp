@@ -119,6 +119,9 @@ void MessageBoxX11Test::initTestCase()
     m_window->setCentralWidget(new QLineEdit);
     m_window->setGeometry(100, 100, 800, 600);
     m_window->show();
+    // openbox may still be starting and leave the window unfocused: then it is asked to focus it.
+    if (!QTest::qWaitForWindowActive(m_window.get(), 2000))
+        g_session.activate(m_window->winId());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 

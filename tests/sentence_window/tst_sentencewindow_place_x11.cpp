@@ -117,22 +117,11 @@ void SentenceWindowPlaceX11Test::cleanupTestCase()
     m_input.reset();
 }
 
-// The window manager raises the window and gives it the keyboard, as a task bar does when it is
-// clicked. A click into the window could land on the other one, which the window manager may put
-// over any part of it.
+// Through the window manager: a click into the window could land on the other one, which the
+// window manager may put over any part of it.
 void SentenceWindowPlaceX11Test::activate(QWidget* window)
 {
-    Display* display = XOpenDisplay(qPrintable(g_session.display()));
-    QVERIFY(display);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = ::Window(window->winId());
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // asked for by the user's own tool, not by a program
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XCloseDisplay(display);
+    g_session.activate(window->winId());
     QTRY_COMPARE(QApplication::activeWindow(), window);
 }
 

@@ -150,6 +150,22 @@ bool XSession::startWindowManager(WindowManager manager)
     return up;
 }
 
+void XSession::activate(WId window) const
+{
+    Display* display = XOpenDisplay(m_display.toLocal8Bit().constData());
+    if (!display)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window(window);
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // asked for by the user's own tool, not by a program
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+}
+
 void XSession::stop()
 {
     stopProcess(m_wmPid);

@@ -34,6 +34,11 @@ public:
         });
     }
 
+    // Asks the window manager to raise the window and give it the keyboard, as a task bar does when
+    // it is clicked. A window mapped while the window manager was still starting is not focused by
+    // itself, and a click into a window may land on another one put over it.
+    void activate(WId window) const;
+
     bool installed() const { return !m_xvfb.isEmpty(); }
     bool running() const { return !m_display.isEmpty(); }
     bool windowManagerUp() const { return m_wmUp; }
