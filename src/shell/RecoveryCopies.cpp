@@ -127,6 +127,13 @@ bool ensureFolder(const QString& dir, bool create, QString* errorText)
     return true;
 }
 
+// Narrows an open regular file of the folder to its owner, whatever an earlier version or a umask made it.
+void narrowToOwner(int fd, const struct stat& found)
+{
+    if (S_ISREG(found.st_mode) && (found.st_mode & 0777) != 0600)
+        (void)::fchmod(fd, 0600);
+}
+
 // Narrows a regular file (not a link) of the folder to its owner.
 void makeOwnerOnly(const QString& path)
 {
@@ -134,8 +141,8 @@ void makeOwnerOnly(const QString& path)
     if (fd < 0)
         return;
     struct stat found = {};
-    if (::fstat(fd, &found) == 0 && S_ISREG(found.st_mode) && (found.st_mode & 0777) != 0600)
-        (void)::fchmod(fd, 0600);
+    if (::fstat(fd, &found) == 0)
+        narrowToOwner(fd, found);
     ::close(fd);
 }
 
@@ -158,8 +165,8 @@ bool recordHolds(const QString& path, const QByteArray& bytes)
         got += n > 0 ? n : 0;
     }
     same = same && held == bytes;
-    if (same && (found.st_mode & 0777) != 0600)
-        (void)::fchmod(fd, 0600);
+    if (same)
+        narrowToOwner(fd, found);
     ::close(fd);
     return same;
 }
