@@ -7,7 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
     libx11-dev libxtst-dev
     fonts-dejavu-core
-    xvfb xauth matchbox-window-manager x11-utils poppler-utils
+    xvfb xauth matchbox-window-manager openbox x11-utils poppler-utils
     openssl ca-certificates
     shared-mime-info libglib2.0-bin
     clang-14 libclang-rt-14-dev
