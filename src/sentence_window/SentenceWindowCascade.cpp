@@ -64,8 +64,8 @@ bool useDuSentences() {
 bool sameBlock(const SentenceWindow::BlockKey& a, const SentenceWindow::BlockKey& b)
 {
     return a.valid && b.valid && a.library == b.library && a.superCategory == b.superCategory &&
-           a.category == b.category && a.subCategory == b.subCategory && a.level == b.level &&
-           a.classNo == b.classNo && a.useDu == b.useDu;
+           a.category == b.category && a.subCategory == b.subCategory && a.level == b.level && a.classNo == b.classNo &&
+           a.useDu == b.useDu;
 }
 
 // The read-failure notice stands in the list as a row that can't be chosen, dragged or handed on.

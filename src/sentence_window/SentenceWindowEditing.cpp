@@ -180,7 +180,8 @@ void SentenceWindow::connectEditing() {
     ActionsButton_Open();
 }
 
-QString SentenceWindow::openLibraryFile() {
+QString SentenceWindow::openLibraryFile()
+{
     App* app = App::instance();
     return app && app->pSentenceDB ? app->pSentenceDB->databaseFile() : QString();
 }
@@ -268,8 +269,7 @@ void SentenceWindow::SaveSentences() {
     App* app = App::instance();
     SentenceCellDelegate* delegate = cellDelegate(m_ui->SentenceListBox);
     // An edit begun on another database may not land in the one open now.
-    const bool sameDatabase =
-        !delegate || !delegate->openEditor() || delegate->editDatabase() == openLibraryFile();
+    const bool sameDatabase = !delegate || !delegate->openEditor() || delegate->editDatabase() == openLibraryFile();
     QString failure;
     if (!app || !app->pSentenceDB || !writable || !sameDatabase) {
         failure = kSaveFailedNoBlock;

@@ -693,18 +693,25 @@ void SentenceWindowEditingTest::pickedSentenceStaysThePicked_data()
     // "name": Ben typed; "sex": m chosen; "edit": row 1 collected, rewritten here, then Ben typed
     QTest::addColumn<QString>("then");
     QTest::addColumn<QString>("expected");
+    const QString none;
+    const QString other = QStringLiteral("other library");
+    const QString otherDu = QStringLiteral("other library, Du form");
+    const QString added = QStringLiteral("row added at the top");
+    const QString name = QStringLiteral("name");
+    const QString sex = QStringLiteral("sex");
+    const QString edit = QStringLiteral("edit");
     const QString forBen = QStringLiteral("Sie singt. Ben turnt.");
     const QString male = QStringLiteral("Er singt. Anna turnt.");
     const QString rewritten = QStringLiteral("Sie singt. Ben turnt. Sie singt laut.");
-    QTest::newRow("picked row rewritten here") << "" << "edit" << "Sie singt laut. Ben turnt. Sie singt laut.";
-    QTest::newRow("other library, name typed") << "other library" << "name" << forBen;
-    QTest::newRow("other library, sex changed") << "other library" << "sex" << male;
-    QTest::newRow("other library, its row rewritten") << "other library" << "edit" << rewritten;
+    QTest::newRow("picked row rewritten here") << none << edit << "Sie singt laut. Ben turnt. Sie singt laut.";
+    QTest::newRow("other library, name typed") << other << name << forBen;
+    QTest::newRow("other library, sex changed") << other << sex << male;
+    QTest::newRow("other library, its row rewritten") << other << edit << rewritten;
     // The Du form chosen with it: the colleague's Du rows are no counterparts of what was picked.
-    QTest::newRow("other library in the Du form, name typed") << "other library, Du form" << "name" << forBen;
-    QTest::newRow("row added at the top, name typed") << "row added at the top" << "name" << forBen;
-    QTest::newRow("row added at the top, sex changed") << "row added at the top" << "sex" << male;
-    QTest::newRow("row added at the top, new row 1 rewritten") << "row added at the top" << "edit" << rewritten;
+    QTest::newRow("other library in the Du form, name typed") << otherDu << name << forBen;
+    QTest::newRow("row added at the top, name typed") << added << name << forBen;
+    QTest::newRow("row added at the top, sex changed") << added << sex << male;
+    QTest::newRow("row added at the top, new row 1 rewritten") << added << edit << rewritten;
 }
 
 void SentenceWindowEditingTest::pickedSentenceStaysThePicked()
@@ -740,9 +747,8 @@ void SentenceWindowEditingTest::pickedSentenceStaysThePicked()
         m_app->pPrefs->SetUseDu(du);
         QVERIFY(m_app->OpenSentenceDBwithName(colleague));
         m_window->getContent(1);
-        QCOMPARE(rows(list()).mid(0, 3),
-                 du ? QStringList({"Du liest.", "Du singst.", "Du schreibst."})
-                    : QStringList({"_ liest.", "#Er/Sie# singt.", "_ schreibt."}));
+        QCOMPARE(rows(list()).mid(0, 3), du ? QStringList({"Du liest.", "Du singst.", "Du schreibst."})
+                                            : QStringList({"_ liest.", "#Er/Sie# singt.", "_ schreibt."}));
     } else if (meanwhile == QLatin1String("row added at the top")) {
         QVERIFY(writeBlock(m_path, "Sentences", 1, QStringLiteral("_ zeichnet.\n") + picked));
         auto* levels = control<KVListBox>("SubCatSectionListBox");
