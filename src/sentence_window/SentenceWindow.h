@@ -57,6 +57,7 @@ public:
         bool useDu = false;
         bool valid = false; // false: the rows belong to no block that may be written to
         QByteArray loaded;  // the block's column as read for the list: a save must find it unchanged
+        QString library;    // the library file the rows were read from
     };
     const BlockKey& shownBlock() const { return m_shownBlock; }
 
@@ -125,6 +126,8 @@ public:
     // Completes a cell edit still open in the sentence list, which saves it to the block the list
     // was filled from. Whatever is about to replace the database calls it first.
     void savePendingSentenceEdit();
+    // The file of the library open now; empty when none is.
+    static QString openLibraryFile();
 
     // ---- numbers (SentenceWindowNumbers.cpp) ------------------------------------------------
     void updateSentence2Number();
@@ -258,7 +261,8 @@ private:
     void categoryReadFailed(KVListBox* list, int level);
     QHash<const KVListBox*, int> m_cascadeShownRow; // per category list: the row the lists below belong to
     // The transfer field's sentences: the variants they were formed from, with the block and row
-    // each came from and what stood before it (nothing, or the blank of a collecting click).
+    // each came from and what stood before it (nothing, or the blank of a collecting click). A
+    // variant changes only by an edit of its own row in this window, never by what a list shows.
     struct FieldSentence
     {
         BlockKey block;
@@ -267,6 +271,9 @@ private:
         QString separator;
     };
     QList<FieldSentence> m_fieldSentences;
+    // The block on show was saved from edit mode: before and after are its text as stored before
+    // and as written.
+    void followSavedRows(const QString& before, const QString& after);
     QString m_fieldFormed;            // the field's text as the program last put it there
     bool m_fieldHasTypedText = false; // typed text stands in front of collected sentences
     QString variantInCurrentForm(FieldSentence& sentence) const;

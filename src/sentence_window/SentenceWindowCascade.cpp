@@ -59,11 +59,13 @@ bool useDuSentences() {
     return app && app->pPrefs && app->pPrefs->pUseDuSentences;
 }
 
-// The same block of the library, however its column was read.
+// The same block of the same library file, however its column was read: libraries may share
+// category names.
 bool sameBlock(const SentenceWindow::BlockKey& a, const SentenceWindow::BlockKey& b)
 {
-    return a.valid && b.valid && a.superCategory == b.superCategory && a.category == b.category &&
-           a.subCategory == b.subCategory && a.level == b.level && a.classNo == b.classNo && a.useDu == b.useDu;
+    return a.valid && b.valid && a.library == b.library && a.superCategory == b.superCategory &&
+           a.category == b.category && a.subCategory == b.subCategory && a.level == b.level && a.classNo == b.classNo &&
+           a.useDu == b.useDu;
 }
 
 // The read-failure notice stands in the list as a row that can't be chosen, dragged or handed on.
@@ -327,6 +329,7 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
     m_shownBlock = BlockKey{superCategory, category, subCategory, level, classNo, useDu, true};
     // The block as this read found it: a save of the list must find it still so.
     m_shownBlock.loaded = app ? app->store().lastBlockStored() : QByteArray();
+    m_shownBlock.library = openLibraryFile();
     if (useDu && QString(text).remove(legacy::EndOfLine()).isEmpty()) {
         text = kNoDuNotice;
         // The notice is no sentence of the block: nothing may be written back from this list.
@@ -398,7 +401,8 @@ QString SentenceWindow::variantInCurrentForm(FieldSentence& sentence) const {
     if (sentence.block.useDu == useDu)
         return sentence.variant;
     App* app = App::instance();
-    if (!app)
+    // The block names a row of the library it came from; another library's row there is no counterpart.
+    if (!app || sentence.block.library != openLibraryFile())
         return sentence.variant;
     const BlockKey& b = sentence.block;
     const QString text =
@@ -471,13 +475,6 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
     // The typed text the first collected sentence was added to is gone, and so is its blank.
     if (m_fieldHasTypedText)
         m_fieldSentences.first().separator.clear();
-    // A row of the block on show may have been edited since it was picked (an empty row filled in,
-    // say): its sentence is formed from the row as it stands now.
-    for (FieldSentence& sentence : m_fieldSentences) {
-        const QListWidgetItem* item = m_ui->SentenceListBox->item(sentence.row);
-        if (item && !isNoticeRow(item) && sameBlock(sentence.block, m_shownBlock))
-            sentence.variant = item->text();
-    }
     QString text;
     for (FieldSentence& sentence : m_fieldSentences)
         text += sentence.separator + formForPupil(variantInCurrentForm(sentence));
@@ -485,6 +482,21 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
     m_fieldHasTypedText = false;
     m_fieldPupil = shownPupil();
     fieldtext::set(m_ui->SentenceFromListField, text);
+}
+
+// A row saved here that holds what a field sentence was picked from is that sentence's own row
+// (an empty row filled in, say): the sentence follows the edit. Other rows of that number, in
+// another library or moved there since by another program, hold something else and change nothing.
+void SentenceWindow::followSavedRows(const QString& before, const QString& after)
+{
+    if (m_shownBlock.library != openLibraryFile())
+        return; // the rows on show are not those of the library just written
+    const QStringList stored = before.split(legacy::EndOfLine());
+    const QStringList written = after.split(legacy::EndOfLine());
+    for (FieldSentence& sentence : m_fieldSentences) {
+        if (sameBlock(sentence.block, m_shownBlock) && stored.value(sentence.row) == sentence.variant)
+            sentence.variant = written.value(sentence.row);
+    }
 }
 
 void SentenceWindow::sentenceDoubleClick() {

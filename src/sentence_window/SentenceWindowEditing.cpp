@@ -63,11 +63,6 @@ const QString kSaveFailedTypedText = QStringLiteral("\n\nNicht gespeichert wurde
 const QString kSaveFailedChooseAgainTail =
     QStringLiteral(" Die Datenbank konnte zuvor nicht gelesen werden: Bitte wählen Sie die Stufe erneut aus.");
 
-QString openDatabaseFile() {
-    App* app = App::instance();
-    return app && app->pSentenceDB ? app->pSentenceDB->databaseFile() : QString();
-}
-
 // Edits one sentence-list cell in a one-line field and reports the cell events to the window:
 // editing starts (the cell gets the focus), the teacher changes the text, the edit is completed.
 // The view completes an edit on Return/Enter and when the field loses the focus; Escape cancels.
@@ -87,7 +82,7 @@ class SentenceCellDelegate final : public KVListBox::RowDelegate {
         const int row = index.row();
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, row] { m_textChange(row); });
         m_editor = editor;
-        m_editDatabase = openDatabaseFile();
+        m_editDatabase = SentenceWindow::openLibraryFile();
         m_gotFocus(row);
         return editor;
     }
@@ -185,6 +180,12 @@ void SentenceWindow::connectEditing() {
     ActionsButton_Open();
 }
 
+QString SentenceWindow::openLibraryFile()
+{
+    App* app = App::instance();
+    return app && app->pSentenceDB ? app->pSentenceDB->databaseFile() : QString();
+}
+
 bool SentenceWindow::IsSentenceListEditable() const {
     return m_ui->SentenceListBox->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
@@ -268,8 +269,7 @@ void SentenceWindow::SaveSentences() {
     App* app = App::instance();
     SentenceCellDelegate* delegate = cellDelegate(m_ui->SentenceListBox);
     // An edit begun on another database may not land in the one open now.
-    const bool sameDatabase =
-        !delegate || !delegate->openEditor() || delegate->editDatabase() == openDatabaseFile();
+    const bool sameDatabase = !delegate || !delegate->openEditor() || delegate->editDatabase() == openLibraryFile();
     QString failure;
     if (!app || !app->pSentenceDB || !writable || !sameDatabase) {
         failure = kSaveFailedNoBlock;
@@ -277,6 +277,7 @@ void SentenceWindow::SaveSentences() {
         switch (app->store().putSentencesIfUnchanged(block.superCategory, block.category, block.subCategory,
                                                      block.level, block.classNo, block.useDu, block.loaded, text)) {
         case SentenceStore::BlockWrite::Written:
+            followSavedRows(SentenceStore::fromStored(QString::fromUtf8(block.loaded)), text);
             // The next save of this list compares against what was written now.
             m_shownBlock.loaded = SentenceStore::storedBytes(text);
             return;

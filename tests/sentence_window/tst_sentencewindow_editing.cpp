@@ -67,6 +67,17 @@ QByteArray asStored(const QString& text) {
     return QString(text).replace(QLatin1Char('\n'), QLatin1Char('\r')).toUtf8();
 }
 
+// Another program saves a block of the library, over a connection of its own.
+bool writeBlock(const QString& path, const QString& column, int nr, const QString& text)
+{
+    SentenceDatabase other;
+    other.setDatabaseFile(path);
+    return other.Connect() &&
+           other.SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column + QStringLiteral(" = ? WHERE Nr = ?"),
+                            {asStored(text), nr}) &&
+           other.rowsAffected() == 1;
+}
+
 } // namespace
 
 class SentenceWindowEditingTest : public SentenceWindowTestBase {
@@ -99,6 +110,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     void otherProgramSavedTheBlockMeanwhile();
     void rowFilledInEditModeIsFormed_data();
     void rowFilledInEditModeIsFormed();
+    void pickedSentenceStaysThePicked_data();
+    void pickedSentenceStaysThePicked();
     void sampleDatabaseRoundTrip();
     void lockedLibraryNeverLosesTheBlock();
     void lockedLibraryWhileChoosing();
@@ -596,13 +609,8 @@ void SentenceWindowEditingTest::otherProgramSavedTheBlockMeanwhile()
     QCOMPARE(rows(list()), withEmptyRows({shown}));
     chooseMenuItem("Liste änderbar");
 
-    // The other program, on a connection of its own to the same file.
-    SentenceDatabase other;
-    other.setDatabaseFile(m_path);
-    QVERIFY(other.Connect());
     const QString theirs = shown + QStringLiteral("\nvom anderen Programm");
-    QVERIFY(other.SQLExecute(QStringLiteral("UPDATE Saetze SET ") + column + QStringLiteral(" = ? WHERE Nr = 2"),
-                             {asStored(theirs)}));
+    QVERIFY(writeBlock(m_path, column, 2, theirs));
 
     QVERIFY(editRow(0, " hier"));
     QTRY_COMPARE(failures(), 1);
@@ -672,6 +680,107 @@ void SentenceWindowEditingTest::rowFilledInEditModeIsFormed()
     // "Übernehmen" hands on what the field shows.
     QCOMPARE(m_window->GetTransferSentence(), expected);
     QVERIFY(m_services->shown.isEmpty());
+}
+
+// The sentences collected into the transfer field are the ones the teacher picked, formed for
+// every pupil typed afterwards. A colleague's copy of the library, or a row another program added
+// at the top of the block, shows other sentences at those row numbers: they never replace what was
+// picked. An edit here of a row changes the sentences picked from that very row: not those of the
+// same row number in another library, nor those that stood there before the block moved down.
+void SentenceWindowEditingTest::pickedSentenceStaysThePicked_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // "", "other library" (", Du form"), "row added at the top"
+    // "name": Ben typed; "sex": m chosen; "edit": row 1 collected, rewritten here, then Ben typed
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("expected");
+    const QString none;
+    const QString other = QStringLiteral("other library");
+    const QString otherDu = QStringLiteral("other library, Du form");
+    const QString added = QStringLiteral("row added at the top");
+    const QString name = QStringLiteral("name");
+    const QString sex = QStringLiteral("sex");
+    const QString edit = QStringLiteral("edit");
+    const QString forBen = QStringLiteral("Sie singt. Ben turnt.");
+    const QString male = QStringLiteral("Er singt. Anna turnt.");
+    const QString rewritten = QStringLiteral("Sie singt. Ben turnt. Sie singt laut.");
+    QTest::newRow("picked row rewritten here") << none << edit << "Sie singt laut. Ben turnt. Sie singt laut.";
+    QTest::newRow("other library, name typed") << other << name << forBen;
+    QTest::newRow("other library, sex changed") << other << sex << male;
+    QTest::newRow("other library, its row rewritten") << other << edit << rewritten;
+    // The Du form chosen with it: the colleague's Du rows are no counterparts of what was picked.
+    QTest::newRow("other library in the Du form, name typed") << otherDu << name << forBen;
+    QTest::newRow("row added at the top, name typed") << added << name << forBen;
+    QTest::newRow("row added at the top, sex changed") << added << sex << male;
+    QTest::newRow("row added at the top, new row 1 rewritten") << added << edit << rewritten;
+}
+
+void SentenceWindowEditingTest::pickedSentenceStaysThePicked()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, then);
+    QFETCH(QString, expected);
+    const QString picked = QStringLiteral("_ malt gern.\n#Er/Sie# singt.\n_ turnt.");
+    // A colleague's copy: the same category names, row 1 alike, the other rows not.
+    const QString colleague = m_dir->filePath(QStringLiteral("Kollegin.vqd"));
+    QVERIFY(QFile::copy(m_path, colleague));
+    QVERIFY(writeBlock(colleague, "Sentences", 1, QStringLiteral("_ liest.\n#Er/Sie# singt.\n_ schreibt.")));
+    QVERIFY(writeBlock(colleague, "DuSentences", 1, QStringLiteral("Du liest.\nDu singst.\nDu schreibst.")));
+    QVERIFY(writeBlock(m_path, "Sentences", 1, picked));
+    QVERIFY(openWindow());
+    QCOMPARE(rows(list()), withEmptyRows(picked.split(u'\n')));
+    auto* field = control<QPlainTextEdit>("SentenceFromListField");
+    auto* prename = control<QLineEdit>("PrenameEditField");
+    auto* sex = control<QComboBox>("SexPopupMenu");
+    const auto collect = [this](int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          list()->visualItemRect(list()->item(row)).center());
+    };
+    prename->setText(QStringLiteral("Anna"));
+    sex->setCurrentIndex(1);
+    clickRow(list(), 1);
+    collect(2);
+    const QString formed = QStringLiteral("Sie singt. Anna turnt.");
+    QCOMPARE(field->toPlainText(), formed);
+
+    if (meanwhile.startsWith(QLatin1String("other library"))) {
+        const bool du = meanwhile.endsWith(QLatin1String("Du form"));
+        m_app->pPrefs->SetUseDu(du);
+        QVERIFY(m_app->OpenSentenceDBwithName(colleague));
+        m_window->getContent(1);
+        QCOMPARE(rows(list()).mid(0, 3), du ? QStringList({"Du liest.", "Du singst.", "Du schreibst."})
+                                            : QStringList({"_ liest.", "#Er/Sie# singt.", "_ schreibt."}));
+    } else if (meanwhile == QLatin1String("row added at the top")) {
+        QVERIFY(writeBlock(m_path, "Sentences", 1, QStringLiteral("_ zeichnet.\n") + picked));
+        auto* levels = control<KVListBox>("SubCatSectionListBox");
+        levels->setCurrentRow(1);
+        levels->setCurrentRow(0);
+        QCOMPARE(rows(list()).mid(0, 3), QStringList({"_ zeichnet.", "_ malt gern.", "#Er/Sie# singt."}));
+    }
+    QCOMPARE(field->toPlainText(), formed);
+
+    if (then == QLatin1String("sex")) {
+        sex->setCurrentIndex(0);
+    } else {
+        if (then == QLatin1String("edit")) {
+            // Row 1 as shown now is collected too, then rewritten with F2 (its selection stays).
+            chooseMenuItem("Liste änderbar");
+            collect(1);
+            QCOMPARE(field->toPlainText(), formed + QLatin1Char(' ') + m_window->formForPupil(list()->item(1)->text()));
+            QLineEdit* editor = startEdit(1);
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("#Er/Sie# singt laut."));
+            complete(editor);
+            chooseMenuItem("Liste nicht änderbar");
+            QCOMPARE(list()->item(1)->text(), QStringLiteral("#Er/Sie# singt laut."));
+        }
+        prename->setFocus();
+        prename->clear();
+        QTest::keyClicks(prename, QStringLiteral("Ben"));
+    }
+    QCOMPARE(field->toPlainText(), expected);
+    QCOMPARE(m_window->GetTransferSentence(), expected);
+    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
 }
 
 void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {
