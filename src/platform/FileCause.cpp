@@ -49,6 +49,12 @@ QString FileCause::text(int code, Access access)
         return QStringLiteral("die Datei oder ihr Ordner wird gerade vom System benutzt");
     case ETXTBSY:
         return QStringLiteral("die Datei wird gerade von einem laufenden Programm benutzt");
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EAGAIN:
+        // A lock another program holds on the file.
+        return QStringLiteral("die Datei wird gerade von einem anderen Programm benutzt");
     case EMFILE:
     case ENFILE:
         return QStringLiteral("zu viele Dateien sind gerade geöffnet");

@@ -111,18 +111,26 @@ bool ensureFolder(const QString& dir, bool create, QString* errorText)
         }
         if (const int code = errno; code != ENOENT || !create)
             return notMade(code);
-        if (::mkdir(name.constData(), 0700) == 0)
+        if (::mkdir(name.constData(), 0700) == 0) {
             (void)::chmod(name.constData(), 0700); // a umask may have taken the owner's own rights
-        else if (const int code = errno; code != EEXIST)
+        } else if (const int code = errno; code != EEXIST) {
             return notMade(code);
+        } else if (::stat(name.constData(), &found) != 0) {
+            // Not made meanwhile by another program: a link to nothing holds the name.
+            return notMade(errno);
+        } else if (!S_ISDIR(found.st_mode)) {
+            return fail(QStringLiteral("„%1“ ist kein Ordner").arg(QDir::toNativeSeparators(path)));
+        }
     }
     for (const QString& path : {QDir::cleanPath(dir), QFileInfo(QDir::cleanPath(dir)).path()}) {
-        const QByteArray name = QFile::encodeName(path);
+        // Opened, checked and narrowed as one: not through a link, and not another user's folder.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
         struct stat own = {};
-        // Not through a link, and not another user's folder.
-        if (::lstat(name.constData(), &own) == 0 && S_ISDIR(own.st_mode) && own.st_uid == ::geteuid() &&
-            (own.st_mode & 077) != 0)
-            (void)::chmod(name.constData(), own.st_mode & 07700);
+        if (::fstat(fd, &own) == 0 && S_ISDIR(own.st_mode) && own.st_uid == ::geteuid() && (own.st_mode & 077) != 0)
+            (void)::fchmod(fd, own.st_mode & 07700);
+        ::close(fd);
     }
     return true;
 }
@@ -217,8 +225,7 @@ QString RecoveryCopies::prepare(const QString& copy, const QString& origin, cons
     const QString path =
         copy.isEmpty() ? QDir(dir).filePath(QUuid::createUuid().toString(QUuid::Id128) + kCopySuffix) : copy;
     // Locked first: another program must never see the copy of a running window unlocked.
-    if (lock && !lock->acquire(path)) {
-        const int code = errno;
+    if (int code = 0; lock && !lock->acquire(path, &code)) {
         if (errorText)
             *errorText =
                 QStringLiteral("Sperrdatei nicht anlegbar: %1").arg(FileCause::text(code, FileCause::Access::Writing));

@@ -27,17 +27,23 @@ RecoveryCopyLock::~RecoveryCopyLock()
     release();
 }
 
-bool RecoveryCopyLock::acquire(const QString& copy)
+bool RecoveryCopyLock::acquire(const QString& copy, int* code)
 {
     if (holds(copy))
         return true;
     release();
+    const auto fail = [code](int error) {
+        if (code)
+            *code = error;
+        return false;
+    };
     const int fd = openLockFile(copy, O_RDWR | O_CREAT);
     if (fd < 0)
-        return false;
+        return fail(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno; // before close() may set its own
         ::close(fd);
-        return false;
+        return fail(error);
     }
     // The owner's alone, as everything in the recovery folder, whatever the umask made of it.
     struct stat made = {};

@@ -17,8 +17,9 @@ public:
     ~RecoveryCopyLock();
 
     // Holds copy's lock (a lock on another copy is let go first); false when another window or
-    // program holds it already.
-    bool acquire(const QString& copy);
+    // program holds it already (code EWOULDBLOCK) or the lock file cannot be opened, with the
+    // system's error code of the failed call in code.
+    bool acquire(const QString& copy, int* code = nullptr);
     void release();
     // Trades holds with other: a window moving its copy to a new name keeps the old one locked meanwhile.
     void swap(RecoveryCopyLock& other) noexcept

@@ -38,6 +38,9 @@ void TestFileCause::causeInGerman_data()
     QTest::newRow("EXDEV") << EXDEV << w << "die Datei liegt auf einem anderen Datenträger als ihr Ordner";
     QTest::newRow("EBUSY") << EBUSY << w << "die Datei oder ihr Ordner wird gerade vom System benutzt";
     QTest::newRow("ETXTBSY") << ETXTBSY << w << "die Datei wird gerade von einem laufenden Programm benutzt";
+    QTest::newRow("EWOULDBLOCK (a lock another program holds)")
+        << EWOULDBLOCK << w << "die Datei wird gerade von einem anderen Programm benutzt";
+    QTest::newRow("EAGAIN, reading") << EAGAIN << r << "die Datei wird gerade von einem anderen Programm benutzt";
     QTest::newRow("EMFILE") << EMFILE << r << "zu viele Dateien sind gerade geöffnet";
     QTest::newRow("ENFILE") << ENFILE << w << "zu viele Dateien sind gerade geöffnet";
     QTest::newRow("ENOMEM") << ENOMEM << r << "zu wenig Arbeitsspeicher";

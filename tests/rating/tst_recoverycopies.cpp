@@ -9,6 +9,7 @@
 #include "PupilDocument.h"
 #include "RatingFixture.h"
 #include "RecoveryCopies.h"
+#include "RecoveryCopyLock.h"
 #include "RecoveryStart.h"
 #include "XSession.h"
 
@@ -22,8 +23,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Enough criteria that building the orienting table takes a second or more.
@@ -717,18 +721,23 @@ private slots:
         const StateHome stateHome(state);
         const Umask umaskForTest{mode_t(mask)};
         if (before == "wide") {
-            QVERIFY(QDir().mkpath(RecoveryCopies::folder()));
-            QCOMPARE(::chmod(QFile::encodeName(home.filePath("kvsatzpult")).constData(), 0755), 0);
-            QCOMPARE(::chmod(QFile::encodeName(RecoveryCopies::folder()).constData(), 0755), 0);
             const QByteArray anna = pupilXml(dir, "Anna", "Muster");
             const QString damaged = writeCopy(anna.left(anna.indexOf("<Kopfnoten>") + 12), dir.filePath("anna.kvk"));
             QCOMPARE(::chmod(QFile::encodeName(damaged).constData(), 0644), 0);
             QCOMPARE(::chmod(QFile::encodeName(recordOf(damaged)).constData(), 0644), 0);
+            // Widened after the copy, whose writing narrows them: as an earlier version left them.
+            QCOMPARE(::chmod(QFile::encodeName(home.filePath("kvsatzpult")).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(RecoveryCopies::folder()).constData(), 0755), 0);
         }
 
         FakePlatformServices fake;
         App app;
         start(app, database);
+        // Narrowed by the start, before any window writes a copy.
+        if (before == "wide") {
+            QCOMPARE(modeOf(RecoveryCopies::folder()), mode_t(S_IFDIR | 0700));
+            QCOMPARE(modeOf(QDir(state).filePath("kvsatzpult")), mode_t(S_IFDIR | 0700));
+        }
         HeadRatingWindow* window = typedWindow("Jörg");
         window->writeRecoveryCopy();
         QCOMPARE(copiesInFolder().size(), 1);
@@ -745,6 +754,63 @@ private slots:
         QCOMPARE(modeOf(QDir(state).filePath("kvsatzpult")), mode_t(S_IFDIR | 0700));
         // Made by the program, the state folder is the owner's alone; the teacher's own is left as it was.
         QCOMPARE(modeOf(state), mode_t(S_IFDIR | (before == "no state folder" ? 0700 : 0755)));
+    }
+
+    // Where a copy cannot be prepared, the reason names the call that failed in German words; a folder
+    // of ours that is a link to one elsewhere is used as it is and its mode left alone.
+    void preparedCopyOrItsCause_data()
+    {
+        QTest::addColumn<QString>("place");  // "locked" by another program; the link's target "wide" or "nothing"
+        QTest::addColumn<QString>("linked"); // the folder of ours that is a link, none for none
+        QTest::addColumn<QString>("error");  // what prepare() tells, with %1 for the linked folder; none for success
+        const QString gone = QStringLiteral("Ordner „%1“ nicht anlegbar: der Ordner ist nicht mehr vorhanden");
+        const QString recovery = QStringLiteral("kvsatzpult/recovery");
+        const QString kvsatzpult = QStringLiteral("kvsatzpult");
+        QTest::newRow("copy locked by another program")
+            << "locked" << QString()
+            << QStringLiteral("Sperrdatei nicht anlegbar: die Datei wird gerade von einem anderen Programm benutzt");
+        QTest::newRow("recovery a link to a wide folder") << "wide" << recovery << QString();
+        QTest::newRow("kvsatzpult a link to a wide folder") << "wide" << kvsatzpult << QString();
+        QTest::newRow("recovery a link to nothing") << "nothing" << recovery << gone;
+        QTest::newRow("kvsatzpult a link to nothing") << "nothing" << kvsatzpult << gone;
+    }
+    void preparedCopyOrItsCause()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, linked);
+        QFETCH(QString, error);
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const StateHome stateHome(home.path());
+        const QString target = elsewhere.filePath("folder");
+        if (place == "wide") {
+            QVERIFY(QDir().mkpath(target));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+        }
+        if (!linked.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(home.filePath(linked)).path()));
+            QVERIFY(QFile::link(target, home.filePath(linked)));
+        }
+        QString copy;
+        std::unique_ptr<LockedElsewhere> other;
+        if (place == "locked") {
+            copy = writeCopy("<Kopfnoten/>", QString());
+            other = std::make_unique<LockedElsewhere>(copy);
+            QVERIFY(other->isLocked());
+        }
+
+        QString why;
+        RecoveryCopyLock lock;
+        const QString prepared = RecoveryCopies::prepare(copy, QString(), QString(), &why, &lock);
+        QCOMPARE(why, QString(error).replace("%1", QDir::toNativeSeparators(home.filePath(linked))));
+        QCOMPARE(prepared.isEmpty(), !error.isEmpty());
+        QCOMPARE(lock.holds(prepared), error.isEmpty());
+        // The start reads the folder and narrows ours: never through a link.
+        RecoveryCopies::list();
+        if (place == "wide")
+            QCOMPARE(modeOf(target), mode_t(S_IFDIR | 0755));
+        if (!prepared.isEmpty())
+            RecoveryCopies::remove(prepared, &lock);
     }
 
     // A copy that cannot be written is told once, when the teacher pauses, and the work goes on.
@@ -941,6 +1007,51 @@ private:
         ~StateHome() { qputenv("XDG_STATE_HOME", saved); }
         Q_DISABLE_COPY_MOVE(StateHome)
         const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    };
+
+    // Another program holding a copy's lock: a child process that takes it and keeps it until this ends.
+    class LockedElsewhere
+    {
+    public:
+        explicit LockedElsewhere(const QString& copy)
+        {
+            int ready[2] = {-1, -1};
+            int hold[2] = {-1, -1};
+            if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+                return;
+            m_pid = ::fork();
+            if (m_pid == 0) {
+                ::close(ready[0]);
+                ::close(hold[1]);
+                RecoveryCopyLock lock;
+                const char taken = lock.acquire(copy) ? '1' : '0';
+                char end = 0;
+                // Held until the test closes its end of the pipe.
+                if (::write(ready[1], &taken, 1) == 1)
+                    (void)::read(hold[0], &end, 1);
+                ::_exit(0);
+            }
+            ::close(ready[1]);
+            ::close(hold[0]);
+            m_hold = hold[1];
+            char taken = '0';
+            m_locked = m_pid > 0 && ::read(ready[0], &taken, 1) == 1 && taken == '1';
+            ::close(ready[0]);
+        }
+        ~LockedElsewhere()
+        {
+            if (m_hold >= 0)
+                ::close(m_hold);
+            if (m_pid > 0)
+                ::waitpid(m_pid, nullptr, 0);
+        }
+        Q_DISABLE_COPY_MOVE(LockedElsewhere)
+        bool isLocked() const { return m_locked; }
+
+    private:
+        pid_t m_pid = -1;
+        int m_hold = -1;
+        bool m_locked = false;
     };
 
     // The process's umask for one test.

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -307,17 +308,27 @@ private slots:
             if (!modal || modal == last || !modal->isVisible())
                 return;
             last = modal;
+            // Answered on every way out, a failed check's too: a box left open would wait until the
+            // test's time-out.
+            const auto answer = qScopeGuard([modal = QPointer<QWidget>(modal)] {
+                if (auto* box = qobject_cast<QMessageBox*>(modal.data()))
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("Später")) {
+                            button->click();
+                            return;
+                        }
+                if (auto* dialog = qobject_cast<QDialog*>(modal.data()))
+                    dialog->accept();
+                else if (modal)
+                    modal->close();
+            });
             QTest::qWait(100); // placed and laid out
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 seen.append(box->text());
                 checkWhole(box);
-                for (QAbstractButton* button : box->buttons())
-                    if (button->text() == QStringLiteral("Später"))
-                        button->click();
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 seen.append(QStringLiteral("OK"));
                 checkWhole(dialog);
-                dialog->accept();
             }
         });
         watch.start();
