@@ -5,7 +5,7 @@
 
 #include <QAction>
 
-MultiLineEditField::MultiLineEditField(QWidget* parent) : QPlainTextEdit(parent)
+MultiLineEditField::MultiLineEditField(QWidget* parent) : PasteGuarded<QPlainTextEdit>(parent)
 {
     // Its frame survives fractional scaling.
     EdgeFrame::install(this);

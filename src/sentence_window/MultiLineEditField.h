@@ -1,9 +1,11 @@
 #pragma once
+#include "PasteGuarded.h"
+
 #include <QPlainTextEdit>
 
 // The multi-line form of the window's edit field: a plain-text field that serves "Alles
-// auswählen" like the one-line ExtendedEditField does.
-class MultiLineEditField final : public QPlainTextEdit
+// auswählen" like the one-line ExtendedEditField does, and takes no paste of an empty clipboard.
+class MultiLineEditField final : public PasteGuarded<QPlainTextEdit>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MultiLineEditField)

@@ -166,6 +166,16 @@ void XSession::activate(WId window) const
     XCloseDisplay(display);
 }
 
+bool XSession::selectionOwned(const char* selection) const
+{
+    Display* display = XOpenDisplay(m_display.toLocal8Bit().constData());
+    if (!display)
+        return false;
+    const bool owned = XGetSelectionOwner(display, XInternAtom(display, selection, False)) != None;
+    XCloseDisplay(display);
+    return owned;
+}
+
 void XSession::stop()
 {
     stopProcess(m_wmPid);
@@ -196,11 +206,12 @@ XInput::~XInput()
         XCloseDisplay(m_display);
 }
 
-void XInput::click(QPoint global)
+void XInput::click(QPoint global, Qt::MouseButton button)
 {
+    const unsigned int number = button == Qt::MiddleButton ? 2 : button == Qt::RightButton ? 3 : 1;
     XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
-    XTestFakeButtonEvent(m_display, 1, True, 0);
-    XTestFakeButtonEvent(m_display, 1, False, 0);
+    XTestFakeButtonEvent(m_display, number, True, 0);
+    XTestFakeButtonEvent(m_display, number, False, 0);
     XFlush(m_display);
 }
 

@@ -39,6 +39,9 @@ public:
     // itself, and a click into a window may land on another one put over it.
     void activate(WId window) const;
 
+    // Whether any client of the server owns the selection ("PRIMARY", "CLIPBOARD").
+    bool selectionOwned(const char* selection) const;
+
     bool installed() const { return !m_xvfb.isEmpty(); }
     bool running() const { return !m_display.isEmpty(); }
     bool windowManagerUp() const { return m_wmUp; }
@@ -69,7 +72,7 @@ public:
     XInput& operator=(const XInput&) = delete;
 
     bool open() const { return m_display != nullptr; }
-    void click(QPoint global);
+    void click(QPoint global, Qt::MouseButton button = Qt::LeftButton);
     // A key by its X keysym name ("2", "Escape", "Down", "B"); Shift is added for capitals. The
     // modifiers (Control, Shift, Alt) are held down around it.
     void key(const char* keysymName, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

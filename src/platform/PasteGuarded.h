@@ -1,0 +1,26 @@
+#pragma once
+#include <QMimeData>
+
+// A text field that takes nothing from a clipboard or selection that offers no data at all (what
+// X11 reports while nobody owns it, as on a fresh login). Qt 6.4.2's text control reads the first
+// offered format without checking there is one, so such a paste or middle click ends the program.
+// Use it as the base of every QPlainTextEdit or QTextEdit that can take a paste.
+template <typename TextEdit> class PasteGuarded : public TextEdit
+{
+public:
+    using TextEdit::TextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return offersData(source) && TextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (offersData(source))
+            TextEdit::insertFromMimeData(source);
+    }
+
+private:
+    static bool offersData(const QMimeData* source) { return source && !source->formats().isEmpty(); }
+};
