@@ -108,7 +108,8 @@ void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
     printer.setDocName(documentName(s, withData));
     if (!services.pageSetupDialog(printer, nullptr))
         return;
-    switch (services.printDialog(printer, nullptr)) {
+    // One page: the dialog's range offers that page alone.
+    switch (services.printDialog(printer, nullptr, 1)) {
     case PlatformServices::PrintChoice::Cancelled:
         return;
     case PlatformServices::PrintChoice::PrinterMissing:
@@ -121,9 +122,14 @@ void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
     }
 
     PrintOutput output(printer);
+    if (!output.wantsPage(1)) {
+        showMessage(QStringLiteral("Keine Seite gedruckt!"),
+                    output.nothingInRangeText(QStringLiteral("Der Beurteilungsbogen"), 1));
+        return;
+    }
     QPainter g;
     QString cause;
-    bool printed = output.begin(g);
+    bool printed = output.nextSheet(g);
     if (printed) {
         drawForm(g, s, withData);
         printed = output.finish(g, &cause);

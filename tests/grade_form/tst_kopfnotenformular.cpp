@@ -147,6 +147,8 @@ private slots:
     void linesTakeTheBarsColour();
     void dialogEndings_data();
     void dialogEndings();
+    void pageRange_data();
+    void pageRange();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
     void ratingWindowPrintItems_data();
@@ -350,6 +352,45 @@ void KopfnotenformularTest::dialogEndings()
     QCOMPARE(m_services->beeps, beeps);
     QCOMPARE(QFile::exists(pdfPath()), pageSetupConfirmed && printAnswer == 0);
     QVERIFY(!QFile::exists(unwritable));
+}
+
+void KopfnotenformularTest::pageRange_data()
+{
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message"); // empty: the form is printed
+    QTest::newRow("all pages") << 0 << 0 << QString();
+    QTest::newRow("page 1") << 1 << 1 << QString();
+    QTest::newRow("from page 1 on") << 1 << 3 << QString();
+    QTest::newRow("behind the form") << 2 << 3
+                                     << "Der Beurteilungsbogen hat nur eine Seite, der gewählte Bereich „Seiten 2 bis "
+                                        "3“ liegt dahinter. Es wurde nichts gedruckt.";
+    QTest::newRow("page 2 alone") << 2 << 2
+                                  << "Der Beurteilungsbogen hat nur eine Seite, der gewählte Bereich „Seite 2“ liegt "
+                                     "dahinter. Es wurde nichts gedruckt.";
+}
+
+// The form is one page: the dialog offers no range beyond it, and a range without it prints nothing.
+void KopfnotenformularTest::pageRange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    useSample();
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdfPages(pdfPath(), from, to));
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
+
+    QCOMPARE(m_services->printPageCounts, QList<int>{1});
+    if (message.isEmpty()) {
+        QCOMPARE(shownKinds(), QStringList({"pagesetup", "print"}));
+        QCOMPARE(pdfprobe::pageCount(pdfPath()), 1);
+        QVERIFY(pdfprobe::text(pdfPath()).startsWith(QStringLiteral("Beurteilungsbogen für:")));
+    } else {
+        QCOMPARE(shownKinds(), QStringList({"pagesetup", "print", "ok"}));
+        QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Keine Seite gedruckt!"));
+        QCOMPARE(m_services->shown.constLast().text, message);
+        QVERIFY(!QFile::exists(pdfPath()));
+    }
 }
 
 void KopfnotenformularTest::fullDiskLeavesTheFileAsItWas_data()
