@@ -45,9 +45,11 @@ QString printFileFor(const QString& docName) {
 }
 
 // Qt's print dialog on X11 with the page range the jobs print themselves.
-class PageRangePrintDialog final : public QPrintDialog {
+class PageRangePrintDialog final : public QPrintDialog
+{
 public:
-    PageRangePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) : QPrintDialog(&printer, parent) {
+    PageRangePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) : QPrintDialog(&printer, parent)
+    {
         if (pageCount > 0)
             setMinMax(1, pageCount);
         // A list of pages ("1-3,7") would go to CUPS as well as to the job, and CUPS would pick again
@@ -57,7 +59,8 @@ public:
                 field->hide();
     }
 
-    void accept() override {
+    void accept() override
+    {
         // Qt reads "von 5 bis 3" as page 5 alone; the teacher means pages 3 to 5.
         auto* from = findChild<QSpinBox*>(QStringLiteral("from"));
         auto* to = findChild<QSpinBox*>(QStringLiteral("to"));
@@ -358,7 +361,8 @@ class QtPlatformServices final : public PlatformServices {
         return dialog.exec() == QDialog::Accepted;
     }
 
-    PrintChoice printDialog(QPrinter& printer, QWidget* parent, int pageCount) override {
+    PrintChoice printDialog(QPrinter& printer, QWidget* parent, int pageCount) override
+    {
         // Qt would make the print-to-file name itself, cut at a dot in the job's name ("Kopfnoten M., Anna")
         // and with a slash read as a folder. Set on the engine, the name leaves the chosen printer as it is.
         if (printer.outputFileName().isEmpty() && !printer.docName().isEmpty())

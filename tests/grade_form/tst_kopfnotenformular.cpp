@@ -402,11 +402,12 @@ void KopfnotenformularTest::nameFitsTheTitleLine_data()
 {
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("surname");
-    QTest::addColumn<int>("size"); // the title's text size; 0: smaller than the form's 12, not below 8
+    QTest::addColumn<int>("size");          // the title's text size; 0: smaller than the form's 12, not below 8
     QTest::addColumn<QString>("shortened"); // the name cut in its middle, if any
-    QTest::newRow("a name that fits") << "Anna" << "Berg" << 12 << "";
-    QTest::newRow("shrunk to fit") << "Marie-Luise Josephine Charlotte Friederike Amalie" << "Ärgerlich-Übermaß" << 0
-                                   << "";
+    QTest::newRow("a name that fits") << "Anna"
+                                      << "Berg" << 12 << "";
+    QTest::newRow("shrunk to fit") << "Marie-Luise Josephine Charlotte Friederike Amalie"
+                                   << "Ärgerlich-Übermaß" << 0 << "";
     QString longFirst;
     while (longFirst.size() < 100)
         longFirst += QStringLiteral("Jürgen-Günther-Björn-");

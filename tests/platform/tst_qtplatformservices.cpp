@@ -47,20 +47,37 @@ private:
 
 namespace {
 
-// Runs check on the chooser once it is up; the chooser's own loop runs meanwhile.
-void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check)
+// Runs act on the modal dialog of that kind once it is up; its own loop runs meanwhile.
+template <typename Dialog> QTimer* whenDialogShows(const std::function<void(Dialog* dialog)>& act)
 {
     auto* poll = new QTimer;
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
-        auto* frame = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!frame || !frame->isVisible())
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
-        check(frame, frame->findChild<QFileDialog*>());
+        act(dialog);
     });
     poll->start();
+    return poll;
+}
+
+// Runs check on the chooser once it is up.
+void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check)
+{
+    whenDialogShows<QDialog>([check](QDialog* frame) { check(frame, frame->findChild<QFileDialog*>()); });
+}
+
+// Runs act on Qt's print dialog once it is up; one still up after 15 s is closed, so a failed
+// test never hangs.
+void whenPrintDialogShows(const std::function<void(QPrintDialog* dialog)>& act)
+{
+    QTimer::singleShot(15000, whenDialogShows<QPrintDialog>(act), [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
 }
 
 // Clicks the chooser's button of that role as soon as it can be clicked, as the teacher would:
@@ -226,21 +243,10 @@ void TstQtPlatformServices::printToFileOffersTheWholeJobName()
     const QPrinter::OutputFormat format = printer.outputFormat();
 
     QString offered = QStringLiteral("(kein Druckdialog)");
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
+    whenPrintDialogShows([&](QPrintDialog* dialog) {
         if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
             offered = edit->text();
         dialog->reject();
-    });
-    poll.start();
-    QTimer::singleShot(15000, &poll, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
     });
     QCOMPARE(PlatformServices::current().printDialog(printer, nullptr), PlatformServices::PrintChoice::Cancelled);
     QCOMPARE(QFileInfo(offered).fileName(), fileName);
@@ -280,13 +286,7 @@ void TstQtPlatformServices::printDialogPageRange()
     printer.setOutputFileName(m_dir.filePath(QStringLiteral("bereich.pdf")));
 
     QString seen = QStringLiteral("(kein Druckdialog)");
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
+    whenPrintDialogShows([&](QPrintDialog* dialog) {
         auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
         auto* first = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
         auto* last = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
@@ -305,11 +305,6 @@ void TstQtPlatformServices::printDialogPageRange()
         first->setValue(from);
         last->setValue(to);
         buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    poll.start();
-    QTimer::singleShot(15000, &poll, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
     });
     QCOMPARE(PlatformServices::current().printDialog(printer, nullptr, pageCount),
              PlatformServices::PrintChoice::Print);

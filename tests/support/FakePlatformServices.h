@@ -77,7 +77,8 @@ public:
         int fromPage = 0;
         int toPage = 0;
         static PrintAnswer pdf(const QString& path) { return {PrintChoice::Print, path}; }
-        static PrintAnswer pdfPages(const QString& path, int from, int to) {
+        static PrintAnswer pdfPages(const QString& path, int from, int to)
+        {
             return {PrintChoice::Print, path, from, to};
         }
         static PrintAnswer cancelled() { return {PrintChoice::Cancelled, {}}; }
