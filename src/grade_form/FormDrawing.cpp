@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,57 @@ void setColour(QPainter& g, const QColor& colour)
 double stringWidth(const QPainter& g, const QString& text)
 {
     return QFontMetricsF(g.font(), g.device()).horizontalAdvance(text);
+}
+
+namespace {
+// Where the letters of text begin, and its end.
+QList<qsizetype> letterBounds(const QString& text)
+{
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        bounds.append(finder.position());
+    if (bounds.constLast() != text.size())
+        bounds.append(text.size());
+    return bounds;
+}
+} // namespace
+
+int letterCount(const QString& text)
+{
+    return int(letterBounds(text).size()) - 1;
+}
+
+QString shortenedInTheMiddle(const QString& text, int keep)
+{
+    const QList<qsizetype> bounds = letterBounds(text);
+    const int count = int(bounds.size()) - 1;
+    if (keep >= count)
+        return text;
+    keep = std::max(keep, 0);
+    const int head = (keep + 1) / 2;
+    const int tail = keep / 2;
+    return text.left(bounds.at(head)) + QStringLiteral("…") + text.mid(bounds.at(count - tail));
+}
+
+QString longestFitting(const QString& text, const std::function<QString(const QString&)>& make,
+                       const std::function<bool(const QString&)>& fits)
+{
+    // Fewer letters never make a text wider, so the longest that fits is searched by halves.
+    QString best;
+    int low = 0;
+    int high = letterCount(text) - 1;
+    while (low <= high) {
+        const int keep = low + (high - low) / 2;
+        const QString candidate = make(shortenedInTheMiddle(text, keep));
+        if (fits(candidate)) {
+            best = candidate;
+            low = keep + 1;
+        } else {
+            high = keep - 1;
+        }
+    }
+    return best;
 }
 
 void drawText(QPainter& g, int x, int baseline, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QColor;
 class QPainter;
@@ -23,6 +24,15 @@ void setBold(QPainter& g, bool bold);
 void setColour(QPainter& g, const QColor& colour);
 
 double stringWidth(const QPainter& g, const QString& text);
+// The number of letters as the reader sees them (a letter with its accents, a pair of surrogates).
+int letterCount(const QString& text);
+// text with its middle replaced by "…" so that keep letters stay, the first half of them before it;
+// a letter is never cut.
+QString shortenedInTheMiddle(const QString& text, int keep);
+// The longest of make(text shortened in the middle) that fits, or an empty text when not even
+// make("…") does.
+QString longestFitting(const QString& text, const std::function<QString(const QString&)>& make,
+                       const std::function<bool(const QString&)>& fits);
 void drawText(QPainter& g, int x, int baseline, const QString& text);
 void drawLine(QPainter& g, int x1, int y1, int x2, int y2);
 // The outline of the box, drawn inside it.

@@ -21,6 +21,11 @@ QPointer<PrintKopfnotenformularWindow> s_window;
 
 // The form's unit: the row height and the width of a value column of the sub-category tables.
 constexpr int kUnit = 15;
+// The title line runs from its left end to the right edge of the right-hand tables.
+constexpr int kTitleLeft = 254;
+constexpr int kTitleRight = 20 + 400 + 342 + 1;
+// A title too long for its line shrinks down to the size of the criterion texts, no further.
+constexpr int kSmallestTitleSize = 8;
 
 void showMessage(const QString& header, const QString& text)
 {
@@ -108,7 +113,8 @@ void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
     printer.setDocName(documentName(s, withData));
     if (!services.pageSetupDialog(printer, nullptr))
         return;
-    switch (services.printDialog(printer, nullptr)) {
+    // One page: the dialog's range offers that page alone.
+    switch (services.printDialog(printer, nullptr, 1)) {
     case PlatformServices::PrintChoice::Cancelled:
         return;
     case PlatformServices::PrintChoice::PrinterMissing:
@@ -121,9 +127,14 @@ void PrintKopfnotenformularWindow::PrintWindow(const Schueler& s, bool withData)
     }
 
     PrintOutput output(printer);
+    if (!output.wantsPage(1)) {
+        showMessage(QStringLiteral("Keine Seite gedruckt!"),
+                    output.nothingInRangeText(QStringLiteral("Der Beurteilungsbogen"), 1));
+        return;
+    }
     QPainter g;
     QString cause;
-    bool printed = output.begin(g);
+    bool printed = output.nextSheet(g);
     if (printed) {
         drawForm(g, s, withData);
         printed = output.finish(g, &cause);
@@ -157,11 +168,13 @@ void PrintKopfnotenformularWindow::drawForm(QPainter& g, const Schueler& s, bool
     const int h = kUnit;
     begin(g);
 
-    QString title = QStringLiteral("Beurteilungsbogen für: ");
+    const QString prefix = QStringLiteral("Beurteilungsbogen für: ");
     if (withData)
-        title += s.vorname + u' ' + s.name;
-    setTextSize(g, whole(h * 4 / 5.0));
-    drawText(g, 254, 27, title);
+        drawTitle(g, prefix, s.vorname, s.name, whole(h * 4 / 5.0));
+    else {
+        setTextSize(g, whole(h * 4 / 5.0));
+        drawText(g, kTitleLeft, 27, prefix);
+    }
 
     App* app = App::instance();
     if (!app)
@@ -180,6 +193,30 @@ void PrintKopfnotenformularWindow::drawForm(QPainter& g, const Schueler& s, bool
         for (qsizetype j = 1; j <= subCats.size(); ++j)
             PrintSubTable(g, left, whole(53 + double(j - 1) * 160), 342, h, s, mainCat, subCats.at(j - 1), withData);
     }
+}
+
+void PrintKopfnotenformularWindow::drawTitle(QPainter& g, const QString& prefix, const QString& firstName,
+                                             const QString& surname, int size)
+{
+    using namespace formdrawing;
+    const auto fits = [&g](const QString& text) { return stringWidth(g, text) <= kTitleRight - kTitleLeft; };
+    const auto title = [&prefix](const QString& first, const QString& last) { return prefix + first + u' ' + last; };
+    QString text = title(firstName, surname);
+    for (setTextSize(g, size); !fits(text) && size > kSmallestTitleSize;)
+        setTextSize(g, --size);
+    // Still too long: the first name gives way in its middle, so the surname prints whole; only a
+    // surname that fills the line alone is cut as well.
+    if (!fits(text) && !firstName.isEmpty())
+        text = longestFitting(
+            firstName, [&](const QString& first) { return title(first, surname); }, fits);
+    if (text.isEmpty() || !fits(text)) {
+        const QString first = firstName.isEmpty() ? firstName : QStringLiteral("…");
+        text = longestFitting(
+            surname, [&](const QString& last) { return title(first, last); }, fits);
+        if (text.isEmpty())
+            text = title(first, QStringLiteral("…"));
+    }
+    drawText(g, kTitleLeft, 27, text);
 }
 
 void PrintKopfnotenformularWindow::PrintSubTable(QPainter& g, int x, int y, int w, int h, const Schueler& s,

@@ -39,6 +39,10 @@ public:
 
     // The whole page on g, whose units are points. Categories come from the open sentence library.
     static void drawForm(QPainter& g, const Schueler& s, bool withData);
+    // "Beurteilungsbogen für: " and the pupil's name on the title line, in size where it fits,
+    // smaller or shortened where the name is too long for it.
+    static void drawTitle(QPainter& g, const QString& prefix, const QString& firstName, const QString& surname,
+                          int size);
     // One sub-category table with its top left corner at (x, y), w wide, rows and value columns h.
     static void PrintSubTable(QPainter& g, int x, int y, int w, int h, const Schueler& s, const QString& mainCat,
                               const QString& subCat, bool withData);

@@ -121,24 +121,27 @@ void PrintSentencesWindow::PrintSelectedCats()
     pPaperMargin = kPaperMargin;
     PrintOutput output(printer);
     QString cause;
-    if (!printPages(output, &cause)) {
+    int pageCount = 0;
+    if (!printPages(output, &pageCount, &cause)) {
         QString text = QStringLiteral("Die Satzliste konnte nicht gedruckt werden: „%1“ lässt sich nicht beschreiben")
                            .arg(output.target());
         if (!cause.isEmpty())
             text += QStringLiteral(" (%1)").arg(cause);
         showMessage(QStringLiteral("Drucken nicht möglich!"), text + u'.');
+    } else if (pageCount > 0 && output.sheets() == 0) {
+        showMessage(QStringLiteral("Keine Seite gedruckt!"),
+                    output.nothingInRangeText(QStringLiteral("Die Satzliste"), pageCount));
     }
     endJob();
 }
 
-bool PrintSentencesWindow::printPages(PrintOutput& output, QString* errorText)
+bool PrintSentencesWindow::printPages(PrintOutput& output, int* pageCount, QString* errorText)
 {
+    *pageCount = 0;
     const QString text = m_ui->PrintContainerField->toPlainText();
     if (text.isEmpty())
         return true; // nothing collected: no page
     QPainter painter;
-    if (!output.begin(painter))
-        return false;
 
     // The painter's units are points: pixel sizes here are point sizes on paper.
     QFont header = QApplication::font();
@@ -150,17 +153,23 @@ bool PrintSentencesWindow::printPages(PrintOutput& output, QString* errorText)
         return line.startsWith(kClassHeading) || line.startsWith(kLevelHeading);
     };
     SentenceListPages pages(text, body, header, output.printablePointSize(), pPaperMargin, pageHeader(), heading);
-    int pageNumber = 1;
-    while (!pages.atEnd()) {
-        pages.drawNextPage(painter, pageNumber);
-        if (pages.atEnd())
-            break;
-        if (!output.newPage()) {
-            painter.end();
+    // Pages outside the dialog's range are laid out but not drawn: every page keeps its number.
+    for (int pageNumber = 1; !pages.atEnd(); ++pageNumber) {
+        *pageCount = pageNumber;
+        if (!output.wantsPage(pageNumber)) {
+            pages.skipPage();
+        } else if (output.nextSheet(painter)) {
+            pages.drawNextPage(painter, pageNumber);
+        } else {
+            if (painter.isActive())
+                painter.end();
             return false;
         }
-        ++pageNumber;
+        if (output.wantsNoPageAfter(pageNumber))
+            break;
     }
+    if (output.sheets() == 0)
+        return true; // the range lies behind the last page
     return output.finish(painter, errorText);
 }
 

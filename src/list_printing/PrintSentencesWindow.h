@@ -67,9 +67,10 @@ private:
     void PrintButton_Action();
     void CancelButton_Action();
     void scaleToScreen();
-    // Draws the collected text; false when the pages did not reach the printer or the PDF file whole,
-    // with the reason in errorText where one is known.
-    bool printPages(PrintOutput& output, QString* errorText);
+    // Draws the pages of the collected text that the print dialog asked for; false when they did not
+    // reach the printer or the PDF file whole, with the reason in errorText where one is known.
+    // pageCount: the list's pages up to the last one asked for.
+    bool printPages(PrintOutput& output, int* pageCount, QString* errorText);
     void endJob();
 
     Ui::PrintSentencesWindow* m_ui;

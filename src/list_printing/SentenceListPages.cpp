@@ -52,36 +52,53 @@ void SentenceListPages::drawNextPage(QPainter& painter, int pageNumber)
         painter.drawText(QPointF(m, m + i * headerLine), m_header.at(i));
     painter.drawLine(m, ruleOffset, w - m, ruleOffset);
 
-    // The whole lines that fit into the block; at least one, so a tiny page still moves on.
-    const double blockHeight = h - 4 * m;
     if (!atEnd()) {
-        const double top = m_lines.at(m_nextLine).top;
-        qsizetype last = m_nextLine;
-        while (last + 1 < m_lines.size() && m_lines.at(last + 1).bottom - top <= blockHeight)
-            ++last;
-        // A heading at the foot of the page goes over with the lines it heads, unless the page
-        // would hold nothing else.
-        if (last + 1 < m_lines.size()) {
-            qsizetype end = last;
-            while (end > m_nextLine && m_lines.at(end).keepWithNext)
-                --end;
-            if (!m_lines.at(end).keepWithNext)
-                last = end;
-        }
-        const QPointF shift(m, 2 * m - top);
+        const qsizetype last = nextPageEnd();
+        const QPointF shift(m, 2 * m - m_lines.at(m_nextLine).top);
         for (qsizetype i = m_nextLine; i <= last; ++i) {
             const Line& line = m_lines.at(i);
             line.layout->lineAt(line.index).draw(&painter, line.layout->position() + shift);
         }
-        m_nextLine = last + 1;
-        // The spacing after a block that a page break cut off: the next page starts with text, and
-        // only blank lines left make no page at all.
-        while (m_nextLine < m_lines.size() && m_lines.at(m_nextLine).blank)
-            ++m_nextLine;
+        moveBehind(last);
     }
 
     painter.setFont(m_headerFont);
     painter.drawText(QPointF(m, h - numberOffset),
                      QStringLiteral("Seite ") + legacy::Format(pageNumber, QStringLiteral("###")));
     painter.drawLine(m, h - ruleOffset, w - m, h - ruleOffset);
+}
+
+void SentenceListPages::skipPage()
+{
+    if (!atEnd())
+        moveBehind(nextPageEnd());
+}
+
+qsizetype SentenceListPages::nextPageEnd() const
+{
+    // The whole lines that fit into the block; at least one, so a tiny page still moves on.
+    const double blockHeight = m_page.height() - 4 * m_margin;
+    const double top = m_lines.at(m_nextLine).top;
+    qsizetype last = m_nextLine;
+    while (last + 1 < m_lines.size() && m_lines.at(last + 1).bottom - top <= blockHeight)
+        ++last;
+    // A heading at the foot of the page goes over with the lines it heads, unless the page
+    // would hold nothing else.
+    if (last + 1 < m_lines.size()) {
+        qsizetype end = last;
+        while (end > m_nextLine && m_lines.at(end).keepWithNext)
+            --end;
+        if (!m_lines.at(end).keepWithNext)
+            last = end;
+    }
+    return last;
+}
+
+void SentenceListPages::moveBehind(qsizetype last)
+{
+    m_nextLine = last + 1;
+    // The spacing after a block that a page break cut off: the next page starts with text, and
+    // only blank lines left make no page at all.
+    while (m_nextLine < m_lines.size() && m_lines.at(m_nextLine).blank)
+        ++m_nextLine;
 }

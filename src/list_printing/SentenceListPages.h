@@ -29,8 +29,14 @@ public:
     bool atEnd() const { return m_nextLine >= m_lines.size(); }
     // Draws the next page with its number and moves past the text drawn.
     void drawNextPage(QPainter& painter, int pageNumber);
+    // Moves past the text of the next page without drawing it, so later pages keep their place.
+    void skipPage();
 
 private:
+    // The last line of the next page.
+    qsizetype nextPageEnd() const;
+    void moveBehind(qsizetype last);
+
     struct Line
     {
         QTextLayout* layout;

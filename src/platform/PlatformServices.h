@@ -72,8 +72,10 @@ public:
     // Answer of the print dialog. PrinterMissing: confirmed, but the chosen printer can't be used
     // (removed meanwhile); the caller says so and prints nothing.
     enum class PrintChoice { Print, Cancelled, PrinterMissing };
-    // The print dialog for printer; on Print the printer is ready to be painted on.
-    virtual PrintChoice printDialog(QPrinter& printer, QWidget* parent) = 0;
+    // The print dialog for printer; on Print the printer is ready to be painted on, and its page range
+    // (printRange, pageRanges) says which pages the job prints. pageCount, where the job knows it
+    // before the dialog, bounds the range that can be chosen (0: not known).
+    virtual PrintChoice printDialog(QPrinter& printer, QWidget* parent, int pageCount = 0) = 0;
 
     // The program's own message windows live in the shell, above this layer; the shell registers
     // how to show them. Without them the Qt implementation falls back to plain Qt dialogs.

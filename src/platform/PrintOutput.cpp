@@ -9,6 +9,8 @@
 
 PrintOutput::PrintOutput(QPrinter& printer) : m_printer(printer)
 {
+    if (printer.printRange() == QPrinter::PageRange)
+        m_wanted = printer.pageRanges();
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return;
     m_pdfPath = printer.outputFileName();
@@ -33,19 +35,42 @@ QPagedPaintDevice& PrintOutput::device() const
     return m_printer;
 }
 
-bool PrintOutput::begin(QPainter& painter)
-{
-    return beginPointPainting(painter, device());
-}
-
 QSize PrintOutput::printablePointSize() const
 {
     return ::printablePointSize(device());
 }
 
-bool PrintOutput::newPage()
+bool PrintOutput::wantsPage(int pageNumber) const
 {
-    return device().newPage();
+    return m_wanted.isEmpty() || m_wanted.contains(pageNumber);
+}
+
+bool PrintOutput::wantsNoPageAfter(int pageNumber) const
+{
+    return !m_wanted.isEmpty() && pageNumber >= m_wanted.lastPage();
+}
+
+bool PrintOutput::nextSheet(QPainter& painter)
+{
+    const bool started = m_sheets == 0 ? beginPointPainting(painter, device()) : device().newPage();
+    if (started)
+        ++m_sheets;
+    return started;
+}
+
+QString PrintOutput::nothingInRangeText(const QString& subject, int pageCount) const
+{
+    const QString has =
+        pageCount == 1 ? QStringLiteral("nur eine Seite") : QStringLiteral("nur %1 Seiten").arg(pageCount);
+    QString asked;
+    if (m_wanted.toRangeList().size() > 1)
+        asked = QStringLiteral("Seiten %1").arg(m_wanted.toString());
+    else if (m_wanted.firstPage() == m_wanted.lastPage())
+        asked = QStringLiteral("Seite %1").arg(m_wanted.firstPage());
+    else
+        asked = QStringLiteral("Seiten %1 bis %2").arg(m_wanted.firstPage()).arg(m_wanted.lastPage());
+    return QStringLiteral("%1 hat %2, der gewählte Bereich „%3“ liegt dahinter. Es wurde nichts gedruckt.")
+        .arg(subject, has, asked);
 }
 
 bool PrintOutput::finish(QPainter& painter, QString* errorText)

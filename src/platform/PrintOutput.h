@@ -1,5 +1,6 @@
 #pragma once
 #include <QBuffer>
+#include <QPageRanges>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -20,10 +21,19 @@ public:
     explicit PrintOutput(QPrinter& printer);
     ~PrintOutput();
 
-    // Starts painting, one unit a point (beginPointPainting). False when the printer can't start.
-    bool begin(QPainter& painter);
     QSize printablePointSize() const;
-    bool newPage();
+
+    // The print dialog's page range: every page when it named none. Page numbers are the job's own.
+    bool wantsPage(int pageNumber) const;
+    // True when no page after pageNumber is asked for, so the job can stop there.
+    bool wantsNoPageAfter(int pageNumber) const;
+    // Starts the sheet for a page asked for: the first starts painting, one unit a point
+    // (beginPointPainting), each further one a new page. False when the printer can't start or go on.
+    bool nextSheet(QPainter& painter);
+    int sheets() const { return m_sheets; }
+    // Why nothing came out although the job has pages: the range lies behind its last page.
+    // subject names the job with its article ("Die Satzliste").
+    QString nothingInRangeText(const QString& subject, int pageCount) const;
     // Ends painting and, for a PDF, writes the file. False when the pages did not arrive whole, with
     // the reason in errorText where one is known.
     bool finish(QPainter& painter, QString* errorText = nullptr);
@@ -34,6 +44,8 @@ private:
     QPagedPaintDevice& device() const;
 
     QPrinter& m_printer;
+    QPageRanges m_wanted; // empty: all pages
+    int m_sheets = 0;
     QString m_pdfPath;
     QBuffer m_pdfBytes;
     std::unique_ptr<QPdfWriter> m_pdf;

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -42,6 +43,35 @@ QString printFileFor(const QString& docName) {
     const bool inHome = current == home || current.startsWith(home.endsWith(u'/') ? home : home + u'/');
     return QDir(inHome ? current : home).filePath(FileName::fromText(docName) + QStringLiteral(".pdf"));
 }
+
+// Qt's print dialog on X11 with the page range the jobs print themselves.
+class PageRangePrintDialog final : public QPrintDialog
+{
+public:
+    PageRangePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) : QPrintDialog(&printer, parent)
+    {
+        if (pageCount > 0)
+            setMinMax(1, pageCount);
+        // A list of pages ("1-3,7") would go to CUPS as well as to the job, and CUPS would pick again
+        // from the pages the job already picked: only "von ... bis" is offered.
+        for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
+            if (auto* field = findChild<QWidget*>(QLatin1String(name)))
+                field->hide();
+    }
+
+    void accept() override
+    {
+        // Qt reads "von 5 bis 3" as page 5 alone; the teacher means pages 3 to 5.
+        auto* from = findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = findChild<QSpinBox*>(QStringLiteral("to"));
+        if (from && to && from->value() > to->value()) {
+            const int last = from->value();
+            from->setValue(to->value());
+            to->setValue(last);
+        }
+        QPrintDialog::accept();
+    }
+};
 
 // The file-open chooser with the caller's prompt above it (QFileDialog has no place for one).
 QString runOpenChooser(const QString& title, const QString& prompt, const QStringList& filters,
@@ -331,12 +361,13 @@ class QtPlatformServices final : public PlatformServices {
         return dialog.exec() == QDialog::Accepted;
     }
 
-    PrintChoice printDialog(QPrinter& printer, QWidget* parent) override {
+    PrintChoice printDialog(QPrinter& printer, QWidget* parent, int pageCount) override
+    {
         // Qt would make the print-to-file name itself, cut at a dot in the job's name ("Kopfnoten M., Anna")
         // and with a slash read as a folder. Set on the engine, the name leaves the chosen printer as it is.
         if (printer.outputFileName().isEmpty() && !printer.docName().isEmpty())
             printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, printFileFor(printer.docName()));
-        QPrintDialog dialog(&printer, parent);
+        PageRangePrintDialog dialog(printer, parent, pageCount);
         if (dialog.exec() != QDialog::Accepted)
             return PrintChoice::Cancelled;
         return printer.isValid() ? PrintChoice::Print : PrintChoice::PrinterMissing;

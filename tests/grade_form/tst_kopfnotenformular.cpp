@@ -7,6 +7,7 @@
 #include "RatingFixture.h"
 
 #include "App.h"
+#include "FormDrawing.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -147,6 +148,12 @@ private slots:
     void linesTakeTheBarsColour();
     void dialogEndings_data();
     void dialogEndings();
+    void pageRange_data();
+    void pageRange();
+    void nameFitsTheTitleLine_data();
+    void nameFitsTheTitleLine();
+    void shortenedInTheMiddleKeepsLettersWhole_data();
+    void shortenedInTheMiddleKeepsLettersWhole();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
     void ratingWindowPrintItems_data();
@@ -350,6 +357,166 @@ void KopfnotenformularTest::dialogEndings()
     QCOMPARE(m_services->beeps, beeps);
     QCOMPARE(QFile::exists(pdfPath()), pageSetupConfirmed && printAnswer == 0);
     QVERIFY(!QFile::exists(unwritable));
+}
+
+void KopfnotenformularTest::pageRange_data()
+{
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message"); // empty: the form is printed
+    QTest::newRow("all pages") << 0 << 0 << QString();
+    QTest::newRow("page 1") << 1 << 1 << QString();
+    QTest::newRow("from page 1 on") << 1 << 3 << QString();
+    QTest::newRow("behind the form") << 2 << 3
+                                     << "Der Beurteilungsbogen hat nur eine Seite, der gewählte Bereich „Seiten 2 bis "
+                                        "3“ liegt dahinter. Es wurde nichts gedruckt.";
+    QTest::newRow("page 2 alone") << 2 << 2
+                                  << "Der Beurteilungsbogen hat nur eine Seite, der gewählte Bereich „Seite 2“ liegt "
+                                     "dahinter. Es wurde nichts gedruckt.";
+}
+
+// The form is one page: the dialog offers no range beyond it, and a range without it prints nothing.
+void KopfnotenformularTest::pageRange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    useSample();
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdfPages(pdfPath(), from, to));
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
+
+    QCOMPARE(m_services->printPageCounts, QList<int>{1});
+    if (message.isEmpty()) {
+        QCOMPARE(shownKinds(), QStringList({"pagesetup", "print"}));
+        QCOMPARE(pdfprobe::pageCount(pdfPath()), 1);
+        QVERIFY(pdfprobe::text(pdfPath()).startsWith(QStringLiteral("Beurteilungsbogen für:")));
+    } else {
+        QCOMPARE(shownKinds(), QStringList({"pagesetup", "print", "ok"}));
+        QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Keine Seite gedruckt!"));
+        QCOMPARE(m_services->shown.constLast().text, message);
+        QVERIFY(!QFile::exists(pdfPath()));
+    }
+}
+
+void KopfnotenformularTest::nameFitsTheTitleLine_data()
+{
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<int>("size");          // the title's text size; 0: smaller than the form's 12, not below 8
+    QTest::addColumn<QString>("shortened"); // the name cut in its middle, if any
+    QTest::newRow("a name that fits") << "Anna"
+                                      << "Berg" << 12 << "";
+    QTest::newRow("shrunk to fit") << "Marie-Luise Josephine Charlotte Friederike Amalie"
+                                   << "Ärgerlich-Übermaß" << 0 << "";
+    QString longFirst;
+    while (longFirst.size() < 100)
+        longFirst += QStringLiteral("Jürgen-Günther-Björn-");
+    longFirst.truncate(100);
+    QTest::newRow("100-character first name") << longFirst << "Ärgerlich-Übermaß" << 8 << "first name";
+    QString longSurname;
+    while (longSurname.size() < 150)
+        longSurname += QStringLiteral("Übermaß-");
+    longSurname.truncate(150);
+    QTest::newRow("150-character surname") << "Anna" << longSurname << 8 << "surname";
+}
+
+namespace {
+// printed is original with its middle replaced by "…", at least one letter kept on each side and
+// the front half no smaller than the back half.
+bool isCutInTheMiddle(const QString& printed, const QString& original)
+{
+    const qsizetype cut = printed.indexOf(u'…');
+    if (cut <= 0 || printed.count(u'…') != 1)
+        return false;
+    const QString front = printed.left(cut);
+    const QString back = printed.mid(cut + 1);
+    const int frontLetters = formdrawing::letterCount(front);
+    const int backLetters = formdrawing::letterCount(back);
+    return !back.isEmpty() && original.startsWith(front) && original.endsWith(back) &&
+           (frontLetters == backLetters || frontLetters == backLetters + 1) && printed.size() < original.size();
+}
+} // namespace
+
+// A name that fits keeps the title's place and size; a longer one shrinks the title, and then loses
+// the middle of the first name, so the title ends inside the form with the whole surname.
+void KopfnotenformularTest::nameFitsTheTitleLine()
+{
+    QFETCH(QString, firstName);
+    QFETCH(QString, surname);
+    QFETCH(int, size);
+    QFETCH(QString, shortened);
+    useSample();
+    m_record->vorname = firstName;
+    m_record->name = surname;
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(pdfPath()));
+    PrintKopfnotenformularWindow::instance()->PrintWindow(*m_record, true);
+
+    const QString prefix = QStringLiteral("Beurteilungsbogen für: ");
+    const QString line = pdfprobe::text(pdfPath()).section(u'\n', 0, 0);
+    QVERIFY2(line.startsWith(prefix), qPrintable(line));
+    const QString name = line.mid(prefix.size());
+    const QString printedFirst = name.left(name.lastIndexOf(u' '));
+    const QString printedSurname = name.mid(name.lastIndexOf(u' ') + 1);
+    if (shortened.isEmpty()) {
+        QCOMPARE(printedFirst, firstName);
+        QCOMPARE(printedSurname, surname);
+    } else if (shortened == QLatin1String("first name")) {
+        QVERIFY2(isCutInTheMiddle(printedFirst, firstName), qPrintable(printedFirst));
+        QCOMPARE(printedSurname, surname);
+    } else {
+        QCOMPARE(printedFirst, QStringLiteral("…"));
+        QVERIFY2(isCutInTheMiddle(printedSurname, surname), qPrintable(printedSurname));
+    }
+
+    // The title's words: everything above the main categories' line.
+    double left = 1e9;
+    double right = 0;
+    double height = 0;
+    for (const pdfprobe::Word& word : pdfprobe::words(pdfPath())) {
+        if (word.box.bottom() > kMargin + 27 + 5)
+            continue;
+        left = std::min(left, word.box.left());
+        right = std::max(right, word.box.right());
+        if (word.text == QLatin1String("Beurteilungsbogen"))
+            height = word.box.height();
+    }
+    QVERIFY2(qAbs(left - (kMargin + 254)) <= 1, qPrintable(QString::number(left)));
+    // The right-hand tables end at 763; a shortened title uses the line to there.
+    QVERIFY2(right <= kMargin + 763, qPrintable(QString::number(right)));
+    if (!shortened.isEmpty())
+        QVERIFY2(right >= kMargin + 763 - 12, qPrintable(QString::number(right)));
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(1000);
+    const QFontMetricsF metrics(font);
+    const double printedSize = height * 1000 / (metrics.ascent() + metrics.descent());
+    if (size > 0)
+        QVERIFY2(qAbs(printedSize - size) <= 0.5, qPrintable(QString::number(printedSize)));
+    else
+        QVERIFY2(printedSize > 8.5 && printedSize < 11.5, qPrintable(QString::number(printedSize)));
+}
+
+void KopfnotenformularTest::shortenedInTheMiddleKeepsLettersWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QString>("shortened");
+    QTest::newRow("plain") << "Abcdefgh" << 4 << "Ab…gh";
+    QTest::newRow("odd count keeps more in front") << "Abcdefgh" << 3 << "Ab…h";
+    QTest::newRow("umlauts") << "ÄÖÜäöüß" << 3 << "ÄÖ…ß";
+    QTest::newRow("combining marks") << QStringLiteral("A\u0308O\u0308U\u0308E\u0301") << 2
+                                     << QStringLiteral("A\u0308…E\u0301");
+    QTest::newRow("surrogate pairs") << QStringLiteral("\U0001F600\U0001F601\U0001F602\U0001F603") << 3
+                                     << QStringLiteral("\U0001F600\U0001F601…\U0001F603");
+    QTest::newRow("nothing kept") << "Abc" << 0 << "…";
+    QTest::newRow("everything kept") << "Abc" << 3 << "Abc";
+}
+
+void KopfnotenformularTest::shortenedInTheMiddleKeepsLettersWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, keep);
+    QFETCH(QString, shortened);
+    QCOMPARE(formdrawing::shortenedInTheMiddle(text, keep), shortened);
 }
 
 void KopfnotenformularTest::fullDiskLeavesTheFileAsItWas_data()

@@ -53,6 +53,8 @@ private slots:
     void unreadableLibraryPrintsNothing();
     void longListPagesWithoutLoss_data();
     void longListPagesWithoutLoss();
+    void printsThePagesAskedFor_data();
+    void printsThePagesAskedFor();
     void openedFromTheSentenceWindow();
     void laidOutAtThePhysicalSize();
 
@@ -523,6 +525,65 @@ void PrintSentencesWindowTest::longListPagesWithoutLoss()
     QCOMPARE(progress.at(rows - 1).at(0).toInt(), rows);
     if (blocks > 0)
         QCOMPARE(printer()->pTempPrintContainer.count(QStringLiteral("Stufe: 1")), blocks);
+}
+
+void PrintSentencesWindowTest::printsThePagesAskedFor_data()
+{
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::newRow("pages 3 to 5") << 3 << 5;
+    QTest::newRow("one page") << 2 << 2;
+    QTest::newRow("all pages") << 0 << 0;
+    QTest::newRow("partly past the end") << 7 << 99;
+    QTest::newRow("past the end") << 100 << 120;
+    QTest::newRow("set reversed on the printer") << 5 << 3;
+}
+
+// The dialog's "Seiten von ... bis" prints those pages of the whole list, each with its own number
+// and text; a range behind the last page prints nothing and says so.
+void PrintSentencesWindowTest::printsThePagesAskedFor()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QVERIFY(m_app->pSentenceDB->SQLExecute(QStringLiteral("BEGIN")));
+    SentenceImport in = importer();
+    for (int nr = 1; nr <= 120; ++nr)
+        in.InsertDBRec(QStringLiteral("Ober"), QStringLiteral("Krit %1").arg(nr), QStringLiteral("Unter"), 1, 1, 4, nr,
+                       QStringLiteral("eins %1\nzwei %1").arg(nr), QString());
+    QVERIFY(m_app->pSentenceDB->SQLExecute(QStringLiteral("COMMIT")));
+    printer()->findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
+
+    // The whole list, as the reference for every page.
+    const QString whole = m_dir->filePath(QStringLiteral("ganz.pdf"));
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdf(whole));
+    printer()->PrintSelectedCats();
+    const int pageCount = pdfprobe::pageCount(whole);
+    QVERIFY2(pageCount >= 7 && pageCount < 99, qPrintable(QString::number(pageCount)));
+    const QStringList wholePages = pdfprobe::text(whole).split(u'\f');
+
+    m_services->shown.clear();
+    m_services->printAnswers.enqueue(FakePlatformServices::PrintAnswer::pdfPages(pdfPath(), from, to));
+    printer()->PrintSelectedCats();
+    const int first = from == 0 ? 1 : std::min(from, to);
+    const int last = from == 0 ? pageCount : std::min(std::max(from, to), pageCount);
+    if (first > pageCount) {
+        QVERIFY(!QFile::exists(pdfPath()));
+        QCOMPARE(m_services->shown.constLast().header, QStringLiteral("Keine Seite gedruckt!"));
+        QCOMPARE(m_services->shown.constLast().text,
+                 QStringLiteral("Die Satzliste hat nur %1 Seiten, der gewählte Bereich „Seiten %2 bis %3“ liegt "
+                                "dahinter. Es wurde nichts gedruckt.")
+                     .arg(pageCount)
+                     .arg(from)
+                     .arg(to));
+        return;
+    }
+    QCOMPARE(m_services->shown.constLast().kind, QStringLiteral("print"));
+    QCOMPARE(pdfprobe::pageCount(pdfPath()), last - first + 1);
+    for (int page = first; page <= last; ++page) {
+        const QString text = pdfprobe::text(pdfPath(), page - first + 1);
+        QVERIFY2(text.trimmed().endsWith(QStringLiteral("Seite %1").arg(page)), qPrintable(text.right(40)));
+        QCOMPARE(text.trimmed(), wholePages.value(page - 1).trimmed());
+    }
 }
 
 // "Satzliste drucken..." in the sentence window: enabled, shows the one printer window and hands it

@@ -15,7 +15,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +36,8 @@ private slots:
     void saveChooserAsksAboutTheSuffixedName();
     void printToFileOffersTheWholeJobName_data();
     void printToFileOffersTheWholeJobName();
+    void printDialogPageRange_data();
+    void printDialogPageRange();
     void browserStartReported_data();
     void browserStartReported();
 
@@ -42,20 +47,37 @@ private:
 
 namespace {
 
-// Runs check on the chooser once it is up; the chooser's own loop runs meanwhile.
-void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check)
+// Runs act on the modal dialog of that kind once it is up; its own loop runs meanwhile.
+template <typename Dialog> QTimer* whenDialogShows(const std::function<void(Dialog* dialog)>& act)
 {
     auto* poll = new QTimer;
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
-        auto* frame = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!frame || !frame->isVisible())
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
-        check(frame, frame->findChild<QFileDialog*>());
+        act(dialog);
     });
     poll->start();
+    return poll;
+}
+
+// Runs check on the chooser once it is up.
+void whenChooserShows(std::function<void(QDialog* frame, QFileDialog* chooser)> check)
+{
+    whenDialogShows<QDialog>([check](QDialog* frame) { check(frame, frame->findChild<QFileDialog*>()); });
+}
+
+// Runs act on Qt's print dialog once it is up; one still up after 15 s is closed, so a failed
+// test never hangs.
+void whenPrintDialogShows(const std::function<void(QPrintDialog* dialog)>& act)
+{
+    QTimer::singleShot(15000, whenDialogShows<QPrintDialog>(act), [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
 }
 
 // Clicks the chooser's button of that role as soon as it can be clicked, as the teacher would:
@@ -221,27 +243,75 @@ void TstQtPlatformServices::printToFileOffersTheWholeJobName()
     const QPrinter::OutputFormat format = printer.outputFormat();
 
     QString offered = QStringLiteral("(kein Druckdialog)");
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
+    whenPrintDialogShows([&](QPrintDialog* dialog) {
         if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
             offered = edit->text();
         dialog->reject();
-    });
-    poll.start();
-    QTimer::singleShot(15000, &poll, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
     });
     QCOMPARE(PlatformServices::current().printDialog(printer, nullptr), PlatformServices::PrintChoice::Cancelled);
     QCOMPARE(QFileInfo(offered).fileName(), fileName);
     QVERIFY2(QFileInfo(QFileInfo(offered).absolutePath()).isDir(), qPrintable(offered));
     // Offering the name leaves the printer's choice alone.
     QCOMPARE(printer.outputFormat(), format);
+}
+
+void TstQtPlatformServices::printDialogPageRange_data()
+{
+    QTest::addColumn<int>("pageCount"); // what the job tells the dialog; 0: not known
+    QTest::addColumn<int>("from");      // typed into "Seiten von ... bis"
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("maximum"); // the highest page the fields take
+    QTest::addColumn<int>("printedFrom");
+    QTest::addColumn<int>("printedTo");
+    QTest::newRow("3 to 5") << 0 << 3 << 5 << 9999 << 3 << 5;
+    QTest::newRow("5 to 3") << 0 << 5 << 3 << 9999 << 3 << 5;
+    QTest::newRow("one page") << 0 << 4 << 4 << 9999 << 4 << 4;
+    QTest::newRow("a one-page job") << 1 << 2 << 3 << 1 << 1 << 1;
+}
+
+// Qt's own print dialog, confirmed with a page range typed in as the teacher would: the printer
+// holds the pages meant, a reversed range included, and only the job's pages can be chosen. The
+// list of single pages, which CUPS would apply once more, is not offered.
+void TstQtPlatformServices::printDialogPageRange()
+{
+    QFETCH(int, pageCount);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, maximum);
+    QFETCH(int, printedFrom);
+    QFETCH(int, printedTo);
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("Satzliste"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.filePath(QStringLiteral("bereich.pdf")));
+
+    QString seen = QStringLiteral("(kein Druckdialog)");
+    whenPrintDialogShows([&](QPrintDialog* dialog) {
+        auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* first = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* last = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+        auto* pages = dialog->findChild<QWidget*>(QStringLiteral("pagesRadioButton"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (!range || !first || !last || !buttons) {
+            seen = QStringLiteral("(Felder fehlen)");
+            dialog->reject();
+            return;
+        }
+        seen = QStringLiteral("max %1/%2, Seitenliste %3")
+                   .arg(first->maximum())
+                   .arg(last->maximum())
+                   .arg(pages && !pages->isHidden() ? QStringLiteral("sichtbar") : QStringLiteral("verborgen"));
+        range->click();
+        first->setValue(from);
+        last->setValue(to);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(PlatformServices::current().printDialog(printer, nullptr, pageCount),
+             PlatformServices::PrintChoice::Print);
+    QCOMPARE(seen, QStringLiteral("max %1/%1, Seitenliste verborgen").arg(maximum));
+    QCOMPARE(printer.printRange(), QPrinter::PageRange);
+    QCOMPARE(printer.fromPage(), printedFrom);
+    QCOMPARE(printer.toPage(), printedTo);
 }
 
 void TstQtPlatformServices::browserStartReported_data()

@@ -113,9 +113,10 @@ bool FakePlatformServices::pageSetupDialog(QPrinter& printer, QWidget*)
     return pageSetupAnswers.isEmpty() ? true : pageSetupAnswers.dequeue();
 }
 
-PlatformServices::PrintChoice FakePlatformServices::printDialog(QPrinter& printer, QWidget*)
+PlatformServices::PrintChoice FakePlatformServices::printDialog(QPrinter& printer, QWidget*, int pageCount)
 {
     shown.append({QStringLiteral("print"), printer.docName(), orientationText(printer), {}});
+    printPageCounts.append(pageCount);
     if (whilePrintDialog)
         whilePrintDialog();
     const PrintAnswer answer = printAnswers.isEmpty() ? PrintAnswer::cancelled() : printAnswers.dequeue();
@@ -126,6 +127,10 @@ PlatformServices::PrintChoice FakePlatformServices::printDialog(QPrinter& printe
         const QMarginsF margins(printMarginPoints, printMarginPoints, printMarginPoints, printMarginPoints);
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), printer.pageLayout().orientation(), margins,
                                           QPageLayout::Point));
+        if (answer.fromPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(answer.fromPage, answer.toPage);
+        }
     }
     return answer.choice;
 }

@@ -73,7 +73,14 @@ public:
     struct PrintAnswer {
         PrintChoice choice = PrintChoice::Cancelled;
         QString pdfPath;
+        // "Seiten von ... bis": the range as Qt's dialog hands it to the printer; 0: all pages.
+        int fromPage = 0;
+        int toPage = 0;
         static PrintAnswer pdf(const QString& path) { return {PrintChoice::Print, path}; }
+        static PrintAnswer pdfPages(const QString& path, int from, int to)
+        {
+            return {PrintChoice::Print, path, from, to};
+        }
         static PrintAnswer cancelled() { return {PrintChoice::Cancelled, {}}; }
         // The dialog was confirmed but its printer is not valid (a printer removed meanwhile).
         static PrintAnswer invalidPrinter() { return {PrintChoice::PrinterMissing, {}}; }
@@ -87,7 +94,9 @@ public:
     // Runs while the print dialog is up, before it answers: what the teacher sees meanwhile.
     std::function<void()> whilePrintDialog;
     bool pageSetupDialog(QPrinter& printer, QWidget* parent) override;
-    PrintChoice printDialog(QPrinter& printer, QWidget* parent) override;
+    PrintChoice printDialog(QPrinter& printer, QWidget* parent, int pageCount = 0) override;
+    // The page count each print dialog was given, oldest first.
+    QList<int> printPageCounts;
 
     // Texts of everything shown, for quick assertions.
     QStringList texts() const;
