@@ -1,8 +1,9 @@
 // Where the sentence window stands on a real X server with openbox, which places a window that
 // names no position of its own wherever it finds room: hidden with "Schließen" and shown again
-// with "Satzbausteine öffnen", the window comes back where the teacher left it. And what stands in
-// it: every control inside the window, at 100 % and 135 % alike (the line openbox draws below a
-// resizable window, its resize handle, is the window manager's and no control of ours).
+// with "Satzbausteine öffnen", the window comes back where the teacher left it, close to the
+// screen's top edge as well. And what stands in it: every control inside the window, at 100 % and
+// 135 % alike (the line openbox draws below a resizable window, its resize handle, is the window
+// manager's and no control of ours).
 #include "Menu.h"
 #include "SentenceWindowTestSupport.h"
 #include "WindowPlacement.h"
@@ -44,6 +45,47 @@ std::optional<QPoint> insideOnScreen(const QWidget* window)
     return QPoint(x, y);
 }
 
+// The window manager's frame around the window, in screen pixels: the window's ancestor that is a
+// child of the root window.
+std::optional<QRect> frameOnScreen(const QWidget* window)
+{
+    Display* display = XOpenDisplay(qPrintable(g_session.display()));
+    if (!display)
+        return std::nullopt;
+    ::Window frame = ::Window(window->winId());
+    ::Window root = 0;
+    for (;;) {
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, frame, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        frame = parent;
+    }
+    XWindowAttributes attributes = {};
+    const bool known = XGetWindowAttributes(display, frame, &attributes);
+    XCloseDisplay(display);
+    if (!known)
+        return std::nullopt;
+    return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+}
+
+// Moves the window so that its frame stands at frameAt, as another program does (xdotool
+// windowmove): a request to move the window's inside, which the window manager frames there.
+void moveFrameTo(const QWidget* window, QPoint frameAt, QPoint insideInFrame)
+{
+    Display* display = XOpenDisplay(qPrintable(g_session.display()));
+    if (!display)
+        return;
+    const QPoint inside = frameAt + insideInFrame;
+    XMoveWindow(display, ::Window(window->winId()), inside.x(), inside.y());
+    XCloseDisplay(display);
+}
+
 // Waits until the window stands still on the screen (the window manager placed and framed it).
 std::optional<QPoint> settledInside(const QWidget* window)
 {
@@ -68,11 +110,15 @@ private slots:
     void cleanupTestCase();
     void comesBackWhereItWas_data();
     void comesBackWhereItWas();
+    void comesBackNearTheTopEdge_data();
+    void comesBackNearTheTopEdge();
     void everyControlInsideTheWindow_data();
     void everyControlInsideTheWindow();
 
 private:
     void activate(QWidget* window);
+    // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
+    void closeAndReopen(QWidget* sentences);
 
     std::unique_ptr<XInput> m_input;
     // A second window with the program's menu bar, as a rating window is: with it on screen
@@ -147,14 +193,64 @@ void SentenceWindowPlaceX11Test::comesBackWhereItWas()
     QVERIFY(before);
 
     for (int round = 0; round < 2; ++round) {
-        // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
-        activate(sentences);
-        m_input->key("w", Qt::ControlModifier);
-        QTRY_VERIFY(!sentences->isVisible());
-        activate(m_other.get());
-        m_input->key("O", Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(sentences->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(sentences));
+        closeAndReopen(sentences);
+        if (QTest::currentTestFailed())
+            return;
+        const std::optional<QPoint> after = settledInside(sentences);
+        QVERIFY(after);
+        QCOMPARE(*after, *before);
+    }
+}
+
+void SentenceWindowPlaceX11Test::closeAndReopen(QWidget* sentences)
+{
+    activate(sentences);
+    m_input->key("w", Qt::ControlModifier);
+    QTRY_VERIFY(!sentences->isVisible());
+    activate(m_other.get());
+    m_input->key("O", Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(sentences->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(sentences));
+}
+
+// Once the window had been moved partly above the screen (and came back inside it), a frame left
+// just below the top edge came back lower, by the frame's title bar, every time.
+void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge_data()
+{
+    QTest::addColumn<int>("top");
+    for (const int top : {0, 5, 10, 13, 15})
+        QTest::addRow("frame at y = %d", top) << top;
+}
+
+void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge()
+{
+    QFETCH(int, top);
+    SentenceWindow* sentences = window();
+    if (!sentences->isVisible())
+        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(sentences));
+    const std::optional<QPoint> placed = settledInside(sentences);
+    const std::optional<QRect> frame = frameOnScreen(sentences);
+    QVERIFY(placed && frame);
+    const QPoint insideInFrame = *placed - frame->topLeft();
+
+    moveFrameTo(sentences, QPoint(30, -5), insideInFrame);
+    QVERIFY(settledInside(sentences));
+    closeAndReopen(sentences);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(settledInside(sentences));
+
+    const QPoint target(9, top);
+    moveFrameTo(sentences, target, insideInFrame);
+    QTRY_COMPARE(insideOnScreen(sentences).value_or(QPoint()), target + insideInFrame);
+    const std::optional<QPoint> before = settledInside(sentences);
+    QVERIFY(before);
+    QCOMPARE(*before, target + insideInFrame);
+    for (int round = 0; round < 2; ++round) {
+        closeAndReopen(sentences);
+        if (QTest::currentTestFailed())
+            return;
         const std::optional<QPoint> after = settledInside(sentences);
         QVERIFY(after);
         QCOMPARE(*after, *before);
