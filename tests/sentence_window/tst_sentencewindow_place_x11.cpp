@@ -45,35 +45,6 @@ std::optional<QPoint> insideOnScreen(const QWidget* window)
     return QPoint(x, y);
 }
 
-// The window manager's frame around the window, in screen pixels: the window's ancestor that is a
-// child of the root window.
-std::optional<QRect> frameOnScreen(const QWidget* window)
-{
-    Display* display = XOpenDisplay(qPrintable(g_session.display()));
-    if (!display)
-        return std::nullopt;
-    ::Window frame = ::Window(window->winId());
-    ::Window root = 0;
-    for (;;) {
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, frame, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            break;
-        frame = parent;
-    }
-    XWindowAttributes attributes = {};
-    const bool known = XGetWindowAttributes(display, frame, &attributes);
-    XCloseDisplay(display);
-    if (!known)
-        return std::nullopt;
-    return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
-}
-
 // Moves the window so that its frame stands at frameAt, as another program does (xdotool
 // windowmove): a request to move the window's inside, which the window manager frames there.
 void moveFrameTo(const QWidget* window, QPoint frameAt, QPoint insideInFrame)
@@ -117,8 +88,13 @@ private slots:
 
 private:
     void activate(QWidget* window);
+    // Shows the sentence window with "Satzbausteine öffnen" where it is hidden; false when it does
+    // not come up.
+    bool showSentenceWindow();
     // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
     void closeAndReopen(QWidget* sentences);
+    // Twice closed and opened again, the window's inside stands at before each time.
+    void comesBackTo(QWidget* sentences, QPoint before);
 
     std::unique_ptr<XInput> m_input;
     // A second window with the program's menu bar, as a rating window is: with it on screen
@@ -183,22 +159,31 @@ void SentenceWindowPlaceX11Test::comesBackWhereItWas_data()
 void SentenceWindowPlaceX11Test::comesBackWhereItWas()
 {
     QFETCH(bool, movedByTeacher);
+    QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    if (!sentences->isVisible())
-        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(sentences));
     if (movedByTeacher)
         sentences->move(sentences->pos() + QPoint(60, 40));
     const std::optional<QPoint> before = settledInside(sentences);
     QVERIFY(before);
+    comesBackTo(sentences, *before);
+}
 
+bool SentenceWindowPlaceX11Test::showSentenceWindow()
+{
+    if (!window()->isVisible())
+        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
+    return QTest::qWaitForWindowExposed(window());
+}
+
+void SentenceWindowPlaceX11Test::comesBackTo(QWidget* sentences, QPoint before)
+{
     for (int round = 0; round < 2; ++round) {
         closeAndReopen(sentences);
         if (QTest::currentTestFailed())
             return;
         const std::optional<QPoint> after = settledInside(sentences);
         QVERIFY(after);
-        QCOMPARE(*after, *before);
+        QCOMPARE(*after, before);
     }
 }
 
@@ -225,14 +210,12 @@ void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge_data()
 void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge()
 {
     QFETCH(int, top);
+    QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    if (!sentences->isVisible())
-        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(sentences));
     const std::optional<QPoint> placed = settledInside(sentences);
-    const std::optional<QRect> frame = frameOnScreen(sentences);
-    QVERIFY(placed && frame);
-    const QPoint insideInFrame = *placed - frame->topLeft();
+    const QRect frame = g_session.frameOf(sentences->winId());
+    QVERIFY(placed && !frame.isEmpty());
+    const QPoint insideInFrame = *placed - frame.topLeft();
 
     moveFrameTo(sentences, QPoint(30, -5), insideInFrame);
     QVERIFY(settledInside(sentences));
@@ -247,14 +230,7 @@ void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge()
     const std::optional<QPoint> before = settledInside(sentences);
     QVERIFY(before);
     QCOMPARE(*before, target + insideInFrame);
-    for (int round = 0; round < 2; ++round) {
-        closeAndReopen(sentences);
-        if (QTest::currentTestFailed())
-            return;
-        const std::optional<QPoint> after = settledInside(sentences);
-        QVERIFY(after);
-        QCOMPARE(*after, *before);
-    }
+    comesBackTo(sentences, *before);
 }
 
 // Nothing of the window reaches past its edges or out of the control it stands in, on any page:
@@ -270,10 +246,8 @@ void SentenceWindowPlaceX11Test::everyControlInsideTheWindow_data()
 void SentenceWindowPlaceX11Test::everyControlInsideTheWindow()
 {
     QFETCH(int, page);
+    QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    if (!sentences->isVisible())
-        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(sentences));
     auto* tabs = control<QTabWidget>("TabPanel1");
     tabs->setCurrentIndex(page);
     QTRY_VERIFY(tabs->currentWidget()->isVisible());
