@@ -102,9 +102,8 @@ void WindowPlacement::fitToScreen(QWidget* window)
     if (!placed)
         return;
     // Until the window manager reports the frame, Qt takes a window's position for its inside,
-    // and the frame grows around it.
-    const QWindow* handle = window->windowHandle();
-    const bool framed = handle && !handle->frameMargins().isNull();
+    // and the frame grows around it. A hidden window keeps the frame it last had in its position.
+    const bool framed = window->frameGeometry() != window->geometry();
     const QPoint inner = framed ? QPoint() : QPoint(margins.left(), margins.top());
     const QRect frame(window->pos() - inner, window->size().grownBy(margins));
     const QRect inside = fitted(frame, available);

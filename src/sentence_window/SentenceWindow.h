@@ -236,15 +236,15 @@ private:
     void LockBevelButton_Open();
 
     // Number entry: the lookup, with the "Nummer ungültig!" sheet at once (arrows, program), once
-    // the teacher has stopped typing in a number field, or (pupil fields, class, database or Du
-    // form changed) as a mark in the fields alone.
+    // the teacher has typed the number (she leaves the field or presses Return or Enter), or
+    // (pupil fields, class, database or Du form changed) as a mark in the fields alone.
     enum class NumberSheet { Now, AfterTyping, MarkOnly };
     void lookUpNumber(NumberSheet when);
     void markNumberFields(const QString& problem);
     QPalette m_plainNumberPalette;
     QPalette m_markedNumberPalette;
     void showPendingNumberSheet();
-    void numberFieldLeft();
+    void numberTypingEnded();
 
     // Empties the lists below a category list that has no selection, and the sentence list.
     void clearBelow(int level);

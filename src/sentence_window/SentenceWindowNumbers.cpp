@@ -105,18 +105,20 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The field's own context menu is no leaving.
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            m_left();
+        // The field's own context menu is no leaving, nor is another window coming to the front:
+        // the field has the focus again when the teacher comes back, and a sheet now would stand
+        // over the window she went to.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_left();
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_left;
 };
-
-// A pause this long in typing a number ends the typing.
-constexpr int kTypingPauseMs = 1000;
 
 // The numeric value of a field's text stepped by one and rounded, kept within 32 bits.
 int steppedNumber(const QString& text, int step) {
@@ -151,7 +153,7 @@ void SentenceWindow::connectNumbers() {
     connect(catNo, &QLineEdit::textEdited, this, [this] { m_numberTyped = true; });
     connect(subNo, &QLineEdit::textEdited, this, [this] { m_numberTyped = true; });
     for (QLineEdit* field : {catNo, subNo})
-        field->installEventFilter(new FieldLeftFilter(field, [this] { numberFieldLeft(); }));
+        field->installEventFilter(new FieldLeftFilter(field, [this] { numberTypingEnded(); }));
     connect(m_numberSheetTimer, &QTimer::timeout, this, &SentenceWindow::showPendingNumberSheet);
 }
 
@@ -173,8 +175,10 @@ void SentenceWindow::markNumberFields(const QString& problem)
 
 // Looks the number up, in the form the settings ask for and else in the other one, and shows it
 // formed for the pupil. Either number below 1 empties the field without a message. Every change
-// looks up at once; while the teacher types, the sheet waits, so "270" is not cut off after the
-// "2", and a number's sheet is shown once, not again for every letter of the first name.
+// looks up at once; a typed number's sheet waits until the teacher leaves the field or presses
+// Return or Enter, however long she pauses, so "270" is not cut off after the "2" (the marked
+// fields tell it meanwhile); and a number's sheet is shown once, not again for every letter of
+// the first name.
 void SentenceWindow::lookUpNumber(NumberSheet when)
 {
     App* app = App::instance();
@@ -213,8 +217,6 @@ void SentenceWindow::lookUpNumber(NumberSheet when)
         m_pendingNumberSheet = PendingNumberSheet{*key, header, message};
         if (when == NumberSheet::Now)
             showPendingNumberSheet(); // the field is filled once the teacher has confirmed
-        else
-            m_numberSheetTimer->start(kTypingPauseMs);
     }
     fieldtext::set(m_ui->SentenceEditField, formForPupil(sentence));
 }
@@ -230,8 +232,9 @@ void SentenceWindow::showPendingNumberSheet()
         app->ShowOKSheetDialog(pending.header, pending.message, QStringLiteral("OK"));
 }
 
-// Leaving a number field ends the typing; the sheet follows once the focus change is done.
-void SentenceWindow::numberFieldLeft()
+// Leaving a number field, or Return or Enter in it, ends the typing; the sheet follows once the
+// focus change or the key is done.
+void SentenceWindow::numberTypingEnded()
 {
     if (m_pendingNumberSheet)
         m_numberSheetTimer->start(0);
@@ -250,6 +253,8 @@ int SentenceWindow::getSubNo() const {
 bool SentenceWindow::CatNoEditField_KeyDown(const QString& key) {
     if (key == QChar(13))
         m_ui->CatNoEditField->clearFocus();
+    else if (key == QChar(3))
+        numberTypingEnded();
     return false;
 }
 
@@ -260,6 +265,8 @@ void SentenceWindow::CatNoEditField_TextChange() {
 bool SentenceWindow::SubNoEditField_KeyDown(const QString& key) {
     if (key == QChar(13))
         m_ui->SubNoEditField->clearFocus();
+    else if (key == QChar(3))
+        numberTypingEnded();
     return false;
 }
 

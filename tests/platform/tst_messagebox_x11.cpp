@@ -25,37 +25,6 @@
 namespace {
 XSession g_session;
 
-// The window manager's frame around a window, as the X server has it: Qt's own idea of the frame
-// can stay wrong for seconds when it asked while the window manager was still framing the window.
-QRect frameOnScreen(const QWidget* widget)
-{
-    Display* display = XOpenDisplay(qPrintable(g_session.display()));
-    if (!display)
-        return QRect();
-    ::Window window = ::Window(widget->winId());
-    // Up to the child of the root: the frame openbox put the window in.
-    for (;;) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            break;
-        window = parent;
-    }
-    XWindowAttributes attributes = {};
-    QRect frame;
-    if (XGetWindowAttributes(display, window, &attributes))
-        frame = QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
-                      attributes.height + 2 * attributes.border_width);
-    XCloseDisplay(display);
-    return frame;
-}
-
 // Counts the button releases the X server hands the program, before Qt has done anything with them.
 // Qt takes the mouse through XInput 2, whose events come as generic events.
 class ButtonReleaseCounter final : public QAbstractNativeEventFilter
@@ -165,7 +134,7 @@ static ShownBox showLongBox(QWidget* parent)
         }
         // Placed once the window manager has framed the box and left it there for a moment; a busy
         // machine may take a while.
-        const QRect frame = frameOnScreen(modal);
+        const QRect frame = g_session.frameOf(modal->winId());
         const bool framed = frame.contains(modal->geometry()) && frame.size() != modal->size();
         if (!framed || frame != lastFrame) {
             lastFrame = framed ? frame : QRect();
@@ -205,7 +174,7 @@ void MessageBoxX11Test::firstBoxStandsLikeLaterOnes()
             .arg(r.height())
             .arg(b.explanationLines);
     };
-    const QRect window = frameOnScreen(m_window.get());
+    const QRect window = g_session.frameOf(m_window->winId());
     const QString seen = QStringLiteral("first %1, second %2, window %3,%4 %5x%6")
                              .arg(text(first), text(second))
                              .arg(window.x())

@@ -1,7 +1,7 @@
 // The sentence window's keys on a real X server with a window manager: while the "Bitte warten"
 // window is up no key or shortcut reaches the window below; afterwards the keyboard goes on
 // reaching the window and the control that had it; and typing a first name raises no window
-// that would take the keys that follow, nor does typing the sex.
+// that would take the keys that follow, nor does typing the sex or a pause in typing a number.
 #include "Menu.h"
 #include "OrientingListBox.h"
 #include "PlatformServices.h"
@@ -210,6 +210,7 @@ private slots:
     void typedNameKeepsEveryKey_data();
     void typedNameKeepsEveryKey();
     void typedSexKeepsEveryKey();
+    void pauseInTypedNumberKeepsEveryKey();
 
 private:
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
@@ -243,6 +244,8 @@ void SentenceWindowKeysX11Test::initTestCase()
     QVERIFY(in.InsertDBRec("Sozialverhalten", "Pünktlichkeit", "Anwesenheit", 2, 1, 4, 6, "p2", ""));
     // A block of the upper classes only: its number is wrong once the class goes back to 3.
     QVERIFY(in.InsertDBRec("Lesen", "Vorlesen", "Betonung", 1, 5, 8, 90, "s1", ""));
+    // Of the upper classes too: on the way to 126 they lack block 1 and block 12.
+    QVERIFY(in.InsertDBRec("Lesen", "Vorlesen", "Tempo", 1, 5, 8, 126, "t1", ""));
     // Rows enough that the build lets events run while the wait window is up, as with the sample.
     for (int i = 1; i <= 40; ++i)
         QVERIFY(in.InsertDBRec("Weitere", QStringLiteral("K%1").arg(i), QStringLiteral("U%1").arg(i), 1, 1, 4, 10 + i,
@@ -502,6 +505,70 @@ void SentenceWindowKeysX11Test::typedSexKeepsEveryKey()
     // Back to "m" for whatever follows, with nothing left to ask about.
     field->clear();
     sex->setCurrentIndex(0);
+}
+
+// "1", a look at the keyboard, then "26" into the block number: every digit reaches the field, no
+// window comes up on the pause although class 5 has no block 1. A number the class lacks, left
+// with Tab, brings its sheet once, and the sheet has the keyboard.
+void SentenceWindowKeysX11Test::pauseInTypedNumberKeepsEveryKey()
+{
+    PlatformServices::setCurrent(nullptr);
+    const auto fakeBack = qScopeGuard([this] { PlatformServices::setCurrent(m_services.get()); });
+    DialogWatch watch(2000);
+
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    auto* classes = control<QComboBox>("ClassesPopupMenu");
+    auto* catNo = control<QLineEdit>("CatNoEditField");
+    auto* subNo = control<QLineEdit>("SubNoEditField");
+    const int classBefore = classes->currentIndex();
+    const auto back = qScopeGuard([&] {
+        catNo->clear();
+        subNo->clear();
+        classes->setCurrentIndex(classBefore);
+        tabs->setCurrentIndex(0);
+    });
+    tabs->setCurrentIndex(1);
+    QTRY_VERIFY(catNo->isVisible());
+    classes->setCurrentIndex(4);
+    catNo->clear();
+    subNo->setText(QStringLiteral("1"));
+
+    m_input->click(centreOf(catNo, catNo->rect()));
+    QTRY_VERIFY(catNo->hasFocus());
+    m_input->key("1");
+    QTRY_COMPARE_WITH_TIMEOUT(catNo->text(), QStringLiteral("1"), 3000);
+    // Typed from a timer: a window that came up meanwhile runs its own event loop, and the keys
+    // must reach the X server while it is up, as the teacher's do.
+    bool typed = false;
+    QTimer::singleShot(1500, this, [this, &typed] {
+        m_input->key("2");
+        m_input->key("6");
+        typed = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(typed, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(catNo->text(), QStringLiteral("126"), 3000);
+    QCOMPARE(control<QPlainTextEdit>("SentenceEditField")->toPlainText(), QStringLiteral("t1"));
+    QCOMPARE(watch.seen, QStringList());
+
+    // The sheet is answered with Return as soon as it has the keyboard.
+    bool sheetHadKeyboard = false;
+    watch.onShown = [this, &sheetHadKeyboard](QDialog* sheet) {
+        sheetHadKeyboard = QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; }, 3000);
+        m_input->key("Return");
+    };
+    m_input->key("BackSpace");
+    m_input->key("5");
+    QTRY_COMPARE_WITH_TIMEOUT(catNo->text(), QStringLiteral("125"), 3000);
+    QTest::qWait(1500);
+    QCOMPARE(watch.seen, QStringList());
+    m_input->key("Tab");
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen.size(), 1, 3000);
+    QVERIFY(watch.seen[0].startsWith(QStringLiteral("Nummer ungültig!")));
+    QTRY_VERIFY_WITH_TIMEOUT(!watch.showing(), 3000);
+    QVERIFY(sheetHadKeyboard);
+    QVERIFY(!watch.closedOne);
+    QTest::qWait(300);
+    QCOMPARE(watch.seen.size(), 1);
 }
 
 int main(int argc, char** argv)

@@ -38,6 +38,7 @@ void fillLibrary(App& app) {
     app.InsertDBRec("Lernen", "Lesen", "Betont", 1, 1, 4, 12, "zwölf eins\nzwölf zwei", "");
     app.InsertDBRec("Lernen", "Schreiben", "Sauber", 1, 1, 4, 100, "hundert", "");
     app.InsertDBRec("Lernen", "Schreiben", "Sauber", 1, 5, 8, 7, "sieben", "");
+    app.InsertDBRec("Lernen", "Schreiben", "Ordentlich", 1, 5, 8, 126, "hundertsechsundzwanzig", "");
 }
 
 } // namespace
@@ -54,8 +55,10 @@ class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     void numberEntry();
     void everyKeystrokeLooksUp();
     void typedNumberIsNotCutOff();
+    void pauseInTypingKeepsTheNumber();
     void sheetWhenTypingEnds_data();
     void sheetWhenTypingEnds();
+    void sheetWaitsWhileAnotherWindowIsInFront();
     void sheetOncePerNumber();
     void pupilFieldsReformTheNumber();
     void numberMadeInvalidElsewhereIsMarked_data();
@@ -206,7 +209,7 @@ void SentenceWindowNumbersTest::lockedLibraryIsNotAWrongNumber() {
 
 void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {
     // Block 1 lacks a Du variant 2: every keystroke looks up at once, but the sheet waits until
-    // the teacher stops typing, and then speaks of the number that stands.
+    // the teacher has typed the number, and then speaks of the number that stands.
     m_app->pPrefs->SetUseDu(true);
     subNo()->setText(QStringLiteral("2"));
     catNo()->setFocus();
@@ -215,7 +218,9 @@ void SentenceWindowNumbersTest::everyKeystrokeLooksUp() {
     QTest::keyClick(catNo(), Qt::Key_2);
     QCOMPARE(sentence(), QStringLiteral("zwölf zwei"));
     QVERIFY(messages().isEmpty());
-    QTRY_COMPARE(messages(), QStringList({kNormalForDu}));
+    QTest::keyClick(catNo(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(messages(), QStringList({kNormalForDu}));
     QCOMPARE(catNo()->text(), QStringLiteral("12"));
     // Deleting goes back through block 1; an empty block field takes its sheet back.
     QTest::keyClick(catNo(), Qt::Key_Backspace);
@@ -237,41 +242,100 @@ void SentenceWindowNumbersTest::typedNumberIsNotCutOff()
     QVERIFY(messages().isEmpty());
 }
 
-// A typed number the class lacks shows its sheet once the teacher leaves the field (Return,
-// Tab, a click elsewhere) or pauses; the arrows and the program show it at once.
+// A teacher who types "1", looks at the keyboard for a while and types "26" gets block 126: no
+// sheet for block 1, which class 5 lacks, comes in between to take the digits that follow.
+void SentenceWindowNumbersTest::pauseInTypingKeepsTheNumber()
+{
+    control<QComboBox>("ClassesPopupMenu")->setCurrentIndex(4);
+    subNo()->setText(QStringLiteral("1"));
+    m_services->shown.clear();
+    catNo()->setFocus();
+    QTest::keyClick(catNo(), Qt::Key_1);
+    QCOMPARE(sentence(), QString());
+    QVERIFY(catNo()->toolTip().contains(kNoSuch)); // the marked fields tell it meanwhile
+    QTest::qWait(1300);
+    QVERIFY(messages().isEmpty());
+    QTest::keyClicks(catNo(), "26");
+    QCOMPARE(catNo()->text(), QStringLiteral("126"));
+    QCOMPARE(sentence(), QStringLiteral("hundertsechsundzwanzig"));
+    QVERIFY(catNo()->toolTip().isEmpty());
+    QTest::keyClick(catNo(), Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(messages().isEmpty());
+}
+
+// A typed number the class lacks shows its sheet once the teacher has typed it: she leaves the
+// field (Tab, a click elsewhere) or presses Return or Enter, in either field, however long she
+// paused. One sheet for the number, however she goes on. (The arrows and the program show it at
+// once: littleArrows, numberEntry.)
 void SentenceWindowNumbersTest::sheetWhenTypingEnds_data()
 {
+    QTest::addColumn<bool>("variantField");
     QTest::addColumn<QString>("end");
-    QTest::newRow("return") << "return";
-    QTest::newRow("tab") << "tab";
-    QTest::newRow("click elsewhere") << "click";
-    QTest::newRow("pause") << "pause";
+    for (const bool variantField : {false, true}) {
+        const char* field = variantField ? "variant field" : "block field";
+        for (const char* end : {"return", "enter", "tab", "click elsewhere"})
+            QTest::addRow("%s, %s", field, end) << variantField << QString::fromLatin1(end);
+    }
 }
 
 void SentenceWindowNumbersTest::sheetWhenTypingEnds()
 {
+    QFETCH(bool, variantField);
     QFETCH(QString, end);
-    subNo()->setText(QStringLiteral("1"));
-    catNo()->setFocus();
-    QTest::keyClick(catNo(), Qt::Key_7);
+    // Block 7 is another class's; block 1 has no variant 3.
+    QLineEdit* typed = variantField ? subNo() : catNo();
+    (variantField ? catNo() : subNo())->setText(QStringLiteral("1"));
+    m_services->shown.clear();
+    typed->setFocus();
+    QTest::keyClick(typed, variantField ? Qt::Key_3 : Qt::Key_7);
     QCOMPARE(sentence(), QString());
+    QTest::qWait(1300); // a pause does not end the typing
     QVERIFY(messages().isEmpty());
+    QVERIFY(typed->hasFocus());
+
+    auto* elsewhere = control<QPlainTextEdit>("SentenceEditField");
     if (end == QLatin1String("return"))
-        QTest::keyClick(catNo(), Qt::Key_Return);
+        QTest::keyClick(typed, Qt::Key_Return);
+    else if (end == QLatin1String("enter"))
+        QTest::keyClick(typed, Qt::Key_Enter, Qt::KeypadModifier);
     else if (end == QLatin1String("tab"))
-        QTest::keyClick(catNo(), Qt::Key_Tab);
-    else if (end == QLatin1String("click"))
-        QTest::mouseClick(control<QPlainTextEdit>("SentenceEditField")->viewport(), Qt::LeftButton);
-    if (end == QLatin1String("pause")) {
-        QTest::qWait(200);
-        QVERIFY(messages().isEmpty());
-        QTRY_COMPARE(messages(), QStringList({kNoSuch}));
-    } else {
-        QCoreApplication::processEvents();
-        QCOMPARE(messages(), QStringList({kNoSuch}));
-    }
+        QTest::keyClick(typed, Qt::Key_Tab);
+    else
+        QTest::mouseClick(elsewhere->viewport(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(messages(), QStringList({kNoSuch}));
+
+    // Leaving the fields afterwards, and another pause, bring it no second time.
+    QTest::mouseClick(elsewhere->viewport(), Qt::LeftButton);
+    QVERIFY(elsewhere->hasFocus());
     QTest::qWait(1300);
     QCOMPARE(messages().size(), 1);
+}
+
+// Another window coming to the front is no leaving of the field: a sheet would stand over the
+// window the teacher went to. Back in the field, she leaves it and gets it.
+void SentenceWindowNumbersTest::sheetWaitsWhileAnotherWindowIsInFront()
+{
+    subNo()->setText(QStringLiteral("1"));
+    m_services->shown.clear();
+    catNo()->setFocus();
+    QTest::keyClick(catNo(), Qt::Key_7);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Schüler"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(50);
+    QVERIFY(messages().isEmpty());
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_VERIFY(catNo()->hasFocus());
+    QVERIFY(messages().isEmpty());
+    QTest::keyClick(catNo(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(messages(), QStringList({kNoSuch}));
 }
 
 // While the numbers stay the same their sheet is shown once: typing a first name or changing the

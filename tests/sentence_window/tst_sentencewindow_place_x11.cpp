@@ -1,8 +1,9 @@
 // Where the sentence window stands on a real X server with openbox, which places a window that
 // names no position of its own wherever it finds room: hidden with "Schließen" and shown again
-// with "Satzbausteine öffnen", the window comes back where the teacher left it. And what stands in
-// it: every control inside the window, at 100 % and 135 % alike (the line openbox draws below a
-// resizable window, its resize handle, is the window manager's and no control of ours).
+// with "Satzbausteine öffnen", the window comes back where the teacher left it, close to the
+// screen's top edge as well. And what stands in it: every control inside the window, at 100 % and
+// 135 % alike (the line openbox draws below a resizable window, its resize handle, is the window
+// manager's and no control of ours).
 #include "Menu.h"
 #include "SentenceWindowTestSupport.h"
 #include "WindowPlacement.h"
@@ -44,6 +45,18 @@ std::optional<QPoint> insideOnScreen(const QWidget* window)
     return QPoint(x, y);
 }
 
+// Moves the window so that its frame stands at frameAt, as another program does (xdotool
+// windowmove): a request to move the window's inside, which the window manager frames there.
+void moveFrameTo(const QWidget* window, QPoint frameAt, QPoint insideInFrame)
+{
+    Display* display = XOpenDisplay(qPrintable(g_session.display()));
+    if (!display)
+        return;
+    const QPoint inside = frameAt + insideInFrame;
+    XMoveWindow(display, ::Window(window->winId()), inside.x(), inside.y());
+    XCloseDisplay(display);
+}
+
 // Waits until the window stands still on the screen (the window manager placed and framed it).
 std::optional<QPoint> settledInside(const QWidget* window)
 {
@@ -68,11 +81,20 @@ private slots:
     void cleanupTestCase();
     void comesBackWhereItWas_data();
     void comesBackWhereItWas();
+    void comesBackNearTheTopEdge_data();
+    void comesBackNearTheTopEdge();
     void everyControlInsideTheWindow_data();
     void everyControlInsideTheWindow();
 
 private:
     void activate(QWidget* window);
+    // Shows the sentence window with "Satzbausteine öffnen" where it is hidden; false when it does
+    // not come up.
+    bool showSentenceWindow();
+    // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
+    void closeAndReopen(QWidget* sentences);
+    // Twice closed and opened again, the window's inside stands at before each time.
+    void comesBackTo(QWidget* sentences, QPoint before);
 
     std::unique_ptr<XInput> m_input;
     // A second window with the program's menu bar, as a rating window is: with it on screen
@@ -137,28 +159,78 @@ void SentenceWindowPlaceX11Test::comesBackWhereItWas_data()
 void SentenceWindowPlaceX11Test::comesBackWhereItWas()
 {
     QFETCH(bool, movedByTeacher);
+    QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    if (!sentences->isVisible())
-        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(sentences));
     if (movedByTeacher)
         sentences->move(sentences->pos() + QPoint(60, 40));
     const std::optional<QPoint> before = settledInside(sentences);
     QVERIFY(before);
+    comesBackTo(sentences, *before);
+}
 
+bool SentenceWindowPlaceX11Test::showSentenceWindow()
+{
+    if (!window()->isVisible())
+        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
+    return QTest::qWaitForWindowExposed(window());
+}
+
+void SentenceWindowPlaceX11Test::comesBackTo(QWidget* sentences, QPoint before)
+{
     for (int round = 0; round < 2; ++round) {
-        // Ctrl+W in the sentence window hides it; Ctrl+Shift+O in the other window shows it again.
-        activate(sentences);
-        m_input->key("w", Qt::ControlModifier);
-        QTRY_VERIFY(!sentences->isVisible());
-        activate(m_other.get());
-        m_input->key("O", Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(sentences->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(sentences));
+        closeAndReopen(sentences);
+        if (QTest::currentTestFailed())
+            return;
         const std::optional<QPoint> after = settledInside(sentences);
         QVERIFY(after);
-        QCOMPARE(*after, *before);
+        QCOMPARE(*after, before);
     }
+}
+
+void SentenceWindowPlaceX11Test::closeAndReopen(QWidget* sentences)
+{
+    activate(sentences);
+    m_input->key("w", Qt::ControlModifier);
+    QTRY_VERIFY(!sentences->isVisible());
+    activate(m_other.get());
+    m_input->key("O", Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(sentences->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(sentences));
+}
+
+// Once the window had been moved partly above the screen (and came back inside it), a frame left
+// just below the top edge came back lower, by the frame's title bar, every time.
+void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge_data()
+{
+    QTest::addColumn<int>("top");
+    for (const int top : {0, 5, 10, 13, 15})
+        QTest::addRow("frame at y = %d", top) << top;
+}
+
+void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge()
+{
+    QFETCH(int, top);
+    QVERIFY(showSentenceWindow());
+    SentenceWindow* sentences = window();
+    const std::optional<QPoint> placed = settledInside(sentences);
+    const QRect frame = g_session.frameOf(sentences->winId());
+    QVERIFY(placed && !frame.isEmpty());
+    const QPoint insideInFrame = *placed - frame.topLeft();
+
+    moveFrameTo(sentences, QPoint(30, -5), insideInFrame);
+    QVERIFY(settledInside(sentences));
+    closeAndReopen(sentences);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(settledInside(sentences));
+
+    const QPoint target(9, top);
+    moveFrameTo(sentences, target, insideInFrame);
+    QTRY_COMPARE(insideOnScreen(sentences).value_or(QPoint()), target + insideInFrame);
+    const std::optional<QPoint> before = settledInside(sentences);
+    QVERIFY(before);
+    QCOMPARE(*before, target + insideInFrame);
+    comesBackTo(sentences, *before);
 }
 
 // Nothing of the window reaches past its edges or out of the control it stands in, on any page:
@@ -174,10 +246,8 @@ void SentenceWindowPlaceX11Test::everyControlInsideTheWindow_data()
 void SentenceWindowPlaceX11Test::everyControlInsideTheWindow()
 {
     QFETCH(int, page);
+    QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    if (!sentences->isVisible())
-        Menu::instance().item(QStringLiteral("kFileMenuFormulierungshilfenoeffnen"))->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(sentences));
     auto* tabs = control<QTabWidget>("TabPanel1");
     tabs->setCurrentIndex(page);
     QTRY_VERIFY(tabs->currentWidget()->isVisible());

@@ -176,6 +176,34 @@ bool XSession::selectionOwned(const char* selection) const
     return owned;
 }
 
+QRect XSession::frameOf(WId window) const
+{
+    Display* display = XOpenDisplay(m_display.toLocal8Bit().constData());
+    if (!display)
+        return QRect();
+    ::Window frame = ::Window(window);
+    for (;;) {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, frame, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        frame = parent;
+    }
+    XWindowAttributes attributes = {};
+    QRect rect;
+    if (XGetWindowAttributes(display, frame, &attributes))
+        rect = QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                     attributes.height + 2 * attributes.border_width);
+    XCloseDisplay(display);
+    return rect;
+}
+
 void XSession::stop()
 {
     stopProcess(m_wmPid);

@@ -2,6 +2,7 @@
 // A private X server with a window manager for tests that need real window activation and real
 // key and mouse events: offscreen has no window manager to take the focus away.
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTest>
@@ -38,6 +39,10 @@ public:
     // it is clicked. A window mapped while the window manager was still starting is not focused by
     // itself, and a click into a window may land on another one put over it.
     void activate(WId window) const;
+    // The frame the window manager put the window in, in screen pixels, as the X server has it (the
+    // window's ancestor that is a child of the root); empty when the server cannot tell. Qt's own
+    // idea of the frame can stay wrong for seconds when it asked while the window was being framed.
+    QRect frameOf(WId window) const;
 
     // Whether any client of the server owns the selection ("PRIMARY", "CLIPBOARD").
     bool selectionOwned(const char* selection) const;
