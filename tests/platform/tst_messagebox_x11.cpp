@@ -78,11 +78,7 @@ private:
 
 void MessageBoxX11Test::initTestCase()
 {
-    if (!g_session.installed())
-        QSKIP("Xvfb is not installed");
-    QVERIFY2(g_session.running() && g_session.windowManagerUp(), qPrintable(g_session.problem()));
-    m_input = std::make_unique<XInput>(g_session.display());
-    QVERIFY(m_input->open());
+    KV_OPEN_X_INPUT(g_session, m_input);
     m_window = std::make_unique<QMainWindow>();
     m_window->setWindowTitle(QStringLiteral("Schüler"));
     m_window->setCentralWidget(new QLineEdit);

@@ -140,11 +140,7 @@ private:
 
 void EmptyClipboardX11Test::initTestCase()
 {
-    if (!g_session.installed())
-        QSKIP("Xvfb is not installed");
-    QVERIFY2(g_session.running() && g_session.windowManagerUp(), qPrintable(g_session.problem()));
-    m_input = std::make_unique<XInput>(g_session.display());
-    QVERIFY(m_input->open());
+    KV_OPEN_X_INPUT(g_session, m_input);
     // The fields take pastes whatever the library holds: an empty one will do.
     QVERIFY(startWithEmptyDatabase(Bridge::None, 3));
     QVERIFY(openWindow(Wait::Exposed));

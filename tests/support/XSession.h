@@ -8,6 +8,7 @@
 #include <QTest>
 #include <Qt>
 #include <functional>
+#include <memory>
 #include <sys/types.h>
 
 class XSession
@@ -85,3 +86,14 @@ public:
 private:
     struct _XDisplay* m_display = nullptr;
 };
+
+// The start of an X11 test's initTestCase: skips without Xvfb, fails when the server or its window
+// manager did not come up, and opens the test's XTEST input (a std::unique_ptr<XInput>) on it.
+#define KV_OPEN_X_INPUT(session, input)                                                                                \
+    do {                                                                                                               \
+        if (!(session).installed())                                                                                    \
+            QSKIP("Xvfb is not installed");                                                                            \
+        QVERIFY2((session).running() && (session).windowManagerUp(), qPrintable((session).problem()));                 \
+        (input) = std::make_unique<XInput>((session).display());                                                       \
+        QVERIFY((input)->open());                                                                                      \
+    } while (false)
