@@ -505,7 +505,7 @@ void SentenceWindow::sentenceDoubleClick() {
         return;
     const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
     if (App* app = App::instance())
-        app->TransferSentence(formed);
+        app->TransferSentence(formed, this);
 }
 
 void SentenceWindow::SentenceListBox_Change() {

@@ -216,12 +216,12 @@ void SentenceWindow::StandardSentencesListBox_DoubleClick(QListWidgetItem* item)
 {
     App* app = App::instance();
     if (item && app && !isNoticeRow(item))
-        app->TransferSentence(formForPupil(item->text()));
+        app->TransferSentence(formForPupil(item->text()), this);
 }
 
 void SentenceWindow::StandardAppendicesListBox_DoubleClick(QListWidgetItem* item)
 {
     App* app = App::instance();
     if (item && app && !isNoticeRow(item))
-        app->TransferSentence(formForPupil(item->text()));
+        app->TransferSentence(formForPupil(item->text()), this);
 }
