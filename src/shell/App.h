@@ -174,6 +174,9 @@ public:
     // A failed read is never an empty result: the lists keep what they show.
     bool lastReadFailed();
     QString lastReadFailureText();
+    // What the teacher can do about it, a sentence with a leading blank: choose another library
+    // under "Voreinstellungen", naming the file; empty when the cause itself says (wait a moment).
+    QString lastReadFailureAdvice();
 
     bool OpenSentenceDBwithName(const QString& name);
     // Opens the named database on a connection of its own and only then lets the open one go; when
