@@ -154,6 +154,8 @@ private slots:
 
     void cleanup()
     {
+        if (SentenceWindow::exists())
+            delete SentenceWindow::instance();
         if (m_window) {
             m_window->dirty = false;
             delete m_window;
@@ -268,7 +270,6 @@ private slots:
         }
         QCOMPARE(headers, (QStringList{"Bitte Zielanwendung öffnen", "Text in der Zwischenablage"}));
         QVERIFY(transferred().isEmpty());
-        delete sentences;
     }
 
     void heldButtonDragsTheSelectedRows_data()

@@ -2,16 +2,13 @@
 // netbook screen (1024 x 600), once at 100 % and once at 135 % (QT_SCALE_FACTOR): the sentence list
 // shows the read-failure notice whole, over as many lines as it needs, and the notice names the file
 // and what to do.
+#include "DamagedLibrary.h"
 #include "KVListBox.h"
 #include "PaintRecording.h"
 #include "PreferencesClass.h"
-#include "SentenceDatabase.h"
-#include "SentenceSchema.h"
 #include "SentenceWindowTestSupport.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -42,30 +39,12 @@ void SentenceWindowNoticeScreenTest::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(startApp(Bridge::None));
     m_app->pPrefs->SetLastClass(3);
-    qint64 page = 0;
-    {
-        auto made = SentenceSchema::createDatabase(path(), true, true, true, true,
-                                                   [](const QString& e) { QFAIL(qPrintable(e)); });
-        QVERIFY(made);
-        // Many pages of sentences for class 3, each row written in order at the file's end.
-        QVERIFY(made->SQLExecute(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-            "INSERT INTO Saetze (Oberkategorie, Kategorie, Subkategorie, Note, Startklasse, Endklasse, Nr, "
-            "Sentences, DuSentences) SELECT 'Arbeitsverhalten', 'Mitarbeit', 'Beteiligung', 1, 1, 4, i, "
-            "printf('Satz %04d: %s', i, hex(zeroblob(40))), '' FROM n")));
-        QSqlQuery size = made->SQLSelect(QStringLiteral("PRAGMA page_size"));
-        QVERIFY(size.next());
-        page = size.value(0).toLongLong();
-        size.finish();
-        made->Close();
-    }
-    // Garbage over the last page, a leaf of the sentence table; the header and the schema stay sound.
-    QFile file(path());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.size() > 40 * page);
-    QVERIFY(file.seek(file.size() - page));
-    QCOMPARE(file.write(QByteArray(page, '\xff')), page);
-    file.close();
+    // Sentences of class 3 over many pages, the last of them garbage.
+    QVERIFY(makeDamagedLibrary(
+        path(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO Saetze (Oberkategorie, Kategorie, Subkategorie, Note, Startklasse, "
+                               "Endklasse, Nr, Sentences, DuSentences) SELECT 'Arbeitsverhalten', 'Mitarbeit', "
+                               "'Beteiligung', 1, 1, 4, i, printf('Satz %04d: %s', i, hex(zeroblob(40))), '' FROM n")));
 
     // Opened as at a start: the file opens, its first read fails.
     QVERIFY(m_app->OpenSentenceDBwithName(path()));
