@@ -171,12 +171,15 @@ void KVListBox::doItemsLayout()
     QListWidget::doItemsLayout();
 }
 
-// A notice wraps anew when the list's width changes.
-void KVListBox::resizeEvent(QResizeEvent* event)
+// A notice wraps anew when the rows' width changes: the list's, or a scroll bar that came or went.
+bool KVListBox::viewportEvent(QEvent* event)
 {
-    QListWidget::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width() && hasNoticeRow())
-        scheduleDelayedItemsLayout();
+    if (event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<const QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width() && hasNoticeRow())
+            scheduleDelayedItemsLayout();
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 int KVListBox::selectedRow() const {

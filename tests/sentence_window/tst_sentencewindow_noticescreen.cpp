@@ -28,6 +28,7 @@ class SentenceWindowNoticeScreenTest : public SentenceWindowTestBase
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void damagedLibraryNoticeIsShownWhole_data();
     void damagedLibraryNoticeIsShownWhole();
 
 private:
@@ -57,11 +58,23 @@ void SentenceWindowNoticeScreenTest::cleanupTestCase()
     stopApp();
 }
 
+void SentenceWindowNoticeScreenTest::damagedLibraryNoticeIsShownWhole_data()
+{
+    QTest::addColumn<int>("widthPercent"); // of the list's width as it opened
+    QTest::newRow("as opened") << 100;
+    QTest::newRow("list narrowed") << 50;
+    QTest::newRow("list widened again") << 100;
+}
+
 // The notice is the list's one row: it is as tall as its wrapped lines, every line is painted whole
-// inside the row and the row inside the list, and it says which file to replace and where.
+// inside the row and the row inside the list, and it says which file to replace and where. It wraps
+// anew when the list's width changes.
 void SentenceWindowNoticeScreenTest::damagedLibraryNoticeIsShownWhole()
 {
+    QFETCH(int, widthPercent);
     auto* list = control<KVListBox>("SentenceListBox");
+    static const QSize opened = list->size();
+    list->resize(opened.width() * widthPercent / 100, opened.height());
     QCOMPARE(list->count(), 1);
     const QString notice = list->item(0)->text();
     QVERIFY2(notice.startsWith(kUnread), qPrintable(notice));
