@@ -1,5 +1,8 @@
 #include "PlatformServices.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace {
 PlatformServices* g_current = nullptr;
 
@@ -31,6 +34,11 @@ void PlatformServices::setShellWindows(ShellWindows windows)
 const PlatformServices::ShellWindows& PlatformServices::shellWindows()
 {
     return shellWindowsStorage();
+}
+
+QWidget* PlatformServices::dialogOwner(QWidget* parent)
+{
+    return parent ? parent->window() : QApplication::activeWindow();
 }
 
 QString PlatformServices::chooseSaveFileIn(const QString& title, const QString& suggestedName,

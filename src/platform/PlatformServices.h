@@ -31,8 +31,12 @@ public:
                               int dismissAnswer = 0) = 0;
 
     // The program's own OK window: header, text, button caption (empty keeps "OK").
-    // sheet=true shows it as the sheet variant on the active window.
-    virtual void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) = 0;
+    // sheet=true shows it as the sheet variant. It stands on parent's window, without one on the
+    // active window (dialogOwner).
+    virtual void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet,
+                          QWidget* parent = nullptr) = 0;
+    // The window an OK window with this parent stands on.
+    static QWidget* dialogOwner(QWidget* parent);
 
     // The plain message box: one text and an OK button.
     virtual void messageBox(const QString& text) = 0;
@@ -80,7 +84,8 @@ public:
     // The program's own message windows live in the shell, above this layer; the shell registers
     // how to show them. Without them the Qt implementation falls back to plain Qt dialogs.
     struct ShellWindows {
-        std::function<void(const QString& header, const QString& text, const QString& caption, bool sheet)>
+        std::function<void(const QString& header, const QString& text, const QString& caption, bool sheet,
+                           QWidget* owner)>
             okDialog;
         std::function<void(const QString& text, QWidget* parent)> showWait;
         std::function<void()> hideWait;

@@ -252,14 +252,16 @@ class QtPlatformServices final : public PlatformServices {
         return dismissAnswer;
     }
 
-    void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override {
+    void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet,
+                  QWidget* parent = nullptr) override
+    {
         const ModalKeyboardKeeper keeper;
+        QWidget* owner = dialogOwner(parent);
         if (const auto& show = PlatformServices::shellWindows().okDialog) {
-            show(header, text, caption, sheet);
+            show(header, text, caption, sheet, owner);
             return;
         }
-        CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), header, QMessageBox::NoButton,
-                              QApplication::activeWindow());
+        CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvenal"), header, QMessageBox::NoButton, owner);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(text);
         box.addButton(caption.isEmpty() ? QStringLiteral("OK") : displayCaption(caption),

@@ -131,7 +131,7 @@ void HeadRatingWindow::DoTransfer()
 {
     // An empty text goes out too; the transfer reports nothing back worth acting on.
     if (App* app = App::instance())
-        app->TransferSentence(getTransferSentences());
+        app->TransferSentence(getTransferSentences(), this);
 }
 
 void HeadRatingWindow::TransferNumListButton_Action()

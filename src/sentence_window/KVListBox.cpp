@@ -2,17 +2,96 @@
 
 #include "EdgeFrame.h"
 
+#include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QScopeGuard>
+#include <QTextLayout>
+#include <cmath>
 #include <utility>
+
+namespace {
+bool isNoticeIndex(const QModelIndex& index)
+{
+    return index.isValid() && !(index.flags() & Qt::ItemIsSelectable);
+}
+
+const QStyle* styleOf(const QStyleOptionViewItem& option)
+{
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+// The blank left and right of a row's text, as the style leaves it.
+int textMargin(const QStyleOptionViewItem& option)
+{
+    return styleOf(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+}
+
+// A notice row is as wide as the list shows, whatever the other rows' widths.
+int noticeRowWidth(const QStyleOptionViewItem& option)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return view ? view->viewport()->width() : option.rect.width();
+}
+
+// Lays a notice out in lines of that width; a word longer than a line (a file's path) is broken
+// rather than cut off. Returns the height of its lines.
+qreal layOutNotice(QTextLayout& layout, int width)
+{
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+} // namespace
 
 // Rows a little taller than the bare text, so underscores and descenders are never cut off.
 QSize KVListBox::RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (isNoticeIndex(index)) {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const int width = noticeRowWidth(item);
+        QTextLayout layout(item.text, item.font);
+        const int textHeight = int(std::ceil(layOutNotice(layout, width - 2 * textMargin(item))));
+        const int rowHeight = KVListBox::rowHeight(item.fontMetrics);
+        return {width, std::max(rowHeight, textHeight + rowHeight - item.fontMetrics.lineSpacing())};
+    }
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), KVListBox::rowHeight(option.fontMetrics)));
     return size;
+}
+
+// A notice row: the row as the style draws it, then its text in lines, never cut off with "…".
+void KVListBox::RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    if (!isNoticeIndex(index))
+        return QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    styleOf(item)->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+    const int margin = textMargin(item);
+    QTextLayout layout(text, item.font);
+    const qreal height = layOutNotice(layout, noticeRowWidth(item) - 2 * margin);
+    painter->save();
+    painter->setPen(
+        item.palette.color(item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
+    layout.draw(painter, QPointF(item.rect.left() + margin, item.rect.top() + (item.rect.height() - height) / 2));
+    painter->restore();
 }
 
 KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
@@ -61,6 +140,46 @@ void KVListBox::mouseReleaseEvent(QMouseEvent* event)
     if (pressedSelected >= 0 && event->button() == Qt::LeftButton &&
         indexAt(event->position().toPoint()).row() == pressedSelected && selectedRow() == pressedSelected)
         emit selectedRowClicked(pressedSelected);
+}
+
+bool KVListBox::isNoticeRow(const QListWidgetItem* item)
+{
+    return item && !(item->flags() & Qt::ItemIsSelectable);
+}
+
+void KVListBox::markNoticeRow(int row)
+{
+    if (QListWidgetItem* notice = item(row)) {
+        notice->setFlags(Qt::ItemIsEnabled);
+        // A row whose text changed keeps its height until the rows are laid out again.
+        scheduleDelayedItemsLayout();
+    }
+}
+
+bool KVListBox::hasNoticeRow() const
+{
+    for (int row = 0; row < count(); ++row)
+        if (isNoticeRow(item(row)))
+            return true;
+    return false;
+}
+
+// The rows share one height unless a notice runs over several lines.
+void KVListBox::doItemsLayout()
+{
+    setUniformItemSizes(!hasNoticeRow());
+    QListWidget::doItemsLayout();
+}
+
+// A notice wraps anew when the rows' width changes: the list's, or a scroll bar that came or went.
+bool KVListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<const QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width() && hasNoticeRow())
+            scheduleDelayedItemsLayout();
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 int KVListBox::selectedRow() const {

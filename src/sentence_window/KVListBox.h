@@ -23,6 +23,11 @@ class KVListBox final : public QListWidget {
     // The selected row, -1 when none.
     int selectedRow() const;
 
+    // A notice (why the list can't show its rows) stands in the list as a row that can't be chosen,
+    // dragged, edited or handed on; it wraps over as many lines as its text needs.
+    void markNoticeRow(int row);
+    static bool isNoticeRow(const QListWidgetItem* item);
+
     // The keyboard modifiers of the mouse click that is changing the selection right now; none
     // when the change comes from the keyboard or the program.
     std::optional<Qt::KeyboardModifiers> clickModifiers() const { return m_clickModifiers; }
@@ -36,25 +41,32 @@ public:
     // Row height for a font: its line height and a little room, so "_" never touches the next row.
     static int rowHeight(const QFontMetrics& metrics);
 
-    // The rows' delegate: at least rowHeight() high. A delegate set in its place derives from it.
+    // The rows' delegate: at least rowHeight() high, a notice row in the list's width and as high as
+    // its lines. A delegate set in its place derives from it.
     class RowDelegate : public QStyledItemDelegate
     {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
         QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+        void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     };
 
     // Paints rows alternately in the two row colours of the sentence lists.
     void setRowColours(const QColor& even, const QColor& odd);
 
-  protected:
-      void mousePressEvent(QMouseEvent* event) override;
-      void mouseReleaseEvent(QMouseEvent* event) override;
-      QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
-      QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                           const QEvent* event = nullptr) const override;
+    void doItemsLayout() override;
 
-  private:
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    bool hasNoticeRow() const;
+
     DragTextProvider m_dragText;
     bool m_keepSelection = false;
     std::optional<Qt::KeyboardModifiers> m_clickModifiers;

@@ -255,8 +255,6 @@ private:
     static QString readFailureNotice();
     QString m_readFailureNotice; // the notice on show in the sentence list, empty otherwise
     int m_contentClass = 0;      // the class whose categories the lists show, 0 before the first read
-    // A notice row of the sentence list: shown, never chosen, formed, dragged or handed on.
-    static void markNoticeRow(QListWidgetItem* item);
     // A category list's read failed: its selection goes back to the row the lists below show.
     void categoryReadFailed(KVListBox* list, int level);
     QHash<const KVListBox*, int> m_cascadeShownRow; // per category list: the row the lists below belong to

@@ -67,11 +67,6 @@ bool sameBlock(const SentenceWindow::BlockKey& a, const SentenceWindow::BlockKey
            a.category == b.category && a.subCategory == b.subCategory && a.level == b.level && a.classNo == b.classNo &&
            a.useDu == b.useDu;
 }
-
-// The read-failure notice stands in the list as a row that can't be chosen, dragged or handed on.
-bool isNoticeRow(const QListWidgetItem* item) {
-    return item && !(item->flags() & Qt::ItemIsSelectable);
-}
 } // namespace
 
 void SentenceWindow::connectCascade() {
@@ -91,7 +86,7 @@ void SentenceWindow::connectCascade() {
     sentences->setRowColours(QColor(250, 250, 230), QColor(230, 250, 230));
     sentences->setDragTextProvider([this](int row) {
         QListWidgetItem* item = m_ui->SentenceListBox->item(row);
-        return item && !isNoticeRow(item) ? formForPupil(item->text()) : QString();
+        return item && !KVListBox::isNoticeRow(item) ? formForPupil(item->text()) : QString();
     });
     connect(sentences, &QListWidget::itemSelectionChanged, this, &SentenceWindow::SentenceListBox_Change);
     connect(sentences, &KVListBox::selectedRowClicked, this, &SentenceWindow::SentenceListBox_SelectedRowClicked);
@@ -189,7 +184,7 @@ void SentenceWindow::clearSentenceList() {
 
 QString SentenceWindow::readFailureNotice() {
     App* app = App::instance();
-    const QString cause = app ? app->lastReadFailureText() : QString();
+    const QString cause = app ? app->lastReadFailureText() + app->lastReadFailureAdvice() : QString();
     return QStringLiteral("*** Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden! ") + cause +
            QStringLiteral(" ***");
 }
@@ -201,15 +196,10 @@ void SentenceWindow::showReadFailure() {
     const QSignalBlocker blocker(list);
     list->clear();
     list->addItem(notice);
-    markNoticeRow(list->item(0));
+    list->markNoticeRow(0);
     list->setCurrentRow(-1);
     m_shownBlock = BlockKey{};
     m_readFailureNotice = notice;
-}
-
-void SentenceWindow::markNoticeRow(QListWidgetItem* item) {
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setToolTip(item->text()); // the cause is cut off in the list
 }
 
 // A category read failed: the lists below keep what they show, so the clicked list goes back to
@@ -366,7 +356,7 @@ QString SentenceWindow::formForPupil(const QString& text) const {
 // be formed again when the pupil changes.
 void SentenceWindow::updateSentenceFromList() {
     const int row = m_ui->SentenceListBox->selectedRow();
-    if (row < 0 || isNoticeRow(m_ui->SentenceListBox->item(row)))
+    if (row < 0 || KVListBox::isNoticeRow(m_ui->SentenceListBox->item(row)))
         return;
     const QString variant = m_ui->SentenceListBox->item(row)->text();
     const QString formed = formForPupil(variant);
@@ -501,11 +491,11 @@ void SentenceWindow::followSavedRows(const QString& before, const QString& after
 
 void SentenceWindow::sentenceDoubleClick() {
     const int row = m_ui->SentenceListBox->selectedRow();
-    if (row < 0 || isNoticeRow(m_ui->SentenceListBox->item(row)))
+    if (row < 0 || KVListBox::isNoticeRow(m_ui->SentenceListBox->item(row)))
         return;
     const QString formed = formForPupil(m_ui->SentenceListBox->item(row)->text());
     if (App* app = App::instance())
-        app->TransferSentence(formed);
+        app->TransferSentence(formed, this);
 }
 
 void SentenceWindow::SentenceListBox_Change() {

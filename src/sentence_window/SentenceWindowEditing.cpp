@@ -323,7 +323,7 @@ void SentenceWindow::SaveSentences() {
     }
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
     if (!m_readFailureNotice.isEmpty() && stored == m_readFailureNotice)
-        markNoticeRow(m_ui->SentenceListBox->item(0));
+        m_ui->SentenceListBox->markNoticeRow(0);
     // The list went back to the stored state: what was typed stays in the message, to copy.
     if (!typed.isEmpty())
         failure += kSaveFailedTypedText + typed.join(u'\n');

@@ -20,15 +20,9 @@ void showNoticeRow(KVListBox* list, const QString& notice)
     const QSignalBlocker blocker(list);
     list->clear();
     list->addItem(notice);
-    list->item(0)->setFlags(Qt::ItemIsEnabled);
-    list->item(0)->setToolTip(notice); // the cause is cut off in the narrow list
+    list->markNoticeRow(0);
     list->clearSelection();
     list->setCurrentRow(-1);
-}
-
-bool isNoticeRow(const QListWidgetItem* item)
-{
-    return !(item->flags() & Qt::ItemIsSelectable);
 }
 
 // The row showing a text kept while the class is loaded again; -1 when there is none.
@@ -215,13 +209,13 @@ bool SentenceWindow::StandardAppendicesListBox_DragRow(QString& dragText, int ro
 void SentenceWindow::StandardSentencesListBox_DoubleClick(QListWidgetItem* item)
 {
     App* app = App::instance();
-    if (item && app && !isNoticeRow(item))
-        app->TransferSentence(formForPupil(item->text()));
+    if (item && app && !KVListBox::isNoticeRow(item))
+        app->TransferSentence(formForPupil(item->text()), this);
 }
 
 void SentenceWindow::StandardAppendicesListBox_DoubleClick(QListWidgetItem* item)
 {
     App* app = App::instance();
-    if (item && app && !isNoticeRow(item))
-        app->TransferSentence(formForPupil(item->text()));
+    if (item && app && !KVListBox::isNoticeRow(item))
+        app->TransferSentence(formForPupil(item->text()), this);
 }

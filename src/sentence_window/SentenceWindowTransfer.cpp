@@ -87,5 +87,5 @@ void SentenceWindow::DoTransfer() {
     const std::optional<QString> text = transferText();
     App* app = App::instance();
     if (text && app)
-        app->TransferSentence(*text);
+        app->TransferSentence(*text, this);
 }

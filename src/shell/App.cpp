@@ -125,7 +125,7 @@ void App::Event_Open() {
         window->widget()->show();
     }
     if (pFirstLaunch) {
-        askForTargetApp();
+        askForTargetApp(nullptr);
     }
     pIsStartingUp = false;
     pAppIsStartingUp = false;

@@ -145,7 +145,8 @@ public:
     bool hasMenuHandler(const QString& itemName) const;
 
     // ---- messages, settings file, web page (AppMessages.cpp) -----------------------------
-    void ShowOKDialog(const QString& header, const QString& text, const QString& caption);
+    // Stands on parent's window; without one on the active window.
+    void ShowOKDialog(const QString& header, const QString& text, const QString& caption, QWidget* parent = nullptr);
     void ShowOKSheetDialog(const QString& header, const QString& text, const QString& caption);
     int ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent);
@@ -173,6 +174,9 @@ public:
     // A failed read is never an empty result: the lists keep what they show.
     bool lastReadFailed();
     QString lastReadFailureText();
+    // What the teacher can do about it, a sentence with a leading blank: choose another library
+    // under "Voreinstellungen", naming the file; empty when the cause itself says (wait a moment).
+    QString lastReadFailureAdvice();
 
     bool OpenSentenceDBwithName(const QString& name);
     // Opens the named database on a connection of its own and only then lets the open one go; when
@@ -243,9 +247,10 @@ public:
                                               const QString& sentenceGroup, const QString& loaded, const QString& text);
 
     // ---- target application (AppTarget.cpp) ---------------------------------------------
-    int TransferSentence(const QString& text);
+    // from: the window the transfer came from; the boxes of the transfer stand on it.
+    int TransferSentence(const QString& text, QWidget* from = nullptr);
     void setTargetProcessName();
-    bool SelectTargetApp();
+    bool SelectTargetApp(QWidget* from = nullptr);
     bool chooseTargetProcessNameAndCreator(QString& name, QString& creator);
     void ToggleLinkLock();
     void SetLinkLock(QAbstractButton* button, bool locked);
@@ -299,7 +304,7 @@ private:
     static SentenceListPrinterAccessor s_sentenceListPrinterAccessor;
 
     // target link (AppTarget.cpp): detection rests while our own transfer fronts the target
-    void askForTargetApp();
+    void askForTargetApp(QWidget* from);
     bool m_targetTransferRunning = false;
     qint64 m_targetDetectionResumesAt = 0;
     bool m_onlySomeProgramsExplained = false;

@@ -23,14 +23,14 @@ namespace {
 // A message that the program brings up by itself waits until no key was typed for this long.
 constexpr int kTypingPauseMs = 1000;
 
-void showOwnOkDialog(const QString& header, const QString& text, const QString& caption, bool sheet) {
-    QWidget* front = QApplication::activeWindow();
+void showOwnOkDialog(const QString& header, const QString& text, const QString& caption, bool sheet, QWidget* owner)
+{
     if (sheet) {
-        OKSheetDialog dialog(front);
+        OKSheetDialog dialog(owner);
         dialog.Constructor(header, text, caption);
         return;
     }
-    OKDialog dialog(front);
+    OKDialog dialog(owner);
     dialog.InitOKDialog(header, text, caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
@@ -55,9 +55,10 @@ const bool g_shellWindowsRegistered = [] {
 
 } // namespace
 
-void App::ShowOKDialog(const QString& header, const QString& text, const QString& caption) {
+void App::ShowOKDialog(const QString& header, const QString& text, const QString& caption, QWidget* parent)
+{
     Q_UNUSED(g_shellWindowsRegistered);
-    PlatformServices::current().okDialog(header, text, caption, false);
+    PlatformServices::current().okDialog(header, text, caption, false, parent);
 }
 
 void App::ShowOKSheetDialog(const QString& header, const QString& text, const QString& caption) {

@@ -328,6 +328,22 @@ QString App::lastReadFailureText()
     return store().readFailureText();
 }
 
+QString App::lastReadFailureAdvice()
+{
+    if (!store().readFailed())
+        return {};
+    const QString file = pSentenceDB ? pSentenceDB->databaseFile() : QString();
+    if (file.isEmpty())
+        return QStringLiteral(" Bitte wählen Sie unter „Voreinstellungen“ eine Datenbank mit den Formulierungshilfen "
+                              "aus.");
+    // Another program holds the file only for a moment.
+    if (pSentenceDB->isConnected() && pSentenceDB->failure() == SentenceDatabase::Failure::Busy)
+        return {};
+    return QStringLiteral(" Bitte wählen Sie unter „Voreinstellungen“ statt „%1“ eine andere Datenbank mit den "
+                          "Formulierungshilfen aus.")
+        .arg(QDir::toNativeSeparators(file));
+}
+
 // The status methods give -1 for a failed read and keep the lists they fill as they were.
 int App::GetCategories(const QString& classText)
 {

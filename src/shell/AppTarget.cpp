@@ -63,7 +63,8 @@ QList<TargetNameView*> targetNameViews(const App& app) {
 // The chooser for the target program. It opens where the desktop keeps its program starters
 // (.desktop entries); executables without extension are reached through "Alle Dateien". A file
 // that names no program is refused and the chooser comes again. False when the teacher cancelled.
-bool chooseApplicationFile(App& app, TargetApplication& chosen) {
+bool chooseApplicationFile(App& app, TargetApplication& chosen, QWidget* from)
+{
     const QString systemStarters = QStringLiteral("/usr/share/applications");
     const QString ownStarters = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     for (;;) {
@@ -81,26 +82,28 @@ bool chooseApplicationFile(App& app, TargetApplication& chosen) {
                                         "Bitte wählen Sie das Programm aus, mit welchem Sie die Zeugnisse "
                                         "schreiben.")
                              .arg(QFileInfo(path).fileName()),
-                         QString());
+                         QString(), from);
     }
 }
 
 } // namespace
 
 // Asks the teacher to open the target program, then lets them choose it.
-void App::askForTargetApp() {
+void App::askForTargetApp(QWidget* from)
+{
     ShowOKDialog(QStringLiteral("Bitte Zielanwendung öffnen"),
                  QStringLiteral("Bitte wählen Sie nun das Programm aus, mit welchem Sie Ihr Zeugnisformular "
                                 "erstellen wollen bzw. erstellt haben."),
-                 QString());
-    SelectTargetApp();
+                 QString(), from);
+    SelectTargetApp(from);
 }
 
-int App::TransferSentence(const QString& text) {
+int App::TransferSentence(const QString& text, QWidget* from)
+{
     if (!pPrefs)
         return 0;
     if (pPrefs->GetTargetProcessName().isEmpty()) {
-        askForTargetApp();
+        askForTargetApp(from);
     }
     // Read after the choice above, so a target chosen there is used at once.
     const QString creator = pPrefs->GetTargetProcessCreator();
@@ -145,7 +148,8 @@ int App::TransferSentence(const QString& text) {
                                       "über XWayland (X11) laufen.");
         }
         PlatformServices::current().beep();
-        ShowOKDialog(QStringLiteral("Text in der Zwischenablage"), message, QString());
+        // Where the transfer came from: the desktop may have put another window in front meanwhile.
+        ShowOKDialog(QStringLiteral("Text in der Zwischenablage"), message, QString(), from);
     }
     return 0;
 }
@@ -174,11 +178,12 @@ void App::setTargetProcessName() {
         view->ShowTargetProcessName();
 }
 
-bool App::SelectTargetApp() {
+bool App::SelectTargetApp(QWidget* from)
+{
     if (!pPrefs)
         return false;
     TargetApplication chosen;
-    if (!chooseApplicationFile(*this, chosen))
+    if (!chooseApplicationFile(*this, chosen, from))
         return false;
 
     pPrefs->SetTargetProcessCreator(chosen.identity);
@@ -195,7 +200,7 @@ bool App::SelectTargetApp() {
 
 bool App::chooseTargetProcessNameAndCreator(QString& name, QString& creator) {
     TargetApplication chosen;
-    chooseApplicationFile(*this, chosen);
+    chooseApplicationFile(*this, chosen, nullptr);
     name = chosen.name;
     if (name.isEmpty())
         return false;

@@ -282,13 +282,13 @@ void MessageBoxX11Test::boxTakesKeyboardBackFromBlockedWindow()
         // The program's own sheet lives above this layer: a window-modal box stands in for it.
         const PlatformServices::ShellWindows before = PlatformServices::shellWindows();
         const auto restore = qScopeGuard([&before] { PlatformServices::setShellWindows(before); });
-        PlatformServices::setShellWindows({[](const QString& header, const QString& text, const QString&, bool sheet) {
-                                               QMessageBox box(QMessageBox::NoIcon, header, text, QMessageBox::Ok,
-                                                               QApplication::activeWindow());
-                                               box.setWindowModality(sheet ? Qt::WindowModal : Qt::ApplicationModal);
-                                               box.exec();
-                                           },
-                                           nullptr, nullptr});
+        PlatformServices::setShellWindows(
+            {[](const QString& header, const QString& text, const QString&, bool sheet, QWidget* owner) {
+                 QMessageBox box(QMessageBox::NoIcon, header, text, QMessageBox::Ok, owner);
+                 box.setWindowModality(sheet ? Qt::WindowModal : Qt::ApplicationModal);
+                 box.exec();
+             },
+             nullptr, nullptr});
         services.okDialog(QStringLiteral("Gesichert"), QStringLiteral("Der Schüler ist gesichert."), QString(), true);
         break;
     }

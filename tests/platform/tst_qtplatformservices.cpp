@@ -347,7 +347,7 @@ void TstQtPlatformServices::browserStartReported()
 
     QStringList messages;
     PlatformServices::ShellWindows windows;
-    windows.okDialog = [&](const QString& header, const QString& text, const QString&, bool) {
+    windows.okDialog = [&](const QString& header, const QString& text, const QString&, bool, QWidget*) {
         messages << header + u'|' + text;
     };
     PlatformServices::setShellWindows(windows);

@@ -14,6 +14,7 @@
 #include "SentenceDatabase.h"
 #include "SentenceImport.h"
 #include "SentenceSchema.h"
+#include "SentenceWindow.h"
 #include "TransferButton.h"
 
 #include <QAction>
@@ -153,6 +154,8 @@ private slots:
 
     void cleanup()
     {
+        if (SentenceWindow::exists())
+            delete SentenceWindow::instance();
         if (m_window) {
             m_window->dirty = false;
             delete m_window;
@@ -221,6 +224,52 @@ private slots:
         QTest::mouseClick(button(), Qt::LeftButton);
         QCOMPARE(m_fake->beeps, 2);
         QCOMPARE(transferred(), QStringList{" "});
+    }
+
+    // Without a target program the teacher is asked to choose one, then told that the text waits on
+    // the clipboard. Both boxes stand on the window the transfer came from, even when the desktop
+    // put another of our windows in front while the chooser was up.
+    void boxesOfATransferStandOnItsWindow_data()
+    {
+        QTest::addColumn<bool>("fromRatingWindow");
+        QTest::newRow("rating window") << true;
+        QTest::newRow("sentence window") << false;
+    }
+    void boxesOfATransferStandOnItsWindow()
+    {
+        QFETCH(bool, fromRatingWindow);
+        m_app->pPrefs->SetTargetProcessname(QString());
+        m_app->pPrefs->SetTargetProcessCreator(QString());
+        SentenceWindow* sentences = SentenceWindow::instance();
+        sentences->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sentences));
+        QWidget* origin = fromRatingWindow ? static_cast<QWidget*>(m_window) : sentences;
+        QWidget* other = fromRatingWindow ? static_cast<QWidget*>(sentences) : m_window;
+        origin->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(origin));
+        bool otherInFront = false;
+        m_fake->whileDialog = [&] {
+            other->activateWindow();
+            otherInFront = QTest::qWaitForWindowActive(other);
+        };
+        select({"K/s/1"});
+        if (fromRatingWindow)
+            m_window->DoTransfer();
+        else
+            sentences->DoTransfer();
+        m_fake->whileDialog = nullptr;
+        QVERIFY(otherInFront);
+
+        QStringList headers;
+        for (const FakePlatformServices::Shown& box : std::as_const(m_fake->shown)) {
+            if (box.kind != QLatin1String("ok"))
+                continue;
+            headers << box.header;
+            QVERIFY2(box.owner == origin, qPrintable(box.header + QStringLiteral(" stands on ") +
+                                                     (box.owner ? box.owner->objectName() : QStringLiteral("none"))));
+        }
+        QCOMPARE(headers, (QStringList{"Bitte Zielanwendung öffnen", "Text in der Zwischenablage"}));
+        QVERIFY(transferred().isEmpty());
     }
 
     void heldButtonDragsTheSelectedRows_data()

@@ -824,6 +824,16 @@ void SentenceWindowEditingTest::lockedLibraryNeverLosesTheBlock() {
     QVERIFY2(message.endsWith(QStringLiteral("aus.\n\nNicht gespeichert wurde:\na\nbX\nc")), qPrintable(message));
     QVERIFY(rows(list()).first().startsWith(kUnread));
     QVERIFY(rows(list()).first().contains(QStringLiteral("anderes Programm")));
+    // The notice runs over the lines it needs, at the list's width as it was and narrowed, and the
+    // empty rows after it start below it.
+    const QSize listSize = list()->size();
+    for (const int width : {listSize.width(), listSize.width() / 2}) {
+        list()->resize(width, listSize.height());
+        const QRect notice = list()->visualItemRect(list()->item(0));
+        QVERIFY2(notice.height() > 2 * list()->fontMetrics().lineSpacing(), qPrintable(QString::number(width)));
+        QVERIFY2(list()->visualItemRect(list()->item(1)).top() > notice.bottom(), qPrintable(QString::number(width)));
+    }
+    list()->resize(listSize);
 
     lock->release();
     QVERIFY(editRow(1, "Ein neuer Satz."));

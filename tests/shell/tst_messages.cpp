@@ -290,6 +290,19 @@ void TestMessages::showOKDialogsUseOwnWindows() {
     QCOMPARE(modality, Qt::WindowModal);
     QCOMPARE(sheetParent, &front);
     QCOMPARE(caption, QStringLiteral("Gut"));
+
+    // A box given its window stands on that one, whichever window is in front.
+    QWidget origin;
+    origin.show();
+    QApplication::setActiveWindow(&front);
+    QWidget* boxParent = nullptr;
+    whenShown<OKDialog>([&](OKDialog* d) {
+        QVERIFY(d);
+        boxParent = d->parentWidget();
+        d->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    });
+    app.ShowOKDialog(QStringLiteral("Text in der Zwischenablage"), QStringLiteral("Text"), QString(), &origin);
+    QCOMPARE(boxParent, &origin);
 }
 
 void TestMessages::helpersGoThroughPlatformServices() {

@@ -1,3 +1,4 @@
+#include "DamagedLibrary.h"
 #include "ForeignLock.h"
 #include "SentenceDatabase.h"
 #include "SentenceStore.h"
@@ -771,30 +772,10 @@ private slots:
     {
         QFETCH(bool, sorted);
         const QString path = m_dir.filePath(QStringLiteral("beschaedigt.vqd"));
-        QFile::remove(path);
-        qint64 page = 0;
-        {
-            auto made = SentenceSchema::createDatabase(path, true, true, true, true,
-                                                       [](const QString& e) { QFAIL(qPrintable(e)); });
-            QVERIFY(made);
-            // Enough rows for many pages of the one table, each row written in order at the file's end.
-            QVERIFY(made->SQLExecute(
-                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                               "INSERT INTO Standardsaetze (Kategorie, Katnr, Satznr, Appendixnr, Sentence) "
-                               "SELECT 'Zeugnis', 1, i, 0, printf('Satz %04d: %s', i, hex(zeroblob(40))) FROM n")));
-            QSqlQuery size = made->SQLSelect(QStringLiteral("PRAGMA page_size"));
-            QVERIFY(size.next());
-            page = size.value(0).toLongLong();
-            size.finish();
-            made->Close();
-        }
-        // Garbage over the last page, a leaf of that table far behind its first rows.
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.size() > 40 * page);
-        QVERIFY(file.seek(file.size() - page));
-        QCOMPARE(file.write(QByteArray(page, '\xff')), page);
-        file.close();
+        QVERIFY(makeDamagedLibrary(
+            path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                 "INSERT INTO Standardsaetze (Kategorie, Katnr, Satznr, Appendixnr, Sentence) "
+                                 "SELECT 'Zeugnis', 1, i, 0, printf('Satz %04d: %s', i, hex(zeroblob(40))) FROM n")));
 
         SentenceDatabase damaged;
         damaged.setDatabaseFile(path);

@@ -18,9 +18,13 @@ FakePlatformServices::~FakePlatformServices()
 
 int FakePlatformServices::messageDialog(const QString& message, const QString& explanation,
                                         const QString& actionCaption, const QString& alternateCaption,
-                                        const QString& cancelCaption, QWidget*, int dismissAnswer)
+                                        const QString& cancelCaption, QWidget* parent, int dismissAnswer)
 {
-    shown.append({QStringLiteral("message"), message, explanation, {actionCaption, alternateCaption, cancelCaption}});
+    shown.append({QStringLiteral("message"),
+                  message,
+                  explanation,
+                  {actionCaption, alternateCaption, cancelCaption},
+                  parent ? parent->window() : nullptr});
     if (whileDialog)
         whileDialog();
     const int answer = messageAnswers.isEmpty() ? 1 : messageAnswers.dequeue();
@@ -29,9 +33,11 @@ int FakePlatformServices::messageDialog(const QString& message, const QString& e
     return answer;
 }
 
-void FakePlatformServices::okDialog(const QString& header, const QString& text, const QString& caption, bool sheet)
+void FakePlatformServices::okDialog(const QString& header, const QString& text, const QString& caption, bool sheet,
+                                    QWidget* parent)
 {
-    shown.append({sheet ? QStringLiteral("oksheet") : QStringLiteral("ok"), header, text, {caption}});
+    shown.append(
+        {sheet ? QStringLiteral("oksheet") : QStringLiteral("ok"), header, text, {caption}, dialogOwner(parent)});
     if (whileDialog)
         whileDialog();
 }

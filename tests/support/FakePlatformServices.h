@@ -2,10 +2,12 @@
 #include "PlatformServices.h"
 
 #include <QList>
+#include <QPointer>
 #include <QQueue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // Scripted stand-in for the desktop: records every dialog and answers from queues, so no test
 // ever blocks on a modal window. Installs itself as the current services while it lives.
@@ -20,6 +22,8 @@ public:
         QString header;
         QString text;
         QStringList captions;
+        // The window a message or OK dialog stands on (is centred on); null for none.
+        QPointer<QWidget> owner;
     };
 
     // What was shown, oldest first.
@@ -42,7 +46,9 @@ public:
     int messageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                       const QString& alternateCaption, const QString& cancelCaption, QWidget* parent,
                       int dismissAnswer = 0) override;
-    void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet) override;
+    // Recorded with the window it stands on, as the real one chooses it.
+    void okDialog(const QString& header, const QString& text, const QString& caption, bool sheet,
+                  QWidget* parent = nullptr) override;
     void messageBox(const QString& text) override;
     void beep() override { ++beeps; }
     QString chooseOpenFile(const QString& title, const QString& prompt, const QStringList& filters) override;
