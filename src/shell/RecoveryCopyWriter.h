@@ -43,7 +43,8 @@ public:
     void forget();
 
 signals:
-    // A write on the worker thread failed; cause in German. Delivered on the writer's thread.
+    // A write on the worker thread failed; cause in German. Emitted there, so a receiver on the
+    // window's thread gets it queued.
     void failed(const QString& cause);
 
 private:
