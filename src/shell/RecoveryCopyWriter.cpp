@@ -76,9 +76,14 @@ private:
             m_running = writer;
             lock.unlock();
             QString error;
-            // The writer lives until its write is done (settle): the signal goes out before that.
+            // Told on the writer's own thread; a writer gone meanwhile takes the call with it.
             if (!writer->apply(snapshot, &error))
-                emit writer->failed(error.isEmpty() ? QStringLiteral("unbekannter Fehler") : error);
+                QMetaObject::invokeMethod(
+                    writer,
+                    [writer, cause = error.isEmpty() ? QStringLiteral("unbekannter Fehler") : std::move(error)] {
+                        emit writer->failed(cause);
+                    },
+                    Qt::QueuedConnection);
             lock.lock();
             m_running = nullptr;
             m_idle.notify_all();

@@ -43,8 +43,7 @@ public:
     void forget();
 
 signals:
-    // A write on the worker thread failed; cause in German. Emitted there, so a receiver on the
-    // window's thread gets it queued.
+    // A write on the worker thread failed; cause in German. Emitted on the writer's own thread.
     void failed(const QString& cause);
 
 private:
