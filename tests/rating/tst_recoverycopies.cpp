@@ -10,6 +10,7 @@
 #include "RatingFixture.h"
 #include "RecoveryCopies.h"
 #include "RecoveryCopyLock.h"
+#include "RecoveryCopyWriter.h"
 #include "RecoveryStart.h"
 #include "SafeSave.h"
 #include "XSession.h"
@@ -1174,6 +1175,53 @@ private slots:
         if (left == "none")
             QVERIFY2(QDir(RecoveryCopies::folder()).isEmpty(QDir::Files | QDir::Hidden),
                      qPrintable(folderSuffixes().join(' ')));
+    }
+
+    // While the worker writes one window's copy, another window hands over two snapshots: the older,
+    // still waiting, is dropped, and the newer is written after the first window's write.
+    void newestWaitingSnapshotWins()
+    {
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        const QString recoveryFolder = RecoveryCopies::folder();
+        QMutex writesMutex;
+        QStringList writes;
+        QSemaphore held;
+        QSemaphore proceed;
+        SafeSave::setTestHooks({[&](SafeSave::Step step, const QString& path) {
+            const QFileInfo file(path);
+            if (step != SafeSave::Step::Written || file.path() != recoveryFolder || !file.fileName().contains(".kvk"))
+                return;
+            QFile written(path);
+            const QString bytes = written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+            {
+                const QMutexLocker lock(&writesMutex);
+                writes.append(bytes);
+            }
+            if (bytes == "first") {
+                held.release();
+                proceed.acquire();
+            }
+        }});
+        const auto unhook = qScopeGuard([&] {
+            proceed.release(100);
+            SafeSave::setTestHooks({});
+        });
+        const auto written = [&] {
+            const QMutexLocker lock(&writesMutex);
+            return writes;
+        };
+
+        RecoveryCopyWriter first;
+        RecoveryCopyWriter second;
+        first.writeLater({"first", {}, {}});
+        QVERIFY(held.tryAcquire(1, 10000));
+        second.writeLater({"older", {}, {}});
+        second.writeLater({"newer", {}, {}});
+        proceed.release();
+        QTRY_COMPARE(written(), (QStringList{"first", "newer"}));
+        first.remove();
+        second.remove();
+        QVERIFY(QDir(recoveryFolder).isEmpty(QDir::Files | QDir::Hidden));
     }
 
 private:
