@@ -26,7 +26,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTest>
@@ -35,6 +34,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1110,37 +1110,16 @@ private slots:
         start(app, database);
 
         // Every copy's write, by the thread it runs on; the worker's waits at its flush until released.
-        const QString recoveryFolder = RecoveryCopies::folder();
         const pid_t guiThread = ::gettid();
-        QMutex eventsMutex;
-        QStringList writes;
-        QSemaphore held;
-        QSemaphore proceed;
-        SafeSave::setTestHooks({[&](SafeSave::Step step, const QString& path) {
-            const QFileInfo file(path);
-            if (step != SafeSave::Step::Written || file.path() != recoveryFolder || !file.fileName().contains(".kvk"))
-                return;
-            const bool gui = ::gettid() == guiThread;
-            {
-                const QMutexLocker lock(&eventsMutex);
-                writes.append(gui ? "GUI thread" : "worker");
-            }
-            if (!gui) {
-                held.release();
-                proceed.acquire();
-            }
-        }});
-        const auto unhook = qScopeGuard([&] {
-            proceed.release(100);
-            SafeSave::setTestHooks({});
-        });
-        const auto written = [&] {
-            const QMutexLocker lock(&eventsMutex);
-            return writes;
-        };
+        CopyWrites writes(
+            [guiThread](const QString&) {
+                return ::gettid() == guiThread ? QStringLiteral("GUI thread") : QStringLiteral("worker");
+            },
+            QStringLiteral("worker"));
+        const auto written = [&writes] { return writes.written(); };
 
         QPointer<HeadRatingWindow> window = typedWindow("Jörg");
-        QTRY_VERIFY_WITH_TIMEOUT(held.tryAcquire() || !written().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(writes.held.tryAcquire() || !written().isEmpty(), 10000);
         QCOMPARE(written(), QStringList{"worker"});
         // The write is held: the window takes keys and its events run.
         auto* surname = window->findChild<QLineEdit*>("NameEditField");
@@ -1156,7 +1135,7 @@ private slots:
             const QString stat = QStringLiteral("/proc/self/task/%1/stat").arg(guiThread);
             for (int i = 0; i < 10000 && !threadSleeps(stat); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            proceed.release();
+            writes.proceed.release();
         });
         if (end == "quit") {
             window->writeRecoveryCopy();
@@ -1182,49 +1161,80 @@ private slots:
     void newestWaitingSnapshotWins()
     {
         QDir(RecoveryCopies::folder()).removeRecursively();
-        const QString recoveryFolder = RecoveryCopies::folder();
-        QMutex writesMutex;
-        QStringList writes;
-        QSemaphore held;
-        QSemaphore proceed;
-        SafeSave::setTestHooks({[&](SafeSave::Step step, const QString& path) {
-            const QFileInfo file(path);
-            if (step != SafeSave::Step::Written || file.path() != recoveryFolder || !file.fileName().contains(".kvk"))
-                return;
-            QFile written(path);
-            const QString bytes = written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
-            {
-                const QMutexLocker lock(&writesMutex);
-                writes.append(bytes);
-            }
-            if (bytes == "first") {
-                held.release();
-                proceed.acquire();
-            }
-        }});
-        const auto unhook = qScopeGuard([&] {
-            proceed.release(100);
-            SafeSave::setTestHooks({});
-        });
-        const auto written = [&] {
-            const QMutexLocker lock(&writesMutex);
-            return writes;
-        };
+        // Every copy's write by what it holds; the first window's waits at its flush until released.
+        CopyWrites writes(
+            [](const QString& temporaryFile) {
+                QFile file(temporaryFile);
+                return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            },
+            QStringLiteral("first"));
+        const auto written = [&writes] { return writes.written(); };
 
         RecoveryCopyWriter first;
         RecoveryCopyWriter second;
         first.writeLater({"first", {}, {}});
-        QVERIFY(held.tryAcquire(1, 10000));
+        QVERIFY(writes.held.tryAcquire(1, 10000));
         second.writeLater({"older", {}, {}});
         second.writeLater({"newer", {}, {}});
-        proceed.release();
+        writes.proceed.release();
         QTRY_COMPARE(written(), (QStringList{"first", "newer"}));
         first.remove();
         second.remove();
-        QVERIFY(QDir(recoveryFolder).isEmpty(QDir::Files | QDir::Hidden));
+        QVERIFY(QDir(RecoveryCopies::folder()).isEmpty(QDir::Files | QDir::Hidden));
     }
 
 private:
+    // Takes down every write of a copy in the recovery folder at its flush, as describe names it (given
+    // the temporary file, on the thread that writes); the write named held waits there until proceed
+    // is released, as on a slow disk. Ends with every write let go.
+    class CopyWrites
+    {
+    public:
+        CopyWrites(std::function<QString(const QString&)> describe, const QString& held)
+            : m_folder(RecoveryCopies::folder()), m_describe(std::move(describe)), m_held(held)
+        {
+            SafeSave::setTestHooks({[this](SafeSave::Step step, const QString& path) { atStep(step, path); }});
+        }
+        ~CopyWrites()
+        {
+            proceed.release(100);
+            SafeSave::setTestHooks({});
+        }
+        Q_DISABLE_COPY_MOVE(CopyWrites)
+
+        QStringList written() const
+        {
+            const QMutexLocker lock(&m_mutex);
+            return m_written;
+        }
+
+        QSemaphore held;    // released when the held write waits
+        QSemaphore proceed; // lets it go on
+
+    private:
+        void atStep(SafeSave::Step step, const QString& path)
+        {
+            const QFileInfo file(path);
+            if (step != SafeSave::Step::Written || file.path() != m_folder || !file.fileName().contains(".kvk"))
+                return;
+            const QString name = m_describe(path);
+            {
+                const QMutexLocker lock(&m_mutex);
+                m_written.append(name);
+            }
+            if (name == m_held) {
+                held.release();
+                proceed.acquire();
+            }
+        }
+
+        const QString m_folder;
+        const std::function<QString(const QString&)> m_describe;
+        const QString m_held;
+        mutable QMutex m_mutex;
+        QStringList m_written;
+    };
+
     // XDG_STATE_HOME for one test, back to the test case's own when the test ends, failed or not.
     struct StateHome
     {
