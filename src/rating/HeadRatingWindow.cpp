@@ -5,6 +5,7 @@
 #include "KopfnotenFormLink.h"
 #include "LegacyText.h"
 #include "Menu.h"
+#include "NoticeBar.h"
 #include "Pictures.h"
 #include "PreferencesClass.h"
 #include "Schueler.h"
@@ -36,6 +37,8 @@ HeadRatingWindow::HeadRatingWindow() : QMainWindow(nullptr), m_ui(new Ui::HeadRa
 
 HeadRatingWindow::~HeadRatingWindow()
 {
+    // Its write in flight ends first, and a failure it reports comes to a window still whole.
+    m_recoveryWriter.reset();
     // The cells point at the record: the rows go first.
     m_ui->KatListBox->clear();
     s.reset();
@@ -63,6 +66,19 @@ void HeadRatingWindow::CreateControls()
     setMaximumSize(32000, 32000);
     m_anchoring = Anchoring::install(m_ui->centralwidget);
 
+    // Above the list, where the teacher looks while rating; it shows only when copies cannot be written.
+    m_copyNotice = new NoticeBar(m_ui->KatListArea);
+    m_copyNotice->setFont(m_scale.font(QStringLiteral("System"), 0));
+    m_copyNotice->hide();
+    m_ui->KatListAreaLayout->insertWidget(0, m_copyNotice);
+    m_ui->KatListAreaLayout->setSpacing(m_scale.scaled(4));
+    connect(m_copyNotice, &NoticeBar::closed, this, [] {
+        if (App* app = App::instance())
+            app->closeRecoveryCopiesNotice();
+    });
+    if (App* app = App::instance())
+        showCopyNotice(app->recoveryCopiesNotice());
+
     m_ui->TransferNumListButton->setIcon(QIcon(Pictures::uebernhmenicon()));
     connectTransfer();
 
@@ -75,6 +91,8 @@ void HeadRatingWindow::CreateControls()
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(kRecoveryCopyDelayMs);
     connect(m_recoveryTimer, &QTimer::timeout, this, &HeadRatingWindow::RecoveryCopyTimer_Action);
+    m_recoveryWriter = std::make_unique<RecoveryCopyWriter>();
+    connect(m_recoveryWriter.get(), &RecoveryCopyWriter::failed, this, &HeadRatingWindow::recoveryCopyFailed);
 
     connect(m_ui->PrenameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::PrenameEditField_TextChange);
     connect(m_ui->NameEditField, &QLineEdit::textChanged, this, &HeadRatingWindow::NameEditField_TextChange);
@@ -140,6 +158,12 @@ void HeadRatingWindow::closeEvent(QCloseEvent* event)
     // Saved, discarded or never changed: a copy written for a quit is no longer needed.
     dropRecoveryCopy();
     event->accept();
+}
+
+void HeadRatingWindow::showCopyNotice(const QString& text)
+{
+    m_copyNotice->setText(text);
+    m_copyNotice->setVisible(!text.isEmpty());
 }
 
 // ---- menu -----------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "MenuCommandHandler.h"
 #include "PupilDocument.h"
 #include "RatingWindowLink.h"
-#include "RecoveryCopyLock.h"
+#include "RecoveryCopyWriter.h"
 #include "SchuelerOwner.h"
 #include "TargetNameView.h"
 
@@ -24,6 +24,7 @@ class QDrag;
 class QTimer;
 class QTreeWidgetItem;
 class Anchoring;
+class NoticeBar;
 class Schueler;
 
 // The conduct-grade window of one pupil: names and sex at the top, the list of main categories,
@@ -65,6 +66,7 @@ public:
     bool hasUnsavedChanges() const override { return dirty; }
     bool takeRecoveryCopy(const RecoveryCopies::Copy& copy, QString* names, QString* whyNot) override;
     void showRecoveryCopy() override;
+    void showCopyNotice(const QString& text) override;
 
     // ---- TargetNameView / MenuCommandHandler / SchuelerOwner / CriterionWriter ---------------
     void ShowTargetProcessName() override;
@@ -131,10 +133,14 @@ private:
     bool readDocument(const QString& path);
     // Every change: the window is dirty, and its recovery copy catches up a few seconds later.
     void markChanged();
-    // Brings the recovery copy up to the window's changes; false, with the reason, when it could not.
-    bool updateRecoveryCopy(QString* errorText);
-    // The copy's catch-up after a change; a copy that cannot be written is told (once per run).
+    // Whether the window holds changes a recovery copy must keep.
+    bool needsRecoveryCopy() const;
+    // The pupil and its record as the copy holds them.
+    RecoveryCopyWriter::Snapshot recoverySnapshot() const;
+    // The copy's catch-up after a change, written on the worker thread.
     void RecoveryCopyTimer_Action();
+    // A copy that cannot be written is told (once per run).
+    void recoveryCopyFailed(const QString& cause);
     // The window's changes are saved or discarded: its recovery copy is no longer needed.
     void dropRecoveryCopy();
     // What the reader took over goes into the fields (the record holds it already).
@@ -176,12 +182,12 @@ private:
     FormScale m_scale;
     Anchoring* m_anchoring = nullptr;
     QTimer* m_clipReadyTimer = nullptr;
+    NoticeBar* m_copyNotice = nullptr; // the recovery copies cannot be written
     KopfnotenLoad m_load;
     PupilDocument::Stamp m_fileStamp; // what f held when this window last read or wrote it
     bool m_loadProblemShown = false;
     bool m_buildingList = false;
-    QString m_recoveryCopy;            // this window's copy in the recovery folder, if it wrote or restored one
-    RecoveryCopyLock m_recoveryLock;   // held on m_recoveryCopy while this window lives
+    std::unique_ptr<RecoveryCopyWriter> m_recoveryWriter; // this window's copy in the recovery folder
     QTimer* m_recoveryTimer = nullptr; // runs from a change until the copy has caught up with it
     qsizetype m_restoredRatings = -1;  // a restored copy's rating count, when it differs from the criteria
 };

@@ -143,50 +143,39 @@ void HeadRatingWindow::markChanged()
         m_recoveryTimer->start();
 }
 
-// For a quit: the copy is written, and a failure only logged, since the program is ending.
+// For a quit: the copy is written here and now, after a write in flight, and a failure only logged,
+// since the program is ending.
 void HeadRatingWindow::writeRecoveryCopy()
 {
+    if (!needsRecoveryCopy())
+        return;
+    m_recoveryTimer->stop();
     QString error;
-    (void)updateRecoveryCopy(&error);
+    (void)m_recoveryWriter->writeNow(recoverySnapshot(), &error);
 }
 
-bool HeadRatingWindow::updateRecoveryCopy(QString* errorText)
+bool HeadRatingWindow::needsRecoveryCopy() const
 {
     // Without criteria the window cannot save the pupil either: there is nothing to keep.
-    if (!dirty || !s || !hasCriteria())
-        return true;
-    m_recoveryTimer->stop();
-    // A record no write of ours may replace (a FIFO or a folder in its name) would fail every copy:
-    // the copy moves to a new name, and the old one stays locked until the new one is written.
-    RecoveryCopyLock previousLock;
-    QString previous;
-    if (RecoveryCopies::recordBlocked(m_recoveryCopy)) {
-        previousLock.swap(m_recoveryLock);
-        previous = std::exchange(m_recoveryCopy, QString());
-    }
-    const QString copy = RecoveryCopies::prepare(m_recoveryCopy, f, m_fileStamp.toText(), errorText, &m_recoveryLock);
-    if (copy.isEmpty() || !RecoveryCopies::write(copy, PupilDocument::toXml(*s), errorText)) {
-        qWarning("Kopfnoten-Kopie nicht geschrieben: %s", qPrintable(*errorText));
-        // A first copy that failed leaves no record or lock file behind; an earlier copy stays.
-        if (m_recoveryCopy.isEmpty())
-            RecoveryCopies::remove(copy, &m_recoveryLock);
-        if (!previous.isEmpty()) {
-            m_recoveryCopy = previous;
-            m_recoveryLock.swap(previousLock);
-        }
-        return false;
-    }
-    m_recoveryCopy = copy;
-    RecoveryCopies::remove(previous, &previousLock);
-    return true;
+    return dirty && s && hasCriteria();
+}
+
+RecoveryCopyWriter::Snapshot HeadRatingWindow::recoverySnapshot() const
+{
+    return {PupilDocument::toXml(*s), f, m_fileStamp.toText()};
 }
 
 void HeadRatingWindow::RecoveryCopyTimer_Action()
 {
-    QString error;
-    if (!updateRecoveryCopy(&error))
-        if (App* app = App::instance())
-            app->tellRecoveryCopiesFail(error);
+    // Written on the worker thread: a slow disk holds up no key.
+    if (needsRecoveryCopy())
+        m_recoveryWriter->writeLater(recoverySnapshot());
+}
+
+void HeadRatingWindow::recoveryCopyFailed(const QString& cause)
+{
+    if (App* app = App::instance())
+        app->tellRecoveryCopiesFail(cause);
 }
 
 bool HeadRatingWindow::takeRecoveryCopy(const RecoveryCopies::Copy& copy, QString* names, QString* whyNot)
@@ -195,17 +184,15 @@ bool HeadRatingWindow::takeRecoveryCopy(const RecoveryCopies::Copy& copy, QStrin
     if (!s || !hasCriteria())
         return false;
     // Another program may have taken the copy since the folder was read: it stays with that program.
-    if (!m_recoveryLock.acquire(copy.path) && RecoveryCopyLock::isHeld(copy.path))
-        return false;
     // Owned before anything else happens: a quit signalled from now on rewrites this copy, never a second one.
-    m_recoveryCopy = copy.path;
+    if (!m_recoveryWriter->adopt(copy.path))
+        return false;
     f = copy.origin;
     // What the window had read before the program ended: a change made since is asked about.
     m_fileStamp = PupilDocument::Stamp::fromText(copy.originState);
     const PupilDocument::ReadResult result = PupilDocument::readFile(copy.path, *s);
     if (!result.accepted()) {
-        m_recoveryCopy.clear();
-        m_recoveryLock.release();
+        m_recoveryWriter->forget();
         f.clear();
         m_fileStamp = {};
         dirty = false;
@@ -240,8 +227,8 @@ void HeadRatingWindow::showRecoveryCopy()
 void HeadRatingWindow::dropRecoveryCopy()
 {
     m_recoveryTimer->stop();
-    RecoveryCopies::remove(std::exchange(m_recoveryCopy, QString()), &m_recoveryLock);
-    m_recoveryLock.release();
+    // After a write in flight, so no copy of the saved or discarded changes comes back.
+    m_recoveryWriter->remove();
 }
 
 bool HeadRatingWindow::saveDocument()

@@ -380,9 +380,6 @@ void App::checkVisibleWindows() {
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    // The teacher is typing: a message waiting to be told would take the next key.
-    if (type == QEvent::KeyPress && !m_recoveryCopiesFailCause.isEmpty())
-        m_recoveryCopiesFailTimer->start();
     if (type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::Hide) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (isDocumentWindow(widget)) {

@@ -151,9 +151,14 @@ public:
     int ShowMessageDialog(const QString& message, const QString& explanation, const QString& actionCaption,
                           const QString& alternateCaption, const QString& cancelCaption, QWidget* parent);
     // A recovery copy could not be written (cause, German): told once per run, as every later copy
-    // would fail alike, and the teacher can go on working and saving. The message waits for a pause
-    // in the typing, so that no key meant for a field lands in it.
+    // would fail alike, and the teacher can go on working and saving. Told by a notice inside every
+    // rating window, which takes no key and holds up no other program.
     void tellRecoveryCopiesFail(const QString& cause);
+    // The notice's text while it stands (told and not closed), for a rating window opened meanwhile;
+    // empty otherwise.
+    QString recoveryCopiesNotice() const;
+    // The teacher closed the notice in one window: it goes from all and does not come back.
+    void closeRecoveryCopiesNotice();
     // Reads the preferences file; a file that is there but cannot be read is told, and the defaults are used.
     std::unique_ptr<PreferencesClass> ReadPrefs();
     // Writes the preferences file; false with the reason in errorText when it could not be written
@@ -288,10 +293,8 @@ private:
     bool m_closeEventDone = false;
     bool m_quitOnSignal = false;
     bool m_settingsSavedAtClose = true;
-    void showRecoveryCopiesFail();
     bool m_recoveryCopiesFailTold = false;
-    QString m_recoveryCopiesFailCause;           // while the message waits for the typing to pause
-    QTimer* m_recoveryCopiesFailTimer = nullptr; // restarted by every key while it waits
+    QString m_recoveryCopiesNotice;   // while the notice stands
     QString m_settingsFailureAtClose; // why the settings write at quit failed
     bool m_startupDone = false;
     bool m_quitWhenNoWindowVisible = false;

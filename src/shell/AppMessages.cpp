@@ -8,20 +8,17 @@
 #include "PlatformServices.h"
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
+#include "RatingWindowLink.h"
 #include "RecoveryCopies.h"
 #include "VersionInfo.h"
 #include "WaitMessagesWindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QtGlobal>
 #include <utility>
 
 namespace {
-
-// A message that the program brings up by itself waits until no key was typed for this long.
-constexpr int kTypingPauseMs = 1000;
 
 void showOwnOkDialog(const QString& header, const QString& text, const QString& caption, bool sheet, QWidget* owner)
 {
@@ -73,33 +70,34 @@ int App::ShowMessageDialog(const QString& message, const QString& explanation, c
 
 void App::tellRecoveryCopiesFail(const QString& cause)
 {
-    if (m_recoveryCopiesFailTold || !m_recoveryCopiesFailCause.isEmpty())
-        return;
-    m_recoveryCopiesFailCause = cause.isEmpty() ? QStringLiteral("unbekannter Fehler") : cause;
-    if (!m_recoveryCopiesFailTimer) {
-        m_recoveryCopiesFailTimer = new QTimer(this);
-        m_recoveryCopiesFailTimer->setSingleShot(true);
-        m_recoveryCopiesFailTimer->setInterval(kTypingPauseMs);
-        connect(m_recoveryCopiesFailTimer, &QTimer::timeout, this, &App::showRecoveryCopiesFail);
-    }
-    m_recoveryCopiesFailTimer->start();
-}
-
-void App::showRecoveryCopiesFail()
-{
-    const QString cause = std::exchange(m_recoveryCopiesFailCause, QString());
     // An ending program has no one left to read it.
-    if (m_recoveryCopiesFailTold || cause.isEmpty() || m_quitInProgress || m_hasQuit)
+    if (m_recoveryCopiesFailTold || m_quitInProgress || m_hasQuit)
         return;
     m_recoveryCopiesFailTold = true;
-    // A sheet on the front window, as the rating window's other messages: the work goes on afterwards.
-    ShowOKSheetDialog(
-        QStringLiteral("Kopfnoten werden nicht zwischengesichert!"),
-        QStringLiteral("Im Ordner „%1“ können keine Kopien ungesicherter Kopfnoten angelegt werden (%2). Nach einem "
-                       "plötzlichen Programmende (Absturz, Abmelden) können ungesicherte Kopfnoten deshalb verloren "
-                       "gehen. „Schüler sichern“ sichert sie weiterhin im Schülerdokument.")
-            .arg(QDir::toNativeSeparators(RecoveryCopies::folder()), cause),
-        QStringLiteral("OK"));
+    m_recoveryCopiesNotice =
+        QStringLiteral("<b>Kopfnoten werden nicht zwischengesichert!</b> Im Ordner „%1“ können keine Kopien "
+                       "ungesicherter Kopfnoten angelegt werden (%2). Nach einem plötzlichen Programmende (Absturz, "
+                       "Abmelden) können ungesicherte Kopfnoten deshalb verloren gehen. „Schüler sichern“ sichert "
+                       "sie weiterhin im Schülerdokument.")
+            .arg(QDir::toNativeSeparators(RecoveryCopies::folder()).toHtmlEscaped(),
+                 (cause.isEmpty() ? QStringLiteral("unbekannter Fehler") : cause).toHtmlEscaped());
+    // Inside the windows, not as a box: a teacher typing on loses no key to it.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* rating = dynamic_cast<RatingWindowLink*>(window))
+            rating->showCopyNotice(m_recoveryCopiesNotice);
+}
+
+QString App::recoveryCopiesNotice() const
+{
+    return m_recoveryCopiesNotice;
+}
+
+void App::closeRecoveryCopiesNotice()
+{
+    m_recoveryCopiesNotice.clear();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* rating = dynamic_cast<RatingWindowLink*>(window))
+            rating->showCopyNotice(QString());
 }
 
 std::unique_ptr<PreferencesClass> App::ReadPrefs() {

@@ -35,4 +35,6 @@ class RatingWindowLink {
     }
     // Shows the window with the copy it took, and says what the teacher must know about it.
     virtual void showRecoveryCopy() {}
+    // Shows the notice that the copies cannot be written (rich text), or hides it when text is empty.
+    virtual void showCopyNotice(const QString& /*text*/) {}
 };

@@ -10,12 +10,15 @@
 #include "PaintRecording.h"
 #include "PreferencesClass.h"
 #include "RatingFixture.h"
+#include "RecoveryCopies.h"
 #include "SentenceDatabase.h"
 #include "WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -192,6 +196,44 @@ private slots:
             QVERIFY2(frame.adjusted(1, 1, 0, 0).contains(t.box), qPrintable(where + " frame " + rectText(frame)));
         }
         QVERIFY2(checked >= least, qPrintable(QString::number(checked)));
+    }
+
+    // The notice that the recovery copies cannot be written stands above the list, its text wrapped
+    // and whole, its close button inside, and leaves the list room for its rows.
+    void copyNoticeStandsWhole()
+    {
+        const QString blocked = QFileInfo(RecoveryCopies::folder()).path();
+        m_app->tellRecoveryCopiesFail(QStringLiteral("„%1“ ist kein Ordner").arg(blocked));
+        auto* notice = m_window->findChild<QWidget*>("NoticeBar");
+        auto* label = m_window->findChild<QLabel*>("NoticeText");
+        auto* close = m_window->findChild<QAbstractButton*>("NoticeCloseButton");
+        QVERIFY(notice && label && close);
+        QVERIFY(notice->isVisible());
+        auto* list = m_window->findChild<KopfnotenListBox*>("KatListBox");
+        QTRY_VERIFY(notice->geometry().bottom() < list->geometry().top());
+        QWidget* central = m_window->centralWidget();
+        const QRect shown(notice->mapTo(central, QPoint()), notice->size());
+        QVERIFY2(central->rect().contains(shown), qPrintable(rectText(shown)));
+        QVERIFY2(notice->rect().contains(close->geometry()), qPrintable(rectText(close->geometry())));
+        // Laid out as the label lays it out: no line wider than the label, no line below its bottom.
+        QVERIFY(label->text().contains(QDir::toNativeSeparators(RecoveryCopies::folder())));
+        QTextDocument text;
+        text.setDefaultFont(label->font());
+        text.setDocumentMargin(0);
+        text.setHtml(label->text());
+        text.setTextWidth(label->contentsRect().width());
+        QVERIFY2(text.idealWidth() <= label->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(text.idealWidth()).arg(label->contentsRect().width())));
+        QVERIFY2(text.size().height() <= label->contentsRect().height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(text.size().height()).arg(label->contentsRect().height())));
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(rectText(label->geometry())));
+        // The header and at least three rows.
+        QVERIFY2(list->viewport()->height() >= 3 * list->visualRect(list->model()->index(0, 0)).height(),
+                 qPrintable(rectText(list->geometry())));
+        // Closed, it gives the list its room back.
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
+        QTRY_COMPARE(list->parentWidget()->height(), list->height());
     }
 };
 

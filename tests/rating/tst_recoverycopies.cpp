@@ -10,23 +10,35 @@
 #include "RatingFixture.h"
 #include "RecoveryCopies.h"
 #include "RecoveryCopyLock.h"
+#include "RecoveryCopyWriter.h"
 #include "RecoveryStart.h"
+#include "SafeSave.h"
 #include "XSession.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -813,7 +825,8 @@ private slots:
             RecoveryCopies::remove(prepared, &lock);
     }
 
-    // A copy that cannot be written is told once, when the teacher pauses, and the work goes on.
+    // A copy that cannot be written is told once, by a notice inside the rating windows that takes no
+    // key, and the work goes on.
     void unwritableCopyToldOnce_data()
     {
         QTest::addColumn<QString>("blocker"); // a file in the state folder where a folder of ours belongs
@@ -837,47 +850,122 @@ private slots:
         FakePlatformServices fake;
         App app;
         start(app, database);
-        const QString header = QStringLiteral("Kopfnoten werden nicht zwischengesichert!");
-        const auto told = [&fake, &header] {
-            QList<FakePlatformServices::Shown> found;
-            for (const FakePlatformServices::Shown& shown : std::as_const(fake.shown))
-                if (shown.header == header)
-                    found.append(shown);
-            return found;
-        };
         HeadRatingWindow* first = typedWindow("Jörg");
         HeadRatingWindow* second = typedWindow("Anna");
+        first->show();
+        QVERIFY(QTest::qWaitForWindowActive(first));
         // Written for a quit, the copy fails without a word: the program is ending.
         first->writeRecoveryCopy();
         QTest::qWait(1500);
-        QVERIFY(told().isEmpty());
+        QVERIFY(!noticeShown(first) && !noticeShown(second));
 
-        // Both copies fail a few seconds after the first change, while the teacher types on in one.
+        // Both copies fail a few seconds after the first change, while the teacher types on in one:
+        // the notice comes up in both windows, and every key still lands in the field.
         auto* surname = first->findChild<QLineEdit*>("NameEditField");
+        surname->setFocus();
+        QString typed;
         QElapsedTimer typing;
         typing.start();
         for (int key = 0; typing.elapsed() < 4500; ++key) {
-            QTest::keyClick(surname, char('a' + key % 26));
+            typed += QChar('a' + key % 26);
+            QTest::keyClick(first->windowHandle(), char('a' + key % 26));
             QTest::qWait(250);
-            QVERIFY(told().isEmpty());
+            QCOMPARE(surname->text(), typed);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(told().size(), 1, 3000);
-        const FakePlatformServices::Shown shown = told().first();
-        QCOMPARE(shown.kind, QStringLiteral("oksheet"));
-        for (const QString& part :
-             {QDir::toNativeSeparators(RecoveryCopies::folder()),
-              QStringLiteral("„%1“ ist kein Ordner").arg(home.filePath(blocker)), QStringLiteral("„Schüler sichern“")})
-            QVERIFY2(shown.text.contains(part), qPrintable(shown.text));
+        QTRY_VERIFY_WITH_TIMEOUT(noticeShown(first) && noticeShown(second), 3000);
+        QCOMPARE(QApplication::focusWidget(), surname);
+        for (HeadRatingWindow* window : {first, second})
+            for (const QString& part :
+                 {QDir::toNativeSeparators(RecoveryCopies::folder()),
+                  QStringLiteral("„%1“ ist kein Ordner").arg(home.filePath(blocker)),
+                  QStringLiteral("„Schüler sichern“"), QStringLiteral("Kopfnoten werden nicht zwischengesichert!")})
+                QVERIFY2(noticeText(window).contains(part), qPrintable(noticeText(window)));
+        // No box: nothing waits for an answer.
+        QVERIFY(fake.shown.isEmpty());
 
-        // Every later copy fails alike, in either window: the teacher is not told again.
+        // A window opened meanwhile shows it too. Closed in one window, it goes from all and stays
+        // away, while every later copy fails alike and in any window.
+        HeadRatingWindow* third = typedWindow("Bernd");
+        QVERIFY(noticeShown(third));
+        QTest::mouseClick(second->findChild<QAbstractButton*>("NoticeCloseButton"), Qt::LeftButton);
+        QVERIFY(!noticeShown(first) && !noticeShown(second) && !noticeShown(third));
         surname->setText(QStringLiteral("Beispiel"));
         second->findChild<QLineEdit*>("NameEditField")->setText(QStringLiteral("Muster"));
         QTest::qWait(3000 + 1000 + 700);
-        QCOMPARE(told().size(), 1);
+        HeadRatingWindow* fourth = typedWindow("Carla");
+        QVERIFY(!noticeShown(first) && !noticeShown(second) && !noticeShown(third) && !noticeShown(fourth));
+        QVERIFY(fake.shown.isEmpty());
         QVERIFY(first->dirty);
         QVERIFY(second->dirty);
         QCOMPARE(first->s->getName(), QStringLiteral("Beispiel"));
         QVERIFY(QFileInfo(home.filePath(blocker)).isFile());
+    }
+
+    // The teacher pauses after the first letter of a first name, the copy fails and is told as she
+    // types on: with the program's own message windows, every key reaches the field and is saved.
+    void keysTypedAsTheNoticeComesReachTheField()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath("kv.vqd");
+        QVERIFY(criterionDatabase(database, fixture()));
+        QTemporaryDir home;
+        const StateHome stateHome(home.path());
+        {
+            QFile file(home.filePath("kvsatzpult"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString document = dir.filePath("anna.kvk");
+        QVERIFY(PupilDocument::writeFile(*loadedRecord(dir, fixture()), document));
+
+        App app;
+        start(app, database);
+        auto* window = new HeadRatingWindow;
+        window->setFile(document);
+        window->openDocument(document);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* prename = window->findChild<QLineEdit*>("PrenameEditField");
+        prename->setFocus();
+        QTest::keyClick(window->windowHandle(), 'J');
+        QCOMPARE(prename->text(), QStringLiteral("J"));
+
+        // The teacher's hand: once the copy is told, twelve letters at 50 ms into whichever window
+        // has the keyboard; then any box is answered. Timers run inside a box's own event loop too.
+        const QString letters = QStringLiteral("abcdefghijkl");
+        int sent = 0;
+        bool told = false;
+        bool done = false;
+        QWidget* focusWhenTold = nullptr;
+        QTimer hand;
+        hand.setInterval(50);
+        connect(&hand, &QTimer::timeout, this, [&] {
+            if (!told) {
+                told = noticeShown(window) || QApplication::activeModalWidget();
+                focusWhenTold = QApplication::focusWidget();
+                return;
+            }
+            if (sent < letters.size()) {
+                QWindow* target =
+                    QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : window->windowHandle();
+                QTest::keyClick(target, letters.at(sent++).toLatin1());
+                return;
+            }
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+            else
+                done = true;
+        });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        hand.stop();
+        QCOMPARE(focusWhenTold, prename);
+        QCOMPARE(prename->text(), QStringLiteral("J") + letters);
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!window->dirty);
+        const auto saved = loadedRecord(dir, fixture());
+        QVERIFY(PupilDocument::readFile(document, *saved).accepted());
+        QCOMPARE(saved->getVorname(), QStringLiteral("J") + letters);
     }
 
     // A restored copy whose record is no file of ours (a FIFO, a folder, a link) is still kept current,
@@ -999,7 +1087,154 @@ private slots:
             QVERIFY(copyAfter.second != copyBefore.second);
     }
 
+    // A slow disk holds the copy a few seconds after a change on the worker thread: the window goes on
+    // taking keys meanwhile. A quit's write, a save and a close without saving wait for that write, so
+    // the copy holds what was typed last, or no copy comes back.
+    void slowCopyHoldsUpNoKey_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("left"); // the copy afterwards: "first name / surname", or "none"
+        QTest::newRow("quit") << QStringLiteral("quit") << QStringLiteral("Jörg / Muster");
+        QTest::newRow("saved") << QStringLiteral("save") << QStringLiteral("none");
+        QTest::newRow("closed without saving") << QStringLiteral("close") << QStringLiteral("none");
+    }
+    void slowCopyHoldsUpNoKey()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, left);
+        QTemporaryDir dir;
+        const QString database = freshLibrary(dir);
+        QVERIFY(!database.isEmpty());
+        FakePlatformServices fake;
+        App app;
+        start(app, database);
+
+        // Every copy's write, by the thread it runs on; the worker's waits at its flush until released.
+        const pid_t guiThread = ::gettid();
+        CopyWrites writes(
+            [guiThread](const QString&) {
+                return ::gettid() == guiThread ? QStringLiteral("GUI thread") : QStringLiteral("worker");
+            },
+            QStringLiteral("worker"));
+        const auto written = [&writes] { return writes.written(); };
+
+        QPointer<HeadRatingWindow> window = typedWindow("Jörg");
+        QTRY_VERIFY_WITH_TIMEOUT(writes.held.tryAcquire() || !written().isEmpty(), 10000);
+        QCOMPARE(written(), QStringList{"worker"});
+        // The write is held: the window takes keys and its events run.
+        auto* surname = window->findChild<QLineEdit*>("NameEditField");
+        QTest::keyClicks(surname, "Muster");
+        QCOMPARE(window->s->getName(), QStringLiteral("Muster"));
+        bool posted = false;
+        QTimer::singleShot(0, this, [&posted] { posted = true; });
+        QTRY_VERIFY(posted);
+        QVERIFY(copiesInFolder().isEmpty());
+
+        // Released only once the GUI thread waits: whatever it does first happens while the write is held.
+        std::thread release([&] {
+            const QString stat = QStringLiteral("/proc/self/task/%1/stat").arg(guiThread);
+            for (int i = 0; i < 10000 && !threadSleeps(stat); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            writes.proceed.release();
+        });
+        if (end == "quit") {
+            window->writeRecoveryCopy();
+        } else if (end == "save") {
+            fake.saveFileAnswers.enqueue(dir.filePath("joerg.kvk"));
+            QVERIFY(window->saveDocument());
+        } else {
+            fake.messageAnswers.enqueue(0); // "Nicht sichern"
+            QVERIFY(window->close());
+        }
+        release.join();
+        // Gone with its window, which waits for its writes: a late one would show now.
+        delete window.data();
+        QCOMPARE(written(), end == "quit" ? (QStringList{"worker", "GUI thread"}) : QStringList{"worker"});
+        QCOMPARE(pupilInCopy(dir), left);
+        if (left == "none")
+            QVERIFY2(QDir(RecoveryCopies::folder()).isEmpty(QDir::Files | QDir::Hidden),
+                     qPrintable(folderSuffixes().join(' ')));
+    }
+
+    // While the worker writes one window's copy, another window hands over two snapshots: the older,
+    // still waiting, is dropped, and the newer is written after the first window's write.
+    void newestWaitingSnapshotWins()
+    {
+        QDir(RecoveryCopies::folder()).removeRecursively();
+        // Every copy's write by what it holds; the first window's waits at its flush until released.
+        CopyWrites writes(
+            [](const QString& temporaryFile) {
+                QFile file(temporaryFile);
+                return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            },
+            QStringLiteral("first"));
+        const auto written = [&writes] { return writes.written(); };
+
+        RecoveryCopyWriter first;
+        RecoveryCopyWriter second;
+        first.writeLater({"first", {}, {}});
+        QVERIFY(writes.held.tryAcquire(1, 10000));
+        second.writeLater({"older", {}, {}});
+        second.writeLater({"newer", {}, {}});
+        writes.proceed.release();
+        QTRY_COMPARE(written(), (QStringList{"first", "newer"}));
+        first.remove();
+        second.remove();
+        QVERIFY(QDir(RecoveryCopies::folder()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
 private:
+    // Takes down every write of a copy in the recovery folder at its flush, as describe names it (given
+    // the temporary file, on the thread that writes); the write named held waits there until proceed
+    // is released, as on a slow disk. Ends with every write let go.
+    class CopyWrites
+    {
+    public:
+        CopyWrites(std::function<QString(const QString&)> describe, const QString& held)
+            : m_folder(RecoveryCopies::folder()), m_describe(std::move(describe)), m_held(held)
+        {
+            SafeSave::setTestHooks({[this](SafeSave::Step step, const QString& path) { atStep(step, path); }});
+        }
+        ~CopyWrites()
+        {
+            proceed.release(100);
+            SafeSave::setTestHooks({});
+        }
+        Q_DISABLE_COPY_MOVE(CopyWrites)
+
+        QStringList written() const
+        {
+            const QMutexLocker lock(&m_mutex);
+            return m_written;
+        }
+
+        QSemaphore held;    // released when the held write waits
+        QSemaphore proceed; // lets it go on
+
+    private:
+        void atStep(SafeSave::Step step, const QString& path)
+        {
+            const QFileInfo file(path);
+            if (step != SafeSave::Step::Written || file.path() != m_folder || !file.fileName().contains(".kvk"))
+                return;
+            const QString name = m_describe(path);
+            {
+                const QMutexLocker lock(&m_mutex);
+                m_written.append(name);
+            }
+            if (name == m_held) {
+                held.release();
+                proceed.acquire();
+            }
+        }
+
+        const QString m_folder;
+        const std::function<QString(const QString&)> m_describe;
+        const QString m_held;
+        mutable QMutex m_mutex;
+        QStringList m_written;
+    };
+
     // XDG_STATE_HOME for one test, back to the test case's own when the test ends, failed or not.
     struct StateHome
     {
@@ -1063,11 +1298,35 @@ private:
         const mode_t saved;
     };
 
+    // Whether the thread whose /proc stat this is sleeps (waits for something).
+    static bool threadSleeps(const QString& stat)
+    {
+        QFile file(stat);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = file.readAll();
+        // "tid (name) S ...": the name may hold blanks and parentheses.
+        const qsizetype at = line.lastIndexOf(')');
+        return at >= 0 && line.mid(at + 2, 1) == "S";
+    }
+
     // Type and permission bits; 0 for nothing there.
     static mode_t modeOf(const QString& path)
     {
         struct stat found = {};
         return ::lstat(QFile::encodeName(path).constData(), &found) == 0 ? found.st_mode & (S_IFMT | 07777) : 0;
+    }
+
+    // The notice inside a rating window that its copies cannot be written.
+    static bool noticeShown(HeadRatingWindow* window)
+    {
+        const auto* notice = window->findChild<QWidget*>("NoticeBar");
+        return notice && notice->isVisibleTo(window);
+    }
+    static QString noticeText(HeadRatingWindow* window)
+    {
+        const auto* text = window->findChild<QLabel*>("NoticeText");
+        return text ? text->text() : QString();
     }
 
     // A window of the started program with a new pupil typed in, not saved.
