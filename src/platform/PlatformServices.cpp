@@ -1,8 +1,5 @@
 #include "PlatformServices.h"
 
-#include <QApplication>
-#include <QWidget>
-
 namespace {
 PlatformServices* g_current = nullptr;
 
@@ -34,11 +31,6 @@ void PlatformServices::setShellWindows(ShellWindows windows)
 const PlatformServices::ShellWindows& PlatformServices::shellWindows()
 {
     return shellWindowsStorage();
-}
-
-QWidget* PlatformServices::dialogOwner(QWidget* parent)
-{
-    return parent ? parent->window() : QApplication::activeWindow();
 }
 
 QString PlatformServices::chooseSaveFileIn(const QString& title, const QString& suggestedName,

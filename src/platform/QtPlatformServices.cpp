@@ -378,6 +378,12 @@ class QtPlatformServices final : public PlatformServices {
 
 } // namespace
 
+// Beside the Qt dialogs: the parsers' own builds take the rest of the interface without widgets.
+QWidget* PlatformServices::dialogOwner(QWidget* parent)
+{
+    return parent ? parent->window() : QApplication::activeWindow();
+}
+
 PlatformServices& qtPlatformServices() {
     static QtPlatformServices instance;
     return instance;
