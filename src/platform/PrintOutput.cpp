@@ -62,13 +62,10 @@ QString PrintOutput::nothingInRangeText(const QString& subject, int pageCount) c
 {
     const QString has =
         pageCount == 1 ? QStringLiteral("nur eine Seite") : QStringLiteral("nur %1 Seiten").arg(pageCount);
-    QString asked;
-    if (m_wanted.toRangeList().size() > 1)
-        asked = QStringLiteral("Seiten %1").arg(m_wanted.toString());
-    else if (m_wanted.firstPage() == m_wanted.lastPage())
-        asked = QStringLiteral("Seite %1").arg(m_wanted.firstPage());
-    else
-        asked = QStringLiteral("Seiten %1 bis %2").arg(m_wanted.firstPage()).arg(m_wanted.lastPage());
+    // The dialog offers one range, "von ... bis".
+    const QString asked = m_wanted.firstPage() == m_wanted.lastPage()
+                              ? QStringLiteral("Seite %1").arg(m_wanted.firstPage())
+                              : QStringLiteral("Seiten %1 bis %2").arg(m_wanted.firstPage()).arg(m_wanted.lastPage());
     return QStringLiteral("%1 hat %2, der gewählte Bereich „%3“ liegt dahinter. Es wurde nichts gedruckt.")
         .arg(subject, has, asked);
 }

@@ -295,6 +295,8 @@ private:
     bool m_settingsSavedAtClose = true;
     bool m_recoveryCopiesFailTold = false;
     QString m_recoveryCopiesNotice;   // while the notice stands
+    // Every rating window shows the notice as it stands now, or none.
+    void showRecoveryCopiesNotice() const;
     QString m_settingsFailureAtClose; // why the settings write at quit failed
     bool m_startupDone = false;
     bool m_quitWhenNoWindowVisible = false;

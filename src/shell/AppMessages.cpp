@@ -82,9 +82,7 @@ void App::tellRecoveryCopiesFail(const QString& cause)
             .arg(QDir::toNativeSeparators(RecoveryCopies::folder()).toHtmlEscaped(),
                  (cause.isEmpty() ? QStringLiteral("unbekannter Fehler") : cause).toHtmlEscaped());
     // Inside the windows, not as a box: a teacher typing on loses no key to it.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* rating = dynamic_cast<RatingWindowLink*>(window))
-            rating->showCopyNotice(m_recoveryCopiesNotice);
+    showRecoveryCopiesNotice();
 }
 
 QString App::recoveryCopiesNotice() const
@@ -95,9 +93,14 @@ QString App::recoveryCopiesNotice() const
 void App::closeRecoveryCopiesNotice()
 {
     m_recoveryCopiesNotice.clear();
+    showRecoveryCopiesNotice();
+}
+
+void App::showRecoveryCopiesNotice() const
+{
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* rating = dynamic_cast<RatingWindowLink*>(window))
-            rating->showCopyNotice(QString());
+            rating->showCopyNotice(m_recoveryCopiesNotice);
 }
 
 std::unique_ptr<PreferencesClass> App::ReadPrefs() {

@@ -104,9 +104,12 @@ bool ensureFolder(const QString& dir, bool create, QString* errorText)
             return fail(QStringLiteral("Ordner „%1“ nicht anlegbar: %2")
                             .arg(QDir::toNativeSeparators(path), FileCause::text(code, FileCause::Access::Writing)));
         };
+        const auto noFolder = [&] {
+            return fail(QStringLiteral("„%1“ ist kein Ordner").arg(QDir::toNativeSeparators(path)));
+        };
         if (::stat(name.constData(), &found) == 0) {
             if (!S_ISDIR(found.st_mode))
-                return fail(QStringLiteral("„%1“ ist kein Ordner").arg(QDir::toNativeSeparators(path)));
+                return noFolder();
             continue;
         }
         if (const int code = errno; code != ENOENT || !create)
@@ -119,7 +122,7 @@ bool ensureFolder(const QString& dir, bool create, QString* errorText)
             // Not made meanwhile by another program: a link to nothing holds the name.
             return notMade(errno);
         } else if (!S_ISDIR(found.st_mode)) {
-            return fail(QStringLiteral("„%1“ ist kein Ordner").arg(QDir::toNativeSeparators(path)));
+            return noFolder();
         }
     }
     for (const QString& path : {QDir::cleanPath(dir), QFileInfo(QDir::cleanPath(dir)).path()}) {

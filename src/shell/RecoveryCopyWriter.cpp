@@ -2,8 +2,6 @@
 
 #include "RecoveryCopies.h"
 
-#include <QFile>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
