@@ -258,15 +258,19 @@ private:
     // A category list's read failed: its selection goes back to the row the lists below show.
     void categoryReadFailed(KVListBox* list, int level);
     QHash<const KVListBox*, int> m_cascadeShownRow; // per category list: the row the lists below belong to
-    // The transfer field's sentences: the variants they were formed from, with the block and row
-    // each came from and what stood before it (nothing, or the blank of a collecting click). A
-    // variant changes only by an edit of its own row in this window, never by what a list shows.
+    // The transfer field's sentences: the variants they were picked as, with the block and row (as
+    // stored, notices not counted) each came from and what stood before it (nothing, or the blank
+    // of a collecting click). A variant changes only by an edit of its own row in this window,
+    // never by what a list shows or by the other form. The field's words are formed from
+    // formedFrom: the variant, or its counterpart in the form chosen when formedInDu was set.
     struct FieldSentence
     {
         BlockKey block;
         int row = -1;
         QString variant;
         QString separator;
+        bool formedInDu = false;
+        QString formedFrom;
     };
     QList<FieldSentence> m_fieldSentences;
     // The block on show was saved from edit mode: before and after are its text as stored before
@@ -274,7 +278,9 @@ private:
     void followSavedRows(const QString& before, const QString& after);
     QString m_fieldFormed;            // the field's text as the program last put it there
     bool m_fieldHasTypedText = false; // typed text stands in front of collected sentences
-    QString variantInCurrentForm(FieldSentence& sentence) const;
+    QString variantInForm(const FieldSentence& sentence, bool useDu) const;
+    // The row of the block a row of the sentence list stands for: the notices above it are no rows.
+    int storedRow(int listRow) const;
     // Whom the field's text stands for: the pupil (and form) it was formed or, changed by hand,
     // kept for. Text changed by hand is asked about before it stands for anyone else.
     struct FieldPupil

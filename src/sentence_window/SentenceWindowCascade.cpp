@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <optional>
 
 namespace {
 const QString kNoDuNotice = QStringLiteral(
@@ -60,12 +61,25 @@ bool useDuSentences() {
 }
 
 // The same block of the same library file, however its column was read: libraries may share
-// category names.
+// category names. The notice list of an empty Du block names its block too (its rows are typed there).
 bool sameBlock(const SentenceWindow::BlockKey& a, const SentenceWindow::BlockKey& b)
 {
-    return a.valid && b.valid && a.library == b.library && a.superCategory == b.superCategory &&
+    return !a.superCategory.isEmpty() && a.library == b.library && a.superCategory == b.superCategory &&
            a.category == b.category && a.subCategory == b.subCategory && a.level == b.level && a.classNo == b.classNo &&
            a.useDu == b.useDu;
+}
+
+// A block's rows as its column holds them, in the form asked for; none when it can't be read.
+std::optional<QStringList> storedLines(const SentenceWindow::BlockKey& b, bool useDu)
+{
+    App* app = App::instance();
+    if (!app)
+        return std::nullopt;
+    const QString text =
+        app->GetSentences2Category(b.superCategory, b.category, b.subCategory, b.level, b.classNo, useDu, false);
+    if (app->lastReadFailed())
+        return std::nullopt;
+    return text.split(legacy::EndOfLine());
 }
 } // namespace
 
@@ -102,10 +116,10 @@ bool SentenceWindow::getContent(int classNo) {
     const KeptChoices kept = m_contentClass == classNo ? currentChoices() : KeptChoices{};
     const auto keepNoMore = qScopeGuard([this] { m_keptChoices = KeptChoices{}; });
     m_keptChoices = kept;
-    // Sentences formed in the other form are formed again from the counterparts of their variants.
+    // Sentences formed in the other form are formed again: from their counterparts, or as picked.
     const bool useDu = useDuSentences();
     if (std::any_of(m_fieldSentences.cbegin(), m_fieldSentences.cend(),
-                    [useDu](const FieldSentence& sentence) { return sentence.block.useDu != useDu; }))
+                    [useDu](const FieldSentence& sentence) { return sentence.formedInDu != useDu; }))
         reformTransferField();
     const QString classText = legacy::Format(classNo, QStringLiteral("##"));
     // A failed read keeps the category lists App holds, so the popups keep what they show.
@@ -324,6 +338,10 @@ void SentenceWindow::FillSentenceListBox(const QString& superCategory, const QSt
         text = kNoDuNotice;
         // The notice is no sentence of the block: nothing may be written back from this list.
         m_shownBlock.valid = false;
+        InitSentenceList(text);
+        // Nor can it be picked, collected or handed on.
+        m_ui->SentenceListBox->markNoticeRow(0);
+        return;
     }
     InitSentenceList(text);
 }
@@ -373,10 +391,11 @@ void SentenceWindow::updateSentenceFromList() {
         // own text stands for the pupil shown.
         if (current.isEmpty() || m_fieldSentences.isEmpty())
             m_fieldPupil = shownPupil();
-        m_fieldSentences.append({m_shownBlock, row, variant, QStringLiteral(" ")});
+        m_fieldSentences.append(
+            {m_shownBlock, storedRow(row), variant, QStringLiteral(" "), m_shownBlock.useDu, variant});
         m_fieldFormed = current + QLatin1Char(' ') + formed;
     } else {
-        m_fieldSentences = {{m_shownBlock, row, variant, QString()}};
+        m_fieldSentences = {{m_shownBlock, storedRow(row), variant, QString(), m_shownBlock.useDu, variant}};
         m_fieldHasTypedText = false;
         m_fieldFormed = formed;
         m_fieldPupil = shownPupil();
@@ -384,27 +403,29 @@ void SentenceWindow::updateSentenceFromList() {
     fieldtext::set(m_ui->SentenceFromListField, m_fieldFormed);
 }
 
-// The variant a sentence of the transfer field has in the form the settings ask for now: the
-// same row of its block in the other form, or itself where that form has none.
-QString SentenceWindow::variantInCurrentForm(FieldSentence& sentence) const {
-    const bool useDu = useDuSentences();
-    if (sentence.block.useDu == useDu)
-        return sentence.variant;
-    App* app = App::instance();
-    // The block names a row of the library it came from; another library's row there is no counterpart.
-    if (!app || sentence.block.library != openLibraryFile())
-        return sentence.variant;
+int SentenceWindow::storedRow(int listRow) const
+{
+    int notices = 0;
+    for (int row = 0; row < listRow; ++row)
+        notices += KVListBox::isNoticeRow(m_ui->SentenceListBox->item(row)) ? 1 : 0;
+    return listRow - notices;
+}
+
+// The variant a sentence of the transfer field has in a form: as picked in its own form; in the
+// other form the same row of its block, but only while the row it was picked from still holds
+// what was picked. A row moved, rewritten or in another file is no counterpart: the sentence stays
+// as picked.
+QString SentenceWindow::variantInForm(const FieldSentence& sentence, bool useDu) const
+{
     const BlockKey& b = sentence.block;
-    const QString text =
-        app->GetSentences2Category(b.superCategory, b.category, b.subCategory, b.level, b.classNo, useDu, false);
-    if (app->lastReadFailed())
+    if (b.useDu == useDu || sentence.variant.isEmpty() || b.library != openLibraryFile())
         return sentence.variant;
-    const QStringList lines = text.split(legacy::EndOfLine());
-    if (sentence.row >= lines.size() || lines.at(sentence.row).isEmpty())
+    const std::optional<QStringList> picked = storedLines(b, b.useDu);
+    if (!picked || picked->value(sentence.row) != sentence.variant)
         return sentence.variant;
-    sentence.block.useDu = useDu;
-    sentence.variant = lines.at(sentence.row);
-    return sentence.variant;
+    const std::optional<QStringList> other = storedLines(b, useDu);
+    const QString counterpart = other ? other->value(sentence.row) : QString();
+    return counterpart.isEmpty() ? sentence.variant : counterpart;
 }
 
 SentenceWindow::FieldPupil SentenceWindow::shownPupil() const
@@ -466,8 +487,15 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
     if (m_fieldHasTypedText)
         m_fieldSentences.first().separator.clear();
     QString text;
-    for (FieldSentence& sentence : m_fieldSentences)
-        text += sentence.separator + formForPupil(variantInCurrentForm(sentence));
+    const bool useDu = useDuSentences();
+    for (FieldSentence& sentence : m_fieldSentences) {
+        // The counterpart is looked for when the form changes, not at every key of a name.
+        if (sentence.formedInDu != useDu) {
+            sentence.formedFrom = variantInForm(sentence, useDu);
+            sentence.formedInDu = useDu;
+        }
+        text += sentence.separator + formForPupil(sentence.formedFrom);
+    }
     m_fieldFormed = text;
     m_fieldHasTypedText = false;
     m_fieldPupil = shownPupil();
@@ -477,16 +505,29 @@ void SentenceWindow::reformTransferField(HandEdited handEdited)
 // A row saved here that holds what a field sentence was picked from is that sentence's own row
 // (an empty row filled in, say): the sentence follows the edit. Other rows of that number, in
 // another library or moved there since by another program, hold something else and change nothing.
+// A field that holds only what the program formed shows the edit at once, as does one whose
+// sentence was formed from the counterpart in the row edited.
 void SentenceWindow::followSavedRows(const QString& before, const QString& after)
 {
     if (m_shownBlock.library != openLibraryFile())
         return; // the rows on show are not those of the library just written
     const QStringList stored = before.split(legacy::EndOfLine());
     const QStringList written = after.split(legacy::EndOfLine());
+    bool fieldFollows = false;
     for (FieldSentence& sentence : m_fieldSentences) {
+        BlockKey otherForm = sentence.block;
+        otherForm.useDu = !otherForm.useDu;
         if (sameBlock(sentence.block, m_shownBlock) && stored.value(sentence.row) == sentence.variant)
             sentence.variant = written.value(sentence.row);
+        else if (!sameBlock(otherForm, m_shownBlock))
+            continue;
+        if (stored.value(sentence.row) == written.value(sentence.row))
+            continue;
+        sentence.formedFrom = variantInForm(sentence, sentence.formedInDu);
+        fieldFollows = true;
     }
+    if (fieldFollows && !fieldChangedByHand())
+        reformTransferField();
 }
 
 void SentenceWindow::sentenceDoubleClick() {

@@ -125,7 +125,8 @@ void setRowsEditable(QListWidget* list, bool editable) {
 }
 
 // Puts the rows of a fill back (the variants and the empty rows after them) in place, so a cell
-// edit that is still being completed keeps its row and its field.
+// edit that is still being completed keeps its row and its field. A notice row becomes a plain row
+// again; the caller marks the notice the rows now show.
 void showStoredRows(QListWidget* list, const QString& stored, bool editable) {
     QStringList lines = stored.isEmpty() ? QStringList() : stored.split(legacy::EndOfLine());
     for (int i = 0; i < kEmptyRowsAfterBlock; ++i)
@@ -133,11 +134,16 @@ void showStoredRows(QListWidget* list, const QString& stored, bool editable) {
     const QSignalBlocker blocker(list);
     while (list->count() > lines.size())
         delete list->takeItem(list->count() - 1);
+    const Qt::ItemFlags plainRow = QListWidgetItem().flags();
     for (int row = 0; row < lines.size(); ++row) {
-        if (row < list->count())
-            list->item(row)->setText(lines.at(row));
-        else
+        if (row < list->count()) {
+            QListWidgetItem* item = list->item(row);
+            item->setText(lines.at(row));
+            if (KVListBox::isNoticeRow(item))
+                item->setFlags(plainRow);
+        } else {
             list->addItem(lines.at(row));
+        }
     }
     setRowsEditable(list, editable);
 }
@@ -322,7 +328,7 @@ void SentenceWindow::SaveSentences() {
         failure.replace(kSaveFailedTail, kSaveFailedChooseAgainTail);
     }
     showStoredRows(m_ui->SentenceListBox, stored, IsSentenceListEditable());
-    if (!m_readFailureNotice.isEmpty() && stored == m_readFailureNotice)
+    if ((!m_readFailureNotice.isEmpty() && stored == m_readFailureNotice) || stored == kNoDuNotice)
         m_ui->SentenceListBox->markNoticeRow(0);
     // The list went back to the stored state: what was typed stays in the message, to copy.
     if (!typed.isEmpty())

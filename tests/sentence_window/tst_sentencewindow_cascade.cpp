@@ -815,10 +815,19 @@ void SentenceWindowCascadeTest::duFormShowsNoticeForBlockWithoutDuVariants() {
 
     choose(control<KVListBox>("SubCatListBox"), QStringLiteral("Ausdauer"));
     QCOMPARE(rows(control<KVListBox>("SentenceListBox")), withEmptyRows({kNotice}));
-    // The notice is no sentence: the list names no block that could be written to.
+    // The notice is no sentence: the list names no block that could be written to, and the row is
+    // neither picked, collected nor handed on.
     QVERIFY(!m_window->shownBlock().valid);
-    clickRow(control<KVListBox>("SentenceListBox"), 0);
-    QCOMPARE(control<QPlainTextEdit>("SentenceFromListField")->toPlainText(), kNotice);
+    auto* sentences = control<KVListBox>("SentenceListBox");
+    QVERIFY(KVListBox::isNoticeRow(sentences->item(0)));
+    const QPoint notice = sentences->visualItemRect(sentences->item(0)).center();
+    m_bridge->calls.clear();
+    clickRow(sentences, 0);
+    QTest::mouseClick(sentences->viewport(), Qt::LeftButton, Qt::ShiftModifier, notice);
+    QTest::mouseDClick(sentences->viewport(), Qt::LeftButton, {}, notice);
+    QCOMPARE(sentences->selectedRow(), -1);
+    QCOMPARE(control<QPlainTextEdit>("SentenceFromListField")->toPlainText(), QString());
+    QVERIFY(m_bridge->calls.isEmpty());
 }
 
 void SentenceWindowCascadeTest::closeHidesOrQuits() {

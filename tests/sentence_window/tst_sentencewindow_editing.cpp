@@ -5,23 +5,27 @@
 #include "ForeignLock.h"
 #include "KVListBox.h"
 #include "PreferencesClass.h"
+#include "PrefsDialog.h"
 #include "SentenceDatabase.h"
 #include "SentenceWindow.h"
 #include "SentenceWindowTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -112,6 +116,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     void rowFilledInEditModeIsFormed();
     void pickedSentenceStaysThePicked_data();
     void pickedSentenceStaysThePicked();
+    void duSwitchKeepsWhatWasPicked_data();
+    void duSwitchKeepsWhatWasPicked();
     void sampleDatabaseRoundTrip();
     void lockedLibraryNeverLosesTheBlock();
     void lockedLibraryWhileChoosing();
@@ -126,6 +132,8 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
     QLineEdit* typeInto(int row, const QString& typed);
     bool editRow(int row, const QString& typed);
     bool useReadOnlyDatabase();
+    // "Du-Form" ticked or cleared in the settings window, then "Sichern".
+    void switchDuFormInSettings();
     void reload();
     int failures() const;
 
@@ -146,6 +154,7 @@ void SentenceWindowEditingTest::init() {
 }
 
 void SentenceWindowEditingTest::cleanup() {
+    App::setSentenceWindowAccessor({});
     stopApp();
 }
 
@@ -203,6 +212,21 @@ bool SentenceWindowEditingTest::useReadOnlyDatabase() {
         return false;
     m_app->pSentenceDB = std::move(readOnly);
     return true;
+}
+
+void SentenceWindowEditingTest::switchDuFormInSettings()
+{
+    App::setSentenceWindowAccessor([] { return static_cast<SentenceWindowLink*>(SentenceWindow::instance()); });
+    const bool wasDu = m_app->pPrefs->GetUseDu();
+    QPointer<PrefsDialog> dialog = new PrefsDialog({QStringLiteral("DejaVu Sans")});
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("UseDuCheckBox")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("SaveButton")), Qt::LeftButton);
+    QCOMPARE(m_app->pPrefs->GetUseDu(), !wasDu);
+    QTRY_VERIFY(dialog.isNull());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 // Opens the file anew and shows the first block of class 1 again, as after a restart.
@@ -659,9 +683,10 @@ void SentenceWindowEditingTest::rowFilledInEditModeIsFormed()
     editor->insert(QStringLiteral("_ malt gern.")); // pasted
     complete(editor);
     QCOMPARE(storedBytes(m_path, "Sentences", 1), asStored("a\nb\nc\n\n\n_ malt gern."));
+    // The field held only what the program formed of the empty row: it shows the row at once.
+    QCOMPARE(field->toPlainText(), m_window->formForPupil(QStringLiteral("_ malt gern.")));
     chooseMenuItem("Liste nicht änderbar");
     QCOMPARE(list()->selectedRow(), row);
-    QCOMPARE(field->toPlainText(), QString());
 
     if (then == QLatin1String("name")) {
         prename->setFocus();
@@ -781,6 +806,135 @@ void SentenceWindowEditingTest::pickedSentenceStaysThePicked()
     QCOMPARE(field->toPlainText(), expected);
     QCOMPARE(m_window->GetTransferSentence(), expected);
     QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->texts().join(" | ")));
+}
+
+// "Du-Form" switched in the settings and back: a sentence keeps what was picked. It turns into its
+// counterpart only while the row it was picked from still holds it (same file, block and row), and
+// the way back gives the picked sentence again. Notices are no rows: never picked, nor counted.
+void SentenceWindowEditingTest::duSwitchKeepsWhatWasPicked_data()
+{
+    QTest::addColumn<bool>("pickedInDu");
+    QTest::addColumn<QString>("change");
+    // The field after the change, after the Du form was switched, and after it was switched back.
+    QTest::addColumn<QStringList>("field");
+    // How often the teacher is asked about text changed by hand.
+    QTest::addColumn<int>("asked");
+    const QString anna = QStringLiteral("Anna arbeitet mit.");
+    const QString du = QStringLiteral("Du arbeitest mit.");
+    const QStringList annaStays{anna, anna, anna};
+    const QStringList duStays{du, du, du};
+    QTest::newRow("nothing changed") << false << "" << QStringList{anna, du, anna} << 0;
+    QTest::newRow("nothing changed, picked in the Du form") << true << "" << QStringList{du, anna, du} << 0;
+    QTest::newRow("row above removed by another program") << false << "row above removed" << annaStays << 0;
+    QTest::newRow("Du row above removed by another program") << true << "row above removed" << duStays << 0;
+    QTest::newRow("picked row rewritten by another program") << false << "picked row rewritten" << annaStays << 0;
+    QTest::newRow("counterpart rewritten by another program")
+        << false << "counterpart rewritten" << QStringList{anna, "Du arbeitest eifrig mit.", anna} << 0;
+    QTest::newRow("library file replaced at the same path") << false << "file replaced" << annaStays << 0;
+    QTest::newRow("notice row clicked") << true << "notice clicked" << QStringList{"", "", ""} << 0;
+    QTest::newRow("rows added below the notice") << true << "rows below the notice" << QStringList{du, anna, du} << 0;
+    QTest::newRow("picked row edited here")
+        << false << "picked row edited" << QStringList{"Anna arbeitet gut mit.", du, "Anna arbeitet gut mit."} << 0;
+    QTest::newRow("picked Du row edited here")
+        << true << "picked row edited" << QStringList{"Du arbeitest gut mit.", anna, "Du arbeitest gut mit."} << 0;
+    QTest::newRow("counterpart edited here")
+        << false << "counterpart edited" << QStringList{"Du arbeitest gut mit.", anna, "Du arbeitest gut mit."} << 0;
+    const QString byHand = anna + QStringLiteral(" Sehr schön.");
+    QTest::newRow("picked row edited here, field changed by hand")
+        << false << "picked row edited by hand" << QStringList{byHand, byHand, byHand} << 1;
+}
+
+void SentenceWindowEditingTest::duSwitchKeepsWhatWasPicked()
+{
+    QFETCH(bool, pickedInDu);
+    QFETCH(QString, change);
+    QFETCH(QStringList, field);
+    QFETCH(int, asked);
+    const QString sentences = QStringLiteral("_ hört zu.\n_ arbeitet mit.\n#Er/Sie# hilft gern.");
+    const QString duSentences = QStringLiteral("Du hörst zu.\nDu arbeitest mit.\nDu hilfst gern.");
+    const bool noDuRows = change.startsWith(QLatin1String("notice")) || change.startsWith(QLatin1String("rows below"));
+    QVERIFY(writeBlock(m_path, "Sentences", 1, sentences));
+    QVERIFY(writeBlock(m_path, "DuSentences", 1, noDuRows ? QString() : duSentences));
+    m_app->pPrefs->SetUseDu(pickedInDu);
+    m_app->pPrefs->SetSentencesDBName(m_path);
+    QVERIFY(openWindow());
+    auto* transferField = control<QPlainTextEdit>("SentenceFromListField");
+    control<QLineEdit>("PrenameEditField")->setText(QStringLiteral("Anna"));
+    control<QComboBox>("SexPopupMenu")->setCurrentIndex(1);
+    const QString pickedColumn = pickedInDu ? QStringLiteral("DuSentences") : QStringLiteral("Sentences");
+    const QString pickedText = pickedInDu ? duSentences : sentences;
+    const auto rewriteRow1 = [this](QLineEdit* editor, const QString& text) {
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        complete(editor);
+    };
+
+    if (change == QLatin1String("notice clicked")) {
+        QCOMPARE(rows(list()), withEmptyRows({kNotice}));
+        clickRow(list(), 0);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          list()->visualItemRect(list()->item(0)).center());
+    } else if (change == QLatin1String("rows below the notice")) {
+        // The block's first Du sentences typed below the notice: list row 2 is row 1 as stored.
+        chooseMenuItem("Liste änderbar");
+        QVERIFY(editRow(1, "Du malst gern."));
+        QVERIFY(editRow(2, "Du arbeitest mit."));
+        chooseMenuItem("Liste nicht änderbar");
+        QCOMPARE(storedBytes(m_path, "DuSentences", 1), asStored("Du malst gern.\nDu arbeitest mit."));
+        clickRow(list(), 2);
+    } else {
+        clickRow(list(), 1);
+    }
+
+    if (change == QLatin1String("row above removed")) {
+        QVERIFY(writeBlock(m_path, pickedColumn, 1, pickedText.section(u'\n', 1)));
+    } else if (change == QLatin1String("picked row rewritten")) {
+        QVERIFY(writeBlock(m_path, pickedColumn, 1, QString(pickedText).replace(" mit.", " gut mit.")));
+    } else if (change == QLatin1String("counterpart rewritten")) {
+        QVERIFY(writeBlock(m_path, "DuSentences", 1, QString(duSentences).replace(" mit.", " eifrig mit.")));
+    } else if (change == QLatin1String("file replaced")) {
+        // A colleague's copy put in its place, as a sync tool does: other rows at the same numbers.
+        const QString copy = m_dir->filePath(QStringLiteral("Kopie.vqd"));
+        QVERIFY(QFile::copy(m_path, copy));
+        QVERIFY(writeBlock(copy, "Sentences", 1, QStringLiteral("_ liest vor.\n_ rechnet.")));
+        QVERIFY(writeBlock(copy, "DuSentences", 1, QStringLiteral("Du liest vor.\nDu rechnest.")));
+        QCOMPARE(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(m_path).constData()), 0);
+    } else if (change.startsWith(QLatin1String("picked row edited"))) {
+        if (change.endsWith(QLatin1String("by hand"))) {
+            transferField->moveCursor(QTextCursor::End);
+            transferField->insertPlainText(QStringLiteral(" Sehr schön.")); // pasted
+        }
+        chooseMenuItem("Liste änderbar");
+        rewriteRow1(startEdit(1),
+                    pickedInDu ? QStringLiteral("Du arbeitest gut mit.") : QStringLiteral("_ arbeitet gut mit."));
+        chooseMenuItem("Liste nicht änderbar");
+    } else if (change == QLatin1String("counterpart edited")) {
+        switchDuFormInSettings();
+        QCOMPARE(transferField->toPlainText(), QStringLiteral("Du arbeitest mit."));
+        chooseMenuItem("Liste änderbar");
+        rewriteRow1(startEdit(1), QStringLiteral("Du arbeitest gut mit."));
+        chooseMenuItem("Liste nicht änderbar");
+    }
+    QCOMPARE(transferField->toPlainText(), field.at(0));
+    // "Übernehmen" hands on what the field shows.
+    QCOMPARE(m_window->GetTransferSentence(), field.at(0));
+
+    switchDuFormInSettings();
+    QCOMPARE(transferField->toPlainText(), field.at(1));
+    switchDuFormInSettings();
+    QCOMPARE(transferField->toPlainText(), field.at(2));
+
+    QStringList others;
+    int questions = 0;
+    for (const FakePlatformServices::Shown& shown : m_services->shown) {
+        if (shown.header == QStringLiteral("Der Text unter der Satzliste wurde von Hand geändert."))
+            ++questions;
+        else if (shown.header != QStringLiteral("ACHTUNG!")) // the warning that comes with ticking "Du-Form"
+            others << shown.text;
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(" | ")));
+    QCOMPARE(questions, asked);
 }
 
 void SentenceWindowEditingTest::sampleDatabaseRoundTrip() {
