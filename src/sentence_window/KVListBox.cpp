@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <cmath>
 #include <utility>
@@ -101,6 +102,7 @@ KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setDragEnabled(false);
     setItemDelegate(new RowDelegate(this));
+    m_rowsScrollMode = verticalScrollMode();
     // Its frame survives fractional scaling.
     EdgeFrame::install(this);
     setViewportMargins(1, 1, 1, 1);
@@ -164,11 +166,29 @@ bool KVListBox::hasNoticeRow() const
     return false;
 }
 
-// The rows share one height unless a notice runs over several lines.
+// The rows share one height unless a notice runs over several lines; such a notice may be taller
+// than the list, so the list scrolls through it by pixels rather than from row to row.
 void KVListBox::doItemsLayout()
 {
-    setUniformItemSizes(!hasNoticeRow());
+    const bool notice = hasNoticeRow();
+    setUniformItemSizes(!notice);
+    const ScrollMode mode = notice ? ScrollPerPixel : m_rowsScrollMode;
+    if (verticalScrollMode() != mode)
+        setVerticalScrollMode(mode);
     QListWidget::doItemsLayout();
+}
+
+// The scroll bar's arrows go through a notice line by line, not a whole row at once. A page (and
+// the wheel, which goes no further) is the whole lines the list shows less one, so a line cut off
+// at the bottom stands whole after it.
+void KVListBox::updateGeometries()
+{
+    QListWidget::updateGeometries();
+    if (verticalScrollMode() != ScrollPerPixel)
+        return;
+    const int line = fontMetrics().lineSpacing();
+    verticalScrollBar()->setSingleStep(line);
+    verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / line - 1) * line);
 }
 
 // A notice wraps anew when the rows' width changes: the list's, or a scroll bar that came or went.

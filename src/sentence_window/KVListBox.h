@@ -57,6 +57,7 @@ public:
     void doItemsLayout() override;
 
 protected:
+    void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,4 +72,5 @@ private:
     bool m_keepSelection = false;
     std::optional<Qt::KeyboardModifiers> m_clickModifiers;
     int m_pressedSelectedRow = -1; // the selected row the mouse went down on, -1 for any other
+    ScrollMode m_rowsScrollMode = ScrollPerItem; // the style's, for rows without a notice
 };

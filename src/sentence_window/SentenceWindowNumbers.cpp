@@ -68,12 +68,15 @@ class FieldEventFilter final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && m_keyDown) {
             auto* key = static_cast<QKeyEvent*>(event);
-            // Return is character 13, Enter character 3, as the handlers know them.
+            // Return is character 13, Enter character 3, as the handlers know them. A shortcut's
+            // control character (Ctrl+C is 3, Ctrl+M 13) is neither: it is handed on as no text.
             QString text = key->text();
             if (key->key() == Qt::Key_Return)
                 text = QString(QChar(13));
             else if (key->key() == Qt::Key_Enter)
                 text = QString(QChar(3));
+            else
+                text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
             if (m_keyDown(text))
                 return true;
             // A key whose handler took the focus away no longer reaches the field: Return would

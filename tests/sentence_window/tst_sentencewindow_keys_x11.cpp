@@ -13,6 +13,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -211,6 +212,7 @@ private slots:
     void typedNameKeepsEveryKey();
     void typedSexKeepsEveryKey();
     void pauseInTypedNumberKeepsEveryKey();
+    void copyingTypedNumberEndsNoTyping();
 
 private:
     OrientingListBox* table() const { return control<OrientingListBox>("OrientingListBox"); }
@@ -565,6 +567,46 @@ void SentenceWindowKeysX11Test::pauseInTypedNumberKeepsEveryKey()
     QVERIFY(!watch.closedOne);
     QTest::qWait(300);
     QCOMPARE(watch.seen.size(), 1);
+}
+
+// "126" typed into the block number (class 3 has no such block), then Ctrl+A and Ctrl+C as the
+// X server gives them: the number is copied and the teacher stays in the field without a sheet.
+// It comes when she leaves the field.
+void SentenceWindowKeysX11Test::copyingTypedNumberEndsNoTyping()
+{
+    auto* tabs = control<QTabWidget>("TabPanel1");
+    auto* catNo = control<QLineEdit>("CatNoEditField");
+    auto* subNo = control<QLineEdit>("SubNoEditField");
+    const auto back = qScopeGuard([&] {
+        catNo->clear();
+        subNo->clear();
+        tabs->setCurrentIndex(0);
+    });
+    tabs->setCurrentIndex(1);
+    QTRY_VERIFY(catNo->isVisible());
+    catNo->clear();
+    subNo->setText(QStringLiteral("1"));
+    QApplication::clipboard()->setText(QStringLiteral("vorher"));
+    m_services->shown.clear();
+
+    m_input->click(centreOf(catNo, catNo->rect()));
+    QTRY_VERIFY(catNo->hasFocus());
+    for (const char* digit : {"1", "2", "6"})
+        m_input->key(digit);
+    QTRY_COMPARE_WITH_TIMEOUT(catNo->text(), QStringLiteral("126"), 3000);
+    m_input->key("a", Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(catNo->selectedText(), QStringLiteral("126"), 3000);
+    m_input->key("c", Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("126"), 3000);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_services->shown.size(), 0);
+    QVERIFY(catNo->hasFocus());
+    QCOMPARE(catNo->text(), QStringLiteral("126"));
+
+    m_input->key("Tab");
+    QTRY_COMPARE_WITH_TIMEOUT(m_services->shown.size(), 1, 3000);
+    QCOMPARE(m_services->shown.first().kind, QStringLiteral("oksheet"));
+    QCOMPARE(m_services->shown.first().header, QStringLiteral("Nummer ungültig!"));
 }
 
 int main(int argc, char** argv)

@@ -10,13 +10,16 @@
 #include "SentenceWindowTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -58,6 +61,8 @@ class SentenceWindowNumbersTest : public SentenceWindowTestBase {
     void pauseInTypingKeepsTheNumber();
     void sheetWhenTypingEnds_data();
     void sheetWhenTypingEnds();
+    void shortcutsDoNotEndTheTyping_data();
+    void shortcutsDoNotEndTheTyping();
     void sheetWaitsWhileAnotherWindowIsInFront();
     void sheetOncePerNumber();
     void pupilFieldsReformTheNumber();
@@ -311,6 +316,90 @@ void SentenceWindowNumbersTest::sheetWhenTypingEnds()
     QVERIFY(elsewhere->hasFocus());
     QTest::qWait(1300);
     QCOMPARE(messages().size(), 1);
+}
+
+// A shortcut in a number field does what it does in any field and ends nothing: no sheet while
+// the teacher is still typing, the focus stays. The key carries the control character the X server
+// gives it (Ctrl+C is 3, the old Enter; Ctrl+M is 13, Return). Return still ends the typing after it.
+void SentenceWindowNumbersTest::shortcutsDoNotEndTheTyping_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selectedAfter"); // the field's selection after the shortcut
+    QTest::addColumn<QString>("clipboardAfter");
+    struct Shortcut
+    {
+        const char* name;
+        Qt::Key key;
+    };
+    const Shortcut shortcuts[] = {{"Ctrl+C", Qt::Key_C}, {"Ctrl+A", Qt::Key_A}, {"Ctrl+M", Qt::Key_M}};
+    // What each field holds: typed into the number fields, set into the list; its first
+    // character is selected before the shortcut.
+    const std::pair<const char*, const char*> fields[] = {
+        {"CatNoEditField", "126"}, {"SubNoEditField", "33"}, {"NumListEditField", "1-2, 12-1"}};
+    for (const auto& [field, text] : fields)
+        for (const Shortcut& shortcut : shortcuts) {
+            const QString whole = QString::fromLatin1(text);
+            const QString first = whole.left(1);
+            QTest::addRow("%s, %s", field, shortcut.name)
+                << QString::fromLatin1(field) << int(shortcut.key) << (shortcut.key == Qt::Key_A ? whole : first)
+                << (shortcut.key == Qt::Key_C ? first : QStringLiteral("vorher"));
+        }
+}
+
+void SentenceWindowNumbersTest::shortcutsDoNotEndTheTyping()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QString, clipboardAfter);
+    QApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QWidget* typed = nullptr;
+    std::function<QString()> content;
+    std::function<QString()> selected;
+    if (field == QLatin1String("NumListEditField")) {
+        control<QTabWidget>("TabPanel1")->setCurrentIndex(2);
+        auto* list = control<QPlainTextEdit>("NumListEditField");
+        list->setFocus();
+        list->setPlainText(QStringLiteral("1-2, 12-1"));
+        QTextCursor cursor = list->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(1, QTextCursor::KeepAnchor);
+        list->setTextCursor(cursor);
+        typed = list;
+        content = [list] { return list->toPlainText(); };
+        selected = [list] { return list->textCursor().selectedText(); };
+    } else {
+        // A number the class lacks, typed: its sheet waits for the end of the typing.
+        const bool variantField = field == QLatin1String("SubNoEditField");
+        QLineEdit* line = variantField ? subNo() : catNo();
+        (variantField ? catNo() : subNo())->setText(QStringLiteral("1"));
+        m_services->shown.clear();
+        line->setFocus();
+        QTest::keyClicks(line, variantField ? "33" : "126");
+        line->setSelection(0, 1);
+        typed = line;
+        content = [line] { return line->text(); };
+        selected = [line] { return line->selectedText(); };
+    }
+    const QString text = content();
+    QVERIFY(typed->hasFocus());
+    QCOMPARE(selected(), text.left(1));
+
+    const auto letter = Qt::Key(key);
+    const QChar character(ushort(letter - Qt::Key_A + 1));
+    QTest::sendKeyEvent(QTest::Click, typed, letter, QString(character), Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(messages(), QStringList());
+    QVERIFY(typed->hasFocus());
+    QCOMPARE(content(), text);
+    QCOMPARE(selected(), selectedAfter);
+    QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
+
+    QTest::keyClick(typed, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!typed->hasFocus());
+    QCOMPARE(messages(), field == QLatin1String("NumListEditField") ? QStringList() : QStringList({kNoSuch}));
 }
 
 // Another window coming to the front is no leaving of the field: a sheet would stand over the
