@@ -12,7 +12,9 @@
 
 namespace {
 const char* const kPlacing = "kvPlacing";
-// How long after showing a window the window manager's placement is still awaited.
+// Set once a window being placed is on the screen: the window manager has framed and mapped it.
+const char* const kMapped = "kvPlacingMapped";
+// How long after a window first shows on the screen the window manager's placement is still awaited.
 constexpr int kPlacingMs = 1500;
 
 bool isPlacedWindow(const QWidget* w)
@@ -49,6 +51,28 @@ QMargins frameMargins(const QWidget* window)
     const int border = 4;
     const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     return {border, border + title, border, border};
+}
+
+// While the window manager frames a window it moves it about (openbox first puts it into a frame at
+// the screen's corner), and a position Qt reads then is none the window keeps. Once the window is
+// mapped, framing is done.
+bool isMapped(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed();
+}
+
+// The widget a window of the window system belongs to: events such as Expose go to that window.
+QWidget* widgetOf(QObject* object)
+{
+    auto* handle = qobject_cast<QWindow*>(object);
+    if (!handle)
+        return nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (window->windowHandle() == handle)
+            return window;
+    return nullptr;
 }
 
 const QScreen* screenOf(const QWidget* window)
@@ -119,24 +143,36 @@ void WindowPlacement::install(QObject* application)
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+    if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Expose)
         return false;
-    auto* window = qobject_cast<QWidget*>(watched);
+    QWidget* window = type == QEvent::Expose ? widgetOf(watched) : qobject_cast<QWidget*>(watched);
     if (!window || !isPlacedWindow(window))
         return false;
     if (type == QEvent::Show) {
         // Sent before the window is mapped: its size still reaches the window manager in time.
-        window->setProperty(kPlacing, false);
+        window->setProperty(kPlacing, 0);
         fitToScreen(window);
-        window->setProperty(kPlacing, true);
-        // Some window managers report the frame only after placing the window: look once more.
-        QTimer::singleShot(kPlacingMs, window, [window] {
-            if (window->isVisible())
+        window->setProperty(kPlacing, ++m_round);
+        window->setProperty(kMapped, false);
+    } else if (!window->property(kPlacing).toBool() || !window->isVisible() || !isMapped(window)) {
+        return false;
+    } else if (type == QEvent::Expose) {
+        if (window->property(kMapped).toBool())
+            return false;
+        // Mapped: the window manager has framed and placed the window, keep it inside the screen.
+        window->setProperty(kMapped, true);
+        fitToScreen(window);
+        // Some window managers report the frame only after placing the window: look once more. A
+        // window hidden and shown again meanwhile is being placed anew and keeps its own round.
+        QTimer::singleShot(kPlacingMs, window, [window, round = window->property(kPlacing)] {
+            if (window->property(kPlacing) != round)
+                return;
+            if (window->isVisible() && isMapped(window))
                 fitToScreen(window);
-            window->setProperty(kPlacing, false);
+            window->setProperty(kPlacing, 0);
         });
-    } else if (event->spontaneous() && window->property(kPlacing).toBool() && window->isVisible()) {
-        // The window manager placed or framed the window: keep it inside the screen.
+    } else if (event->spontaneous()) {
+        // The window manager moved or framed the window: keep it inside the screen.
         fitToScreen(window);
     }
     return false;

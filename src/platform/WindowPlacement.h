@@ -20,7 +20,8 @@ public:
     // Fits window into the available area of its screen: its size always, its position once it has
     // one (moved by code, or placed by the window manager).
     static void fitToScreen(QWidget* window);
-    // Fits each window of the application as it is shown, and again once the window manager placed it.
+    // Fits each window of the application as it is shown, and again once the window manager has
+    // placed, framed and mapped it.
     static void install(QObject* application);
 
 protected:
@@ -28,4 +29,6 @@ protected:
 
 private:
     explicit WindowPlacement(QObject* parent) : QObject(parent) {}
+
+    int m_round = 0; // counts the showings, so a late look belongs to the showing it was made for
 };

@@ -1,9 +1,10 @@
 // Where the sentence window stands on a real X server with openbox, which places a window that
 // names no position of its own wherever it finds room: hidden with "Schließen" and shown again
 // with "Satzbausteine öffnen", the window comes back where the teacher left it, close to the
-// screen's top edge as well. And what stands in it: every control inside the window, at 100 % and
-// 135 % alike (the line openbox draws below a resizable window, its resize handle, is the window
-// manager's and no control of ours).
+// screen's top edge as well, and pulled just inside the screen where she left it partly off it. And
+// what stands in it: every control inside the window, at 100 % and 135 % alike (the line openbox
+// draws below a resizable window, its resize handle, is the window manager's and no control of
+// ours).
 #include "Menu.h"
 #include "SentenceWindowTestSupport.h"
 #include "WindowPlacement.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -70,6 +72,18 @@ std::optional<QPoint> settledInside(const QWidget* window)
     }
     return last;
 }
+
+// Moves the frame to frameAt and waits until it stays there. Just after the window was shown it is
+// still being kept inside the screen and comes back at once; the teacher would move it once more.
+bool frameLeftAt(const QWidget* window, QPoint frameAt, QPoint insideInFrame)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        moveFrameTo(window, frameAt, insideInFrame);
+        if (settledInside(window) && g_session.frameOf(window->winId()).topLeft() == frameAt)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 class SentenceWindowPlaceX11Test : public SentenceWindowTestBase
@@ -83,6 +97,8 @@ private slots:
     void comesBackWhereItWas();
     void comesBackNearTheTopEdge_data();
     void comesBackNearTheTopEdge();
+    void comesBackPulledInside_data();
+    void comesBackPulledInside();
     void everyControlInsideTheWindow_data();
     void everyControlInsideTheWindow();
 
@@ -227,6 +243,61 @@ void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge()
     QVERIFY(before);
     QCOMPARE(*before, target + insideInFrame);
     comesBackTo(sentences, *before);
+}
+
+// A frame left partly off the screen, above it or past its right or bottom edge, comes back pulled
+// just inside it, the other coordinate kept. Now and then it came back in the screen's corner
+// instead, as the window manager was still framing the window when its position was read: each
+// place is tried several times.
+void SentenceWindowPlaceX11Test::comesBackPulledInside_data()
+{
+    QTest::addColumn<QPoint>("beyond"); // the edges the frame reaches past: -1 the top, 1 the right or bottom
+    QTest::newRow("above the top edge") << QPoint(0, -1);
+    QTest::newRow("past the right edge") << QPoint(1, 0);
+    QTest::newRow("past the bottom edge") << QPoint(0, 1);
+    QTest::newRow("past the right and bottom edges") << QPoint(1, 1);
+}
+
+void SentenceWindowPlaceX11Test::comesBackPulledInside()
+{
+    QFETCH(QPoint, beyond);
+    QVERIFY(showSentenceWindow());
+    SentenceWindow* sentences = window();
+    const std::optional<QPoint> placed = settledInside(sentences);
+    const QRect frame = g_session.frameOf(sentences->winId());
+    QVERIFY(placed && !frame.isEmpty());
+    const QPoint insideInFrame = *placed - frame.topLeft();
+    // The screen in the X server's pixels, as the frame is.
+    const qreal ratio = sentences->devicePixelRatioF();
+    const QRect available = sentences->screen()->availableGeometry();
+    const QRect screen(available.topLeft() * ratio, available.size() * ratio);
+    // At 135 % a position goes through Qt's scaled pixels and may come back a pixel off.
+    const int slack = ratio > 1 ? 1 : 0;
+
+    QPoint at(29, 40);
+    if (beyond.x() > 0)
+        at.setX(screen.right() - frame.width() / 2);
+    if (beyond.y() < 0)
+        at.setY(-20);
+    else if (beyond.y() > 0)
+        at.setY(screen.bottom() - frame.height() / 2);
+    const QPoint inside = WindowPlacement::fitted(QRect(at, frame.size()), screen).topLeft();
+
+    for (int round = 0; round < 5; ++round) {
+        QVERIFY(frameLeftAt(sentences, at, insideInFrame));
+        closeAndReopen(sentences);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(settledInside(sentences));
+        const QPoint back = g_session.frameOf(sentences->winId()).topLeft();
+        QVERIFY2(qAbs(back.x() - inside.x()) <= slack && qAbs(back.y() - inside.y()) <= slack,
+                 qPrintable(QStringLiteral("round %1: frame back at %2,%3, not at %4,%5")
+                                .arg(round)
+                                .arg(back.x())
+                                .arg(back.y())
+                                .arg(inside.x())
+                                .arg(inside.y())));
+    }
 }
 
 // Nothing of the window reaches past its edges or out of the control it stands in, on any page:
