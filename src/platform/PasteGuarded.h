@@ -1,4 +1,6 @@
 #pragma once
+#include "ClipboardOffer.h"
+
 #include <QMimeData>
 
 // A text field that takes nothing from a clipboard or selection that offers no data at all (what
@@ -13,6 +15,10 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override
     {
+        // Asked about the clipboard (canPaste(), the context menu) before anything is pasted: tell
+        // it from who owns it, as asking the owner waits for one that hangs.
+        if (const std::optional<QClipboard::Mode> mode = ClipboardOffer::heldIn(source))
+            return ClipboardOffer::mayHoldText(*mode);
         return offersData(source) && TextEdit::canInsertFromMimeData(source);
     }
     void insertFromMimeData(const QMimeData* source) override

@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "App.h"
+#include "ClipboardOffer.h"
 #include "MenuCommandHandler.h"
 
 #include <QAction>
@@ -12,11 +13,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
-#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 Menu* g_menu = nullptr;
@@ -67,6 +70,24 @@ QWidget* currentFrontWindow() {
     if (App* app = App::instance())
         return app->frontWindow();
     return QApplication::activeWindow();
+}
+
+// Where a line edit pastes from on this key or button release, as Qt's line edit decides; none
+// when the event pastes nothing.
+std::optional<QClipboard::Mode> pasteFrom(QEvent* event)
+{
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (selection && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            return QClipboard::Selection;
+        return std::nullopt;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->matches(QKeySequence::Paste))
+        return std::nullopt;
+    const bool fromSelection =
+        selection && key->key() == Qt::Key_Insert && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    return fromSelection ? QClipboard::Selection : QClipboard::Clipboard;
 }
 
 // The focused control and its parents inside the front window, innermost first.
@@ -217,8 +238,9 @@ void Menu::updateEnabling() {
 void Menu::enableEditItems() {
     QWidget* focus = QApplication::focusWidget();
     bool undo = false, selection = false, paste = false;
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    const bool clipText = clip && clip->hasText();
+    // This pass follows every focus change and command key: it must not wait for the program that
+    // owns the clipboard, as asking what it holds (canPaste(), hasText()) does.
+    const bool clipText = ClipboardOffer::mayHoldText();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         undo = line->isUndoAvailable();
         selection = line->hasSelectedText();
@@ -228,11 +250,11 @@ void Menu::enableEditItems() {
     } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
         undo = !text->isReadOnly() && text->document()->isUndoAvailable();
         selection = text->textCursor().hasSelection();
-        paste = !text->isReadOnly() && text->canPaste();
+        paste = !text->isReadOnly() && clipText;
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
         undo = !plain->isReadOnly() && plain->document()->isUndoAvailable();
         selection = plain->textCursor().hasSelection();
-        paste = !plain->isReadOnly() && plain->canPaste();
+        paste = !plain->isReadOnly() && clipText;
     } else {
         return;
     }
@@ -267,7 +289,8 @@ bool Menu::runEditCommand(const QString& itemName) {
             line->copy();
             break;
         case 3:
-            line->paste();
+            if (ClipboardOffer::offersText())
+                line->paste();
             break;
         case 4:
             line->del();
@@ -287,7 +310,8 @@ bool Menu::runEditCommand(const QString& itemName) {
             edit->copy();
             break;
         case 3:
-            edit->paste();
+            if (ClipboardOffer::offersText())
+                edit->paste();
             break;
         case 4:
             edit->textCursor().removeSelectedText();
@@ -328,6 +352,16 @@ bool Menu::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier)
             updateEnabling();
+    }
+    // A line edit's own paste asks the clipboard's owner once for each text format and waits for
+    // every answer an owner that hangs never gives: ask once here and let it paste only text.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonRelease) {
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        if (line && !line->isReadOnly()) {
+            const std::optional<QClipboard::Mode> mode = pasteFrom(event);
+            if (mode && !ClipboardOffer::offersText(*mode))
+                return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
