@@ -73,6 +73,16 @@ std::optional<QPoint> settledInside(const QWidget* window)
     return last;
 }
 
+// Where the window's inside stands in its frame, once the window manager has settled it.
+std::optional<QPoint> insideInFrameOf(const QWidget* window)
+{
+    const std::optional<QPoint> placed = settledInside(window);
+    const QRect frame = g_session.frameOf(window->winId());
+    if (!placed || frame.isEmpty())
+        return std::nullopt;
+    return *placed - frame.topLeft();
+}
+
 // Moves the frame to frameAt and waits until it stays there. Just after the window was shown it is
 // still being kept inside the screen and comes back at once; the teacher would move it once more.
 bool frameLeftAt(const QWidget* window, QPoint frameAt, QPoint insideInFrame)
@@ -224,10 +234,9 @@ void SentenceWindowPlaceX11Test::comesBackNearTheTopEdge()
     QFETCH(int, top);
     QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    const std::optional<QPoint> placed = settledInside(sentences);
-    const QRect frame = g_session.frameOf(sentences->winId());
-    QVERIFY(placed && !frame.isEmpty());
-    const QPoint insideInFrame = *placed - frame.topLeft();
+    const std::optional<QPoint> inFrame = insideInFrameOf(sentences);
+    QVERIFY(inFrame);
+    const QPoint insideInFrame = *inFrame;
 
     moveFrameTo(sentences, QPoint(30, -5), insideInFrame);
     QVERIFY(settledInside(sentences));
@@ -263,10 +272,10 @@ void SentenceWindowPlaceX11Test::comesBackPulledInside()
     QFETCH(QPoint, beyond);
     QVERIFY(showSentenceWindow());
     SentenceWindow* sentences = window();
-    const std::optional<QPoint> placed = settledInside(sentences);
+    const std::optional<QPoint> inFrame = insideInFrameOf(sentences);
+    QVERIFY(inFrame);
+    const QPoint insideInFrame = *inFrame;
     const QRect frame = g_session.frameOf(sentences->winId());
-    QVERIFY(placed && !frame.isEmpty());
-    const QPoint insideInFrame = *placed - frame.topLeft();
     // The screen in the X server's pixels, as the frame is.
     const qreal ratio = sentences->devicePixelRatioF();
     const QRect available = sentences->screen()->availableGeometry();
