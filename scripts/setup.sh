@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite qt6-translations-l10n libgl-dev
     libx11-dev libxtst-dev
     fonts-dejavu-core
     xvfb xauth matchbox-window-manager openbox x11-utils poppler-utils

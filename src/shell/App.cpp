@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Menu.h"
+#include "PasteFilter.h"
 #include "PreferencesClass.h"
 #include "PreferencesFile.h"
 #include "RatingWindowLink.h"
@@ -38,6 +39,8 @@ App::App(QObject* parent) : QObject(parent) {
     m_exitFunction = [](int code) { QCoreApplication::exit(code); };
     if (qApp) {
         qApp->installEventFilter(this);
+        // No field of any window, ours or Qt's, may wait for the program that owns the clipboard.
+        PasteFilter::install();
         m_lastState = QGuiApplication::applicationState();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, &App::onApplicationStateChanged);
         // A quit the program did not start (the session ends): the settings are still written.

@@ -1,8 +1,6 @@
 #pragma once
 #include <QLineEdit>
 
-class QMenu;
-
 // The edit field of the sentence and rating windows: a line edit that serves "Alles auswählen"
 // and leaves the command key Ctrl+U to the menu bar ("Übernehmen").
 class ExtendedEditField : public QLineEdit {
@@ -19,10 +17,4 @@ class ExtendedEditField : public QLineEdit {
   protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    // Qt's own menu of a line edit, item for item, but with "Einfügen" set from who owns the
-    // clipboard: Qt asks the owner for its text first, and waits for one that hangs.
-    QMenu* createEditMenu();
 };

@@ -13,13 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
 #include <QWindow>
-
-#include <optional>
 
 namespace {
 Menu* g_menu = nullptr;
@@ -70,24 +67,6 @@ QWidget* currentFrontWindow() {
     if (App* app = App::instance())
         return app->frontWindow();
     return QApplication::activeWindow();
-}
-
-// Where a line edit pastes from on this key or button release, as Qt's line edit decides; none
-// when the event pastes nothing.
-std::optional<QClipboard::Mode> pasteFrom(QEvent* event)
-{
-    const bool selection = QGuiApplication::clipboard()->supportsSelection();
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (selection && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
-            return QClipboard::Selection;
-        return std::nullopt;
-    }
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->matches(QKeySequence::Paste))
-        return std::nullopt;
-    const bool fromSelection =
-        selection && key->key() == Qt::Key_Insert && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-    return fromSelection ? QClipboard::Selection : QClipboard::Clipboard;
 }
 
 // The focused control and its parents inside the front window, innermost first.
@@ -352,16 +331,6 @@ bool Menu::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier)
             updateEnabling();
-    }
-    // A line edit's own paste asks the clipboard's owner once for each text format and waits for
-    // every answer an owner that hangs never gives: ask once here and let it paste only text.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonRelease) {
-        auto* line = qobject_cast<QLineEdit*>(watched);
-        if (line && !line->isReadOnly()) {
-            const std::optional<QClipboard::Mode> mode = pasteFrom(event);
-            if (mode && !ClipboardOffer::offersText(*mode))
-                return true;
-        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -65,10 +65,9 @@ private:
     Paste m_paste;
 };
 
-// Opens the field's context menu with the right button; null when none came up.
-inline QMenu* openContextMenu(XInput& input, QWidget* field, int timeoutMs = 5000)
+// The context menu that came up within timeoutMs; null when none did.
+inline QMenu* shownPopupMenu(int timeoutMs)
 {
-    input.click(screenCentreOf(field), Qt::RightButton);
     QMenu* menu = nullptr;
     const bool shown = QTest::qWaitFor(
         [&menu] {
@@ -77,6 +76,20 @@ inline QMenu* openContextMenu(XInput& input, QWidget* field, int timeoutMs = 500
         },
         timeoutMs);
     return shown ? menu : nullptr;
+}
+
+// Opens the field's context menu with the right button; null when none came up.
+inline QMenu* openContextMenu(XInput& input, QWidget* field, int timeoutMs = 5000)
+{
+    input.click(screenCentreOf(field), Qt::RightButton);
+    return shownPopupMenu(timeoutMs);
+}
+
+// Opens the focused field's context menu with the Menu key; null when none came up.
+inline QMenu* openContextMenuByKey(XInput& input, int timeoutMs = 5000)
+{
+    input.key("Menu");
+    return shownPopupMenu(timeoutMs);
 }
 
 // Chooses the "Einfügen" item of the field's context menu, or closes the menu with Escape while

@@ -2,7 +2,8 @@
 // stopped process or a word processor busy saving a large document), on a real X server with a
 // window manager: moving the focus between the fields of the sentence and the rating window, a
 // command key, the Edit menu, a field's context menu and a switch between the windows each leave
-// the program answering.
+// the program answering; so do the context menus of the fields Qt builds itself (the list's cell
+// editor, the file and print dialogs, spin boxes).
 // A paste the teacher asks for waits for the owner once, as long as Qt's clipboard waits, and
 // inserts nothing.
 #include "FieldText.h"
@@ -12,18 +13,28 @@
 #include "SentenceWindowTestSupport.h"
 #include "XSession.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyleHints>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace {
 XSession g_session;
@@ -33,8 +44,34 @@ constexpr qint64 kAnswersWithinMs = 1000;
 // Qt's clipboard gives an owner 5 s for each question; a paste may ask once, never twice.
 constexpr qint64 kOneQuestionMs = 7500;
 
-enum class Action { FocusMove, CommandKey, EditMenu, ContextMenu, WindowSwitch };
-enum class Which { Sentence, Rating };
+enum class Action { FocusMove, CommandKey, EditMenu, ContextMenu, MenuKey, WindowSwitch };
+// Where the field is: a window of ours, the sentence list's cell editor in edit mode, or one of
+// Qt's dialogs as the program shows them.
+enum class Which { Sentence, Rating, CellEditor, FileDialog, PrintDialog, PageSetup };
+
+bool isDialog(Which which)
+{
+    return which == Which::FileDialog || which == Which::PrintDialog || which == Which::PageSetup;
+}
+
+// What the field shows; a spin box's text with its value.
+QString textOf(const QWidget* field)
+{
+    if (auto* spinBox = qobject_cast<const QAbstractSpinBox*>(field))
+        return spinBox->text();
+    return fieldtext::get(field);
+}
+
+// A menu's items as the teacher reads them: text and whether it is on, "-" for a separator.
+QStringList itemsOf(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        items << (action->isSeparator()
+                      ? QStringLiteral("-")
+                      : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (aus)")));
+    return items;
+}
 
 bool wholeTextSelected(const QWidget* field)
 {
@@ -56,12 +93,23 @@ private slots:
     void nothingWaitsForTheOwner();
     void pasteAsksTheOwnerOnce_data();
     void pasteAsksTheOwnerOnce();
+    void menuShowsKeysAsQtDoes_data();
+    void menuShowsKeysAsQtDoes();
+    void cleanup();
 
 private:
     QWidget* windowOf(Which which) const
     {
-        return which == Which::Sentence ? static_cast<QWidget*>(window()) : m_ratingWindow.data();
+        if (which == Which::Rating)
+            return m_ratingWindow.data();
+        if (isDialog(which))
+            return m_dialog.get();
+        return window();
     }
+    // Shows Qt's dialog of that kind over the sentence window, as the program does.
+    bool openDialog(Which which);
+    // Turns "Liste änderbar" on and edits the list's first row; the editor, which has the focus.
+    QWidget* openCellEditor();
     // Gives the window the keyboard and clicks the field (on its page, -1: above the pages) unless
     // it has the focus already.
     QWidget* focusField(Which which, const QString& name, int tab);
@@ -70,14 +118,20 @@ private:
     // Clicks the Edit menu's title, then closes the menu with Escape.
     bool openAndCloseEditMenu(QWidget* window);
 
+    QAction* actionsMenuItem(const QString& text) const;
+
     std::unique_ptr<XInput> m_input;
     QPointer<HeadRatingWindow> m_ratingWindow;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QDialog> m_dialog;
 };
 
 void HungClipboardX11Test::initTestCase()
 {
     KV_OPEN_X_INPUT(g_session, m_input);
     QVERIFY(startWithEmptyDatabase(Bridge::None, 3));
+    // A block to edit in "Liste änderbar".
+    QVERIFY(importer().InsertDBRec("Arbeitsverhalten", "Mitarbeit", "Beteiligung", 1, 1, 4, 1, "m1", ""));
     QVERIFY(openWindow(Wait::Exposed));
     m_ratingWindow = new HeadRatingWindow;
     m_ratingWindow->show();
@@ -95,6 +149,77 @@ void HungClipboardX11Test::cleanupTestCase()
     m_input.reset();
 }
 
+void HungClipboardX11Test::cleanup()
+{
+    m_dialog.reset();
+    m_printer.reset();
+    // An edit of a row ends unsaved, the list as it was.
+    if (window()->IsSentenceListEditable()) {
+        if (QWidget* editor = QApplication::focusWidget();
+            editor && editor->parentWidget() &&
+            editor->parentWidget()->parentWidget() == control<QWidget>("SentenceListBox"))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        actionsMenuItem(QStringLiteral("Liste nicht änderbar"))->trigger();
+    }
+}
+
+QAction* HungClipboardX11Test::actionsMenuItem(const QString& text) const
+{
+    const auto actions = control<QToolButton>("ActionsButton")->menu()->actions();
+    for (QAction* action : actions)
+        if (action->text() == text)
+            return action;
+    qFatal("no menu item %s", qPrintable(text));
+    return nullptr;
+}
+
+bool HungClipboardX11Test::openDialog(Which which)
+{
+    if (which == Which::FileDialog) {
+        // The program's choosers are Qt's own dialogs, not the desktop's.
+        auto* chooser = new QFileDialog(window(), QStringLiteral("Schüler sichern"));
+        chooser->setOption(QFileDialog::DontUseNativeDialog);
+        chooser->setAcceptMode(QFileDialog::AcceptSave);
+        m_dialog.reset(chooser);
+    } else {
+        m_printer = std::make_unique<QPrinter>();
+        if (which == Which::PrintDialog)
+            m_dialog = std::make_unique<QPrintDialog>(m_printer.get(), window());
+        else
+            m_dialog = std::make_unique<QPageSetupDialog>(m_printer.get(), window());
+    }
+    m_dialog->show();
+    if (!QTest::qWaitForWindowExposed(m_dialog.get()))
+        return false;
+    // "Anzahl Exemplare" stands in the part of the print dialog that "Optionen >>" opens.
+    if (which == Which::PrintDialog) {
+        const auto* box = m_dialog->findChild<QDialogButtonBox*>();
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::ResetRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+    }
+    return true;
+}
+
+QWidget* HungClipboardX11Test::openCellEditor()
+{
+    auto* list = control<QListWidget>("SentenceListBox");
+    if (!window()->IsSentenceListEditable())
+        actionsMenuItem(QStringLiteral("Liste änderbar"))->trigger();
+    if (list->count() == 0 || !activate(window()))
+        return nullptr;
+    const auto editor = [list]() -> QWidget* {
+        QWidget* focus = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(focus) && focus->parentWidget() == list->viewport() ? focus : nullptr;
+    };
+    if (!editor()) {
+        list->setCurrentRow(0);
+        list->setFocus();
+        m_input->key("F2");
+    }
+    return QTest::qWaitFor([&editor] { return editor() != nullptr; }, 30000) ? editor() : nullptr;
+}
+
 bool HungClipboardX11Test::activate(QWidget* window)
 {
     g_session.activate(window->winId());
@@ -109,6 +234,10 @@ bool HungClipboardX11Test::clickInto(QWidget* field)
 
 QWidget* HungClipboardX11Test::focusField(Which which, const QString& name, int tab)
 {
+    if (which == Which::CellEditor)
+        return openCellEditor();
+    if (isDialog(which) && !m_dialog && !openDialog(which))
+        return nullptr;
     QWidget* target = windowOf(which);
     if (tab >= 0)
         control<QTabWidget>("TabPanel1")->setCurrentIndex(tab);
@@ -168,6 +297,19 @@ void HungClipboardX11Test::nothingWaitsForTheOwner_data()
         << Action::ContextMenu << Which::Rating << "NameEditField" << -1 << QString() << 0;
     QTest::newRow("sentence window to rating window and back")
         << Action::WindowSwitch << Which::Sentence << "PrenameEditField" << 0 << "NameEditField" << -1;
+    // Qt builds these fields and their menus itself.
+    QTest::newRow("cell editor of the sentence list, context menu")
+        << Action::ContextMenu << Which::CellEditor << QString() << -1 << QString() << 0;
+    QTest::newRow("cell editor of the sentence list, Menu key")
+        << Action::MenuKey << Which::CellEditor << QString() << -1 << QString() << 0;
+    QTest::newRow("file dialog, context menu of the name field")
+        << Action::ContextMenu << Which::FileDialog << "fileNameEdit" << -1 << QString() << 0;
+    QTest::newRow("print dialog, context menu of Ausgabedatei")
+        << Action::ContextMenu << Which::PrintDialog << "filename" << -1 << QString() << 0;
+    QTest::newRow("print dialog, context menu of Anzahl Exemplare")
+        << Action::ContextMenu << Which::PrintDialog << "copies" << -1 << QString() << 0;
+    QTest::newRow("page setup, Menu key in the top margin")
+        << Action::MenuKey << Which::PageSetup << "topMargin" << -1 << QString() << 0;
 }
 
 void HungClipboardX11Test::nothingWaitsForTheOwner()
@@ -186,6 +328,7 @@ void HungClipboardX11Test::nothingWaitsForTheOwner()
     QWidget* field = focusField(which, from, fromTab);
     QVERIFY(field);
     fieldtext::set(field, QStringLiteral("Schon da"));
+    const QString before = textOf(field);
     SelectionOwner owner(QClipboard::Clipboard, QStringLiteral("Liest gern Bücher."));
     QVERIFY(owner.hung());
     QVERIFY(settled());
@@ -203,8 +346,10 @@ void HungClipboardX11Test::nothingWaitsForTheOwner()
     case Action::EditMenu:
         QVERIFY(openAndCloseEditMenu(windowOf(which)));
         break;
-    case Action::ContextMenu: {
-        QPointer<QMenu> menu = openContextMenu(*m_input, field, 30000);
+    case Action::ContextMenu:
+    case Action::MenuKey: {
+        QPointer<QMenu> menu =
+            action == Action::MenuKey ? openContextMenuByKey(*m_input, 30000) : openContextMenu(*m_input, field, 30000);
         QVERIFY(menu);
         m_input->key("Escape");
         QVERIFY(QTest::qWaitFor([&menu] { return !menu || !menu->isVisible(); }, 30000));
@@ -220,6 +365,7 @@ void HungClipboardX11Test::nothingWaitsForTheOwner()
     QVERIFY(settled());
     const qint64 longest = watch.longestMs();
     QVERIFY2(longest < kAnswersWithinMs, qPrintable(QStringLiteral("the program stood still for %1 ms").arg(longest)));
+    QCOMPARE(textOf(field), before);
     fieldtext::set(field, QString());
 }
 
@@ -242,6 +388,17 @@ void HungClipboardX11Test::pasteAsksTheOwnerOnce_data()
     for (const auto& [name, which, tab] : fields)
         for (const auto& [what, how] : pastes)
             QTest::addRow("%s, %s", name, what) << which << QString::fromLatin1(name) << tab << how;
+    // Fields Qt builds itself; its dialogs have no menu bar.
+    QTest::newRow("cell editor, Ctrl+V") << Which::CellEditor << QString() << -1 << Paste::CtrlV;
+    QTest::newRow("cell editor, Einsetzen") << Which::CellEditor << QString() << -1 << Paste::MenuItem;
+    QTest::newRow("cell editor, context menu") << Which::CellEditor << QString() << -1 << Paste::ContextMenu;
+    QTest::newRow("file dialog name field, context menu")
+        << Which::FileDialog << "fileNameEdit" << -1 << Paste::ContextMenu;
+    QTest::newRow("Ausgabedatei, context menu") << Which::PrintDialog << "filename" << -1 << Paste::ContextMenu;
+    QTest::newRow("Anzahl Exemplare, Ctrl+V") << Which::PrintDialog << "copies" << -1 << Paste::CtrlV;
+    QTest::newRow("Anzahl Exemplare, Shift+Insert") << Which::PrintDialog << "copies" << -1 << Paste::ShiftInsert;
+    QTest::newRow("Anzahl Exemplare, context menu") << Which::PrintDialog << "copies" << -1 << Paste::ContextMenu;
+    QTest::newRow("top margin, Ctrl+V") << Which::PageSetup << "topMargin" << -1 << Paste::CtrlV;
 }
 
 void HungClipboardX11Test::pasteAsksTheOwnerOnce()
@@ -253,7 +410,7 @@ void HungClipboardX11Test::pasteAsksTheOwnerOnce()
     QWidget* field = focusField(which, name, tab);
     QVERIFY(field);
     fieldtext::set(field, QStringLiteral("Schon da"));
-    const QString before = fieldtext::get(field);
+    const QString before = textOf(field);
     SelectionOwner owner(how == Paste::MiddleClick ? QClipboard::Selection : QClipboard::Clipboard,
                          QStringLiteral("Liest gern Bücher."));
     QVERIFY(owner.hung());
@@ -273,9 +430,53 @@ void HungClipboardX11Test::pasteAsksTheOwnerOnce()
     QVERIFY2(elapsed < kOneQuestionMs, qPrintable(QStringLiteral("the paste took %1 ms").arg(elapsed)));
     // As "Einsetzen", the context menu's "Einfügen" is on.
     QVERIFY(how != Paste::ContextMenu || contextItemOn);
-    QCOMPARE(fieldtext::get(field), before);
+    QCOMPARE(textOf(field), before);
     QVERIFY(field->hasFocus());
     fieldtext::set(field, QString());
+}
+
+// With nobody owning the clipboard Qt's own menu asks nobody, so the two can be set side by side:
+// the program's menu reads as Qt's, a key written beside an item only where Qt writes one (none
+// where the menu bar holds the key and its item is on).
+void HungClipboardX11Test::menuShowsKeysAsQtDoes_data()
+{
+    QTest::addColumn<Which>("which");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("Vorname, nothing selected") << Which::Sentence << "PrenameEditField" << 0 << false;
+    QTest::newRow("Vorname, all selected") << Which::Sentence << "PrenameEditField" << 0 << true;
+    QTest::newRow("rating window, Name, all selected") << Which::Rating << "NameEditField" << -1 << true;
+    QTest::newRow("cell editor, all selected") << Which::CellEditor << QString() << -1 << true;
+    QTest::newRow("file dialog, name field, all selected") << Which::FileDialog << "fileNameEdit" << -1 << true;
+}
+
+void HungClipboardX11Test::menuShowsKeysAsQtDoes()
+{
+    QFETCH(Which, which);
+    QFETCH(QString, name);
+    QFETCH(int, tab);
+    QFETCH(bool, selected);
+    auto* field = qobject_cast<QLineEdit*>(focusField(which, name, tab));
+    QVERIFY(field);
+    field->setText(QStringLiteral("Schon da"));
+    if (selected)
+        field->selectAll();
+    QVERIFY(!g_session.selectionOwned("CLIPBOARD"));
+    QVERIFY(settled());
+    // A right click soon after the last one at the same place is a double click, which opens no menu.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+
+    QPointer<QMenu> shown = openContextMenu(*m_input, field);
+    QVERIFY(shown);
+    const QStringList items = itemsOf(shown);
+    m_input->key("Escape");
+    QVERIFY(QTest::qWaitFor([&shown] { return !shown || !shown->isVisible(); }, 5000));
+    QVERIFY(settled());
+    QCOMPARE(field->hasSelectedText(), selected);
+    const std::unique_ptr<QMenu> qts(field->createStandardContextMenu());
+    QCOMPARE(items, itemsOf(qts.get()));
+    field->clear();
 }
 
 int main(int argc, char** argv)
