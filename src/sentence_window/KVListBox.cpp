@@ -95,7 +95,8 @@ void KVListBox::RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
+KVListBox::KVListBox(QWidget* parent) : QListWidget(parent)
+{
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -108,7 +109,8 @@ KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setViewportMargins(1, 1, 1, 1);
 }
 
-void KVListBox::setDragTextProvider(DragTextProvider provider) {
+void KVListBox::setDragTextProvider(DragTextProvider provider)
+{
     m_dragText = std::move(provider);
     setDragEnabled(bool(m_dragText));
     setDragDropMode(m_dragText ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
@@ -202,12 +204,14 @@ bool KVListBox::viewportEvent(QEvent* event)
     return QListWidget::viewportEvent(event);
 }
 
-int KVListBox::selectedRow() const {
+int KVListBox::selectedRow() const
+{
     const auto items = selectedItems();
     return items.isEmpty() ? -1 : row(items.first());
 }
 
-void KVListBox::setRowColours(const QColor& even, const QColor& odd) {
+void KVListBox::setRowColours(const QColor& even, const QColor& odd)
+{
     QPalette p = palette();
     p.setColor(QPalette::Base, even);
     p.setColor(QPalette::AlternateBase, odd);
@@ -215,7 +219,8 @@ void KVListBox::setRowColours(const QColor& even, const QColor& odd) {
     setAlternatingRowColors(true);
 }
 
-QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const
+{
     if (!m_dragText || items.isEmpty())
         return QListWidget::mimeData(items);
     auto* data = new QMimeData;
@@ -223,8 +228,8 @@ QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const {
     return data;
 }
 
-QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index,
-                                                                const QEvent* event) const {
+QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
     QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
     // A Ctrl+click on the selected row and a click beside the rows would both clear it.
     if (m_keepSelection && ((command & QItemSelectionModel::Deselect) || !index.isValid()) &&
