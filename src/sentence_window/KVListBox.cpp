@@ -3,6 +3,7 @@
 #include "EdgeFrame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -191,6 +192,41 @@ void KVListBox::updateGeometries()
     const int line = fontMetrics().lineSpacing();
     verticalScrollBar()->setSingleStep(line);
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / line - 1) * line);
+}
+
+// The keys that would move to no row a teacher can choose (a notice can't be) scroll a notice as
+// the scroll bar does, so its later lines can be read without a mouse.
+void KVListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (verticalScrollMode() == ScrollPerPixel && hasNoticeRow()) {
+        const auto scroll = [&]() -> std::optional<std::pair<CursorAction, QAbstractSlider::SliderAction>> {
+            switch (event->key()) {
+            case Qt::Key_Down:
+                return std::pair(MoveDown, QAbstractSlider::SliderSingleStepAdd);
+            case Qt::Key_Up:
+                return std::pair(MoveUp, QAbstractSlider::SliderSingleStepSub);
+            case Qt::Key_PageDown:
+                return std::pair(MovePageDown, QAbstractSlider::SliderPageStepAdd);
+            case Qt::Key_PageUp:
+                return std::pair(MovePageUp, QAbstractSlider::SliderPageStepSub);
+            case Qt::Key_End:
+                return std::pair(MoveEnd, QAbstractSlider::SliderToMaximum);
+            case Qt::Key_Home:
+                return std::pair(MoveHome, QAbstractSlider::SliderToMinimum);
+            default:
+                return std::nullopt;
+            }
+        }();
+        if (scroll) {
+            const QModelIndex target = moveCursor(scroll->first, event->modifiers());
+            if (!target.isValid() || target == currentIndex() || isNoticeIndex(target)) {
+                verticalScrollBar()->triggerAction(scroll->second);
+                event->accept();
+                return;
+            }
+        }
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 // A notice wraps anew when the rows' width changes: the list's, or a scroll bar that came or went.
