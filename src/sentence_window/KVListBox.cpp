@@ -3,6 +3,7 @@
 #include "EdgeFrame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,7 +96,8 @@ void KVListBox::RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
+KVListBox::KVListBox(QWidget* parent) : QListWidget(parent)
+{
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -108,7 +110,8 @@ KVListBox::KVListBox(QWidget* parent) : QListWidget(parent) {
     setViewportMargins(1, 1, 1, 1);
 }
 
-void KVListBox::setDragTextProvider(DragTextProvider provider) {
+void KVListBox::setDragTextProvider(DragTextProvider provider)
+{
     m_dragText = std::move(provider);
     setDragEnabled(bool(m_dragText));
     setDragDropMode(m_dragText ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
@@ -191,6 +194,41 @@ void KVListBox::updateGeometries()
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / line - 1) * line);
 }
 
+// The keys that would move to no row a teacher can choose (a notice can't be) scroll a notice as
+// the scroll bar does, so its later lines can be read without a mouse.
+void KVListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (verticalScrollMode() == ScrollPerPixel && hasNoticeRow()) {
+        const auto scroll = [&]() -> std::optional<std::pair<CursorAction, QAbstractSlider::SliderAction>> {
+            switch (event->key()) {
+            case Qt::Key_Down:
+                return std::pair(MoveDown, QAbstractSlider::SliderSingleStepAdd);
+            case Qt::Key_Up:
+                return std::pair(MoveUp, QAbstractSlider::SliderSingleStepSub);
+            case Qt::Key_PageDown:
+                return std::pair(MovePageDown, QAbstractSlider::SliderPageStepAdd);
+            case Qt::Key_PageUp:
+                return std::pair(MovePageUp, QAbstractSlider::SliderPageStepSub);
+            case Qt::Key_End:
+                return std::pair(MoveEnd, QAbstractSlider::SliderToMaximum);
+            case Qt::Key_Home:
+                return std::pair(MoveHome, QAbstractSlider::SliderToMinimum);
+            default:
+                return std::nullopt;
+            }
+        }();
+        if (scroll) {
+            const QModelIndex target = moveCursor(scroll->first, event->modifiers());
+            if (!target.isValid() || target == currentIndex() || isNoticeIndex(target)) {
+                verticalScrollBar()->triggerAction(scroll->second);
+                event->accept();
+                return;
+            }
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
 // A notice wraps anew when the rows' width changes: the list's, or a scroll bar that came or went.
 bool KVListBox::viewportEvent(QEvent* event)
 {
@@ -202,12 +240,14 @@ bool KVListBox::viewportEvent(QEvent* event)
     return QListWidget::viewportEvent(event);
 }
 
-int KVListBox::selectedRow() const {
+int KVListBox::selectedRow() const
+{
     const auto items = selectedItems();
     return items.isEmpty() ? -1 : row(items.first());
 }
 
-void KVListBox::setRowColours(const QColor& even, const QColor& odd) {
+void KVListBox::setRowColours(const QColor& even, const QColor& odd)
+{
     QPalette p = palette();
     p.setColor(QPalette::Base, even);
     p.setColor(QPalette::AlternateBase, odd);
@@ -215,7 +255,8 @@ void KVListBox::setRowColours(const QColor& even, const QColor& odd) {
     setAlternatingRowColors(true);
 }
 
-QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const
+{
     if (!m_dragText || items.isEmpty())
         return QListWidget::mimeData(items);
     auto* data = new QMimeData;
@@ -223,8 +264,8 @@ QMimeData* KVListBox::mimeData(const QList<QListWidgetItem*>& items) const {
     return data;
 }
 
-QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index,
-                                                                const QEvent* event) const {
+QItemSelectionModel::SelectionFlags KVListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
     QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
     // A Ctrl+click on the selected row and a click beside the rows would both clear it.
     if (m_keepSelection && ((command & QItemSelectionModel::Deselect) || !index.isValid()) &&

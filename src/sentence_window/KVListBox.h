@@ -7,10 +7,11 @@
 // A one-column list box of the sentence window. It can keep its selection against the teacher
 // (the category lists) and can hand out a text of our own for a dragged row (the sentence lists
 // drag the formed sentence, not the stored template).
-class KVListBox final : public QListWidget {
+class KVListBox final : public QListWidget
+{
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KVListBox)
-  public:
+public:
     explicit KVListBox(QWidget* parent = nullptr);
 
     // The text a dragged row carries; rows can be dragged out once a provider is set.
@@ -59,6 +60,7 @@ public:
 protected:
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
@@ -71,6 +73,6 @@ private:
     DragTextProvider m_dragText;
     bool m_keepSelection = false;
     std::optional<Qt::KeyboardModifiers> m_clickModifiers;
-    int m_pressedSelectedRow = -1; // the selected row the mouse went down on, -1 for any other
+    int m_pressedSelectedRow = -1;               // the selected row the mouse went down on, -1 for any other
     ScrollMode m_rowsScrollMode = ScrollPerItem; // the style's, for rows without a notice
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -18,6 +19,13 @@
 
 namespace {
 const QString kUnread = QStringLiteral("*** Die Datenbank mit den Formulierungshilfen konnte nicht gelesen werden! ");
+
+// How the list is made too short for the notice.
+enum ShortList {
+    MinimumSize,  // the window at its minimum size
+    LineShort,    // the window as opened but a line short of the notice
+    ListNarrowed, // the window as opened, the list narrowed until the notice runs over pages
+};
 
 QString rectText(const QRect& r)
 {
@@ -117,36 +125,58 @@ void SentenceWindowNoticeScreenTest::damagedLibraryNoticeIsShownWhole()
 
 void SentenceWindowNoticeScreenTest::damagedLibraryNoticeScrollsInShortWindow_data()
 {
-    QTest::addColumn<bool>("minimum"); // the window's minimum size, else as opened but a line too short
-    QTest::addColumn<bool>("wheel");   // read by turning the wheel, else by clicking the scroll bar's arrow
-    for (const bool minimum : {true, false})
+    QTest::addColumn<int>("shortList"); // a ShortList
+    QTest::addColumn<bool>("wheel");    // read by turning the wheel, else by clicking the scroll bar's arrow
+    QTest::addColumn<int>("key");       // else read by this key pressed on the clicked notice
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_Down, "Down"}, {Qt::Key_PageDown, "Page Down"}, {Qt::Key_End, "End"},
+        {Qt::Key_Up, "Up"},     {Qt::Key_PageUp, "Page Up"},     {Qt::Key_Home, "Home"},
+    };
+    const std::pair<ShortList, const char*> sizes[] = {
+        {MinimumSize, "minimum size"}, {LineShort, "a line short of the notice"}, {ListNarrowed, "list narrowed"}};
+    for (const auto& [shortList, size] : sizes) {
         for (const bool wheel : {false, true})
-            QTest::addRow("%s, %s", minimum ? "minimum size" : "a line short of the notice", wheel ? "wheel" : "arrow")
-                << minimum << wheel;
+            QTest::addRow("%s, %s", size, wheel ? "wheel" : "arrow") << int(shortList) << wheel << 0;
+        for (const auto& [key, name] : keys)
+            QTest::addRow("%s, %s key", size, name) << int(shortList) << false << int(key);
+    }
 }
 
-// The window made shorter than the notice: a scroll bar comes, and the notice is read from the top
-// by its arrow or by the wheel, every line whole inside the list at one stop or another.
+// The list made shorter than the notice: a scroll bar comes, and the notice is read from the top
+// by its arrow, by the wheel or by the keys that go down, and from the end by those that go back up,
+// every line whole inside the list at one stop or another. End and Home go there at once.
 void SentenceWindowNoticeScreenTest::damagedLibraryNoticeScrollsInShortWindow()
 {
-    QFETCH(bool, minimum);
+    QFETCH(int, shortList);
     QFETCH(bool, wheel);
+    QFETCH(int, key);
+    const bool upward = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home;
+    const bool jump = key == Qt::Key_End || key == Qt::Key_Home;
+    const bool page = wheel || key == Qt::Key_PageDown || key == Qt::Key_PageUp;
     auto* list = control<KVListBox>("SentenceListBox");
     QWidget* viewport = list->viewport();
     QScrollBar* bar = list->verticalScrollBar();
     const int lineHeight = list->fontMetrics().lineSpacing();
     static const QSize opened = window()->size();
-    const auto back = qScopeGuard([this] { window()->resize(opened); });
+    static const QSize listOpened = list->size();
+    const auto back = qScopeGuard([this, list] {
+        window()->resize(opened);
+        list->resize(listOpened);
+    });
     window()->resize(opened);
     QTRY_COMPARE(window()->size(), opened);
     QTRY_COMPARE(list->visualItemRect(list->item(0)).width(), viewport->width());
     // The list follows the window's height, so the window shortened by the notice's overhang and a
     // line leaves the list a line short of it.
     const int overhang = list->visualItemRect(list->item(0)).height() - viewport->height();
-    const QSize size =
-        minimum ? window()->minimumSize() : QSize(opened.width(), opened.height() + overhang - lineHeight);
+    const QSize size = shortList == MinimumSize ? window()->minimumSize()
+                       : shortList == LineShort ? QSize(opened.width(), opened.height() + overhang - lineHeight)
+                                                : opened;
     window()->resize(size);
     QTRY_COMPARE(window()->size(), size);
+    // A fifth of its width wraps the notice over more lines than two pages of the list hold.
+    if (shortList == ListNarrowed)
+        list->resize(listOpened.width() / 5, listOpened.height());
     QCOMPARE(list->count(), 1);
     const QString notice = list->item(0)->text();
     QTRY_COMPARE(list->visualItemRect(list->item(0)).width(), viewport->width());
@@ -156,16 +186,26 @@ void SentenceWindowNoticeScreenTest::damagedLibraryNoticeScrollsInShortWindow()
              qPrintable(rectText(row) + QStringLiteral(" fits ") + rectText(viewport->rect())));
     QVERIFY(bar->isVisible());
 
-    // The lines painted whole inside the list at each stop, from the top until it goes no further.
-    QStringList lines;
-    bar->setValue(bar->minimum());
-    for (int stop = 0; stop < 1000; ++stop) {
+    // The lines painted whole inside the list at each stop, from the start until it goes no further, by
+    // where they stand in the notice: a narrow notice repeats short lines ("den").
+    QMap<int, QString> lines;
+    bar->setValue(upward ? bar->maximum() : bar->minimum());
+    const int start = bar->value();
+    // The keys go to the notice the teacher clicked.
+    if (key)
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, viewport->rect().center());
+    QCOMPARE(bar->value(), start);
+    int stops = 0;
+    for (; stops < 1000; ++stops) {
         const Painting painted = recordPainting(viewport);
         for (const PaintedText& text : painted.texts)
-            if (!text.text.trimmed().isEmpty() && viewport->rect().contains(text.box) && !lines.contains(text.text))
-                lines << text.text;
+            if (!text.text.trimmed().isEmpty() && viewport->rect().contains(text.box))
+                lines.insert(text.box.top() + bar->value(), text.text);
         const int before = bar->value();
-        if (wheel) {
+        const int left = upward ? before - bar->minimum() : bar->maximum() - before;
+        if (key) {
+            QTest::keyClick(list, Qt::Key(key));
+        } else if (wheel) {
             const QPointF at = QRectF(viewport->rect()).center();
             QWheelEvent notch(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
@@ -175,11 +215,18 @@ void SentenceWindowNoticeScreenTest::damagedLibraryNoticeScrollsInShortWindow()
         }
         if (bar->value() == before)
             break;
-        if (!wheel)
-            QVERIFY2(bar->value() - before <= lineHeight,
-                     qPrintable(QStringLiteral("an arrow step of %1 px").arg(bar->value() - before)));
+        const int step = std::abs(bar->value() - before);
+        if (!page && !jump)
+            QVERIFY2(step <= lineHeight, qPrintable(QStringLiteral("a line step of %1 px").arg(step)));
+        // A page key goes a page of the scroll bar, or to the end when less is left.
+        if (key && page)
+            QCOMPARE(step, std::min(bar->pageStep(), left));
     }
-    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(bar->value(), upward ? bar->minimum() : bar->maximum());
+    if (jump) {
+        QCOMPARE(stops, 1);
+        return;
+    }
     QString whole;
     for (const QString& line : std::as_const(lines))
         whole += line;
