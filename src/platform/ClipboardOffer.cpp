@@ -42,6 +42,15 @@ bool ownedByAnybody(xcb_connection_t* connection, QClipboard::Mode mode)
     return owned;
 }
 
+// One question for the formats: a plain text format among them.
+bool offersPlainText(const QMimeData* data)
+{
+    const QStringList formats = data->formats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QString& format) {
+        return format == QLatin1String("text/plain") || format.startsWith(QLatin1String("text/plain;"));
+    });
+}
+
 } // namespace
 
 namespace ClipboardOffer {
@@ -69,12 +78,14 @@ bool offersText(QClipboard::Mode mode)
     if (!supported(clipboard, mode))
         return false;
     const QMimeData* data = clipboard->mimeData(mode);
-    if (!data)
-        return false;
-    const QStringList formats = data->formats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QString& format) {
-        return format == QLatin1String("text/plain") || format.startsWith(QLatin1String("text/plain;"));
-    });
+    return data && offersPlainText(data);
+}
+
+std::optional<QString> textOnce(const QMimeData* source)
+{
+    if (!source || !offersPlainText(source))
+        return std::nullopt;
+    return source->text();
 }
 
 std::optional<QClipboard::Mode> heldIn(const QMimeData* source)

@@ -18,6 +18,11 @@ bool mayHoldText(QClipboard::Mode mode = QClipboard::Clipboard);
 // while an owner has not answered; after a yes they read the data straight away.
 bool offersText(QClipboard::Mode mode = QClipboard::Clipboard);
 
+// The text source offers, read once: none when it offers no text. Its formats are asked once and
+// the text only after a yes, as every question goes to the owner again, and one that has left
+// in between answers with nothing where Qt's own readers expect something.
+std::optional<QString> textOnce(const QMimeData* source);
+
 // Where source is held when it is what the clipboard or the selection holds now; none for other
 // data, such as a drop's.
 std::optional<QClipboard::Mode> heldIn(const QMimeData* source);

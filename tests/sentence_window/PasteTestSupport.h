@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -150,17 +151,22 @@ inline bool offersNothing(QClipboard::Mode mode)
 
 // Another program holding text in the clipboard or the selection while it lives
 // (kv_selection_owner). Stopped, it stands for one that hangs: it keeps the clipboard and answers
-// nobody, as a stopped process or a word processor busy saving does.
+// nobody, as a stopped process or a word processor busy saving does. Leaving on its first answer,
+// it is one that quits just as the teacher pastes.
 class SelectionOwner final
 {
 public:
-    SelectionOwner(QClipboard::Mode mode, const QString& text) : m_mode(mode), m_text(text)
+    enum class Leaves { Never, OnFirstAnswer };
+    SelectionOwner(QClipboard::Mode mode, const QString& text, Leaves leaves = Leaves::Never)
+        : m_mode(mode), m_text(text)
     {
         m_noticed = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
                                      [this](QClipboard::Mode changed) { m_newOwnerSeen |= changed == m_mode; });
-        m_process.start(
-            QStringLiteral(KV_SELECTION_OWNER),
-            {mode == QClipboard::Selection ? QStringLiteral("primary") : QStringLiteral("clipboard"), text});
+        QStringList arguments = {
+            mode == QClipboard::Selection ? QStringLiteral("primary") : QStringLiteral("clipboard"), text};
+        if (leaves == Leaves::OnFirstAnswer)
+            arguments << QStringLiteral("leave");
+        m_process.start(QStringLiteral(KV_SELECTION_OWNER), arguments);
     }
     ~SelectionOwner()
     {
@@ -183,6 +189,18 @@ public:
     {
         return owns() && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0 &&
                QTest::qWaitFor([this] { return stopped() && m_newOwnerSeen; }, 5000);
+    }
+
+    // It owns the text and this program has noticed, without asking it anything yet.
+    bool noticed()
+    {
+        return owns() && QTest::qWaitFor([this] { return m_newOwnerSeen; }, 5000);
+    }
+    // It has gone and ended well: after its first answer, for one that leaves.
+    bool left()
+    {
+        const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(5000);
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtGlobal>
@@ -23,6 +24,9 @@
 #include <X11/extensions/XTest.h>
 
 namespace {
+
+// Set for a row's own process: the display of the server it joins.
+constexpr char kJoinDisplay[] = "KV_X_SESSION_JOIN_DISPLAY";
 
 // Starts a program with stdin/stdout/stderr on /dev/null, keeping keepFd open for it.
 pid_t spawn(const QList<QByteArray>& args, int keepFd = -1)
@@ -125,6 +129,50 @@ void XSession::startServer(QSize screen)
     qputenv("DISPLAY", m_display.toLocal8Bit());
 }
 
+// The server and its window manager are the starting process's: it checked them and stops them.
+void XSession::joinServer(const QString& display)
+{
+    m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    m_display = display;
+    m_wmUp = true;
+    qputenv("DISPLAY", m_display.toLocal8Bit());
+}
+
+bool XSession::joinedServer()
+{
+    return qEnvironmentVariableIsSet(kJoinDisplay);
+}
+
+bool XSession::runRowInOwnProcess(QString* report, int timeoutMs) const
+{
+    QString row = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char* tag = QTest::currentDataTag())
+        row += QLatin1Char(':') + QString::fromUtf8(tag);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kJoinDisplay), m_display);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {row});
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const bool passed = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!passed && report) {
+        const QString end = !finished ? QStringLiteral("did not end within %1 ms").arg(timeoutMs)
+                            : process.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("was ended by signal %1").arg(process.exitCode())
+                                : QStringLiteral("exited with code %1").arg(process.exitCode());
+        // Indented, so its lines do not read as the rows of this process.
+        const QString output =
+            QString::fromLocal8Bit(process.readAll()).trimmed().replace(QLatin1Char('\n'), QLatin1String("\n    "));
+        *report = QStringLiteral("the row's own process %1:\n    %2").arg(end, output);
+    }
+    return passed;
+}
+
 // Waits until the window manager has announced itself on the root window.
 bool XSession::startWindowManager(WindowManager manager)
 {
@@ -213,7 +261,10 @@ void XSession::stop()
 int XSession::runInApplication(int& argc, char** argv, QSize screen, WindowManager manager,
                                const std::function<int()>& run)
 {
-    start(screen, manager);
+    if (joinedServer())
+        joinServer(qEnvironmentVariable(kJoinDisplay));
+    else
+        start(screen, manager);
     qunsetenv("WAYLAND_DISPLAY");
     qputenv("QT_QPA_PLATFORM", running() ? "xcb" : "offscreen");
     QStandardPaths::setTestModeEnabled(true);

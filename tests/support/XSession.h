@@ -48,6 +48,14 @@ public:
     // Whether any client of the server owns the selection ("PRIMARY", "CLIPBOARD").
     bool selectionOwned(const char* selection) const;
 
+    // Runs the test row under way again in a process of its own on this server: this same program,
+    // told to join the server instead of starting one (see KV_RUN_ROW_IN_OWN_PROCESS). A row that
+    // ends its process then fails alone. False, with how it ended and what it printed, when the
+    // row failed there.
+    bool runRowInOwnProcess(QString* report, int timeoutMs = 120000) const;
+    // Whether this process is such a row's: it joined a server instead of starting one.
+    static bool joinedServer();
+
     bool installed() const { return !m_xvfb.isEmpty(); }
     bool running() const { return !m_display.isEmpty(); }
     bool windowManagerUp() const { return m_wmUp; }
@@ -57,6 +65,7 @@ public:
 private:
     int runInApplication(int& argc, char** argv, QSize screen, WindowManager manager, const std::function<int()>& run);
     void startServer(QSize screen);
+    void joinServer(const QString& display);
     bool startWindowManager(WindowManager manager);
 
     QString m_xvfb;
@@ -66,6 +75,17 @@ private:
     pid_t m_wmPid = 0;
     bool m_wmUp = false;
 };
+
+// The start of a test row that may end the process it runs in: the row runs in a process of its
+// own, and fails here when it failed there.
+#define KV_RUN_ROW_IN_OWN_PROCESS(session)                                                                             \
+    do {                                                                                                               \
+        if (!XSession::joinedServer()) {                                                                               \
+            QString report_;                                                                                           \
+            QVERIFY2((session).runRowInOwnProcess(&report_), qPrintable(report_));                                     \
+            return;                                                                                                    \
+        }                                                                                                              \
+    } while (false)
 
 // Real input through XTEST, as a teacher's hand gives it: the server routes it to whatever window
 // it finds under the pointer or holding the keyboard focus.
