@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 enum class Paste { MiddleClick, CtrlV, ShiftInsert, MenuItem, ContextMenu };
@@ -66,52 +67,57 @@ private:
     Paste m_paste;
 };
 
-// The context menu that came up within timeoutMs; null when none did.
-inline QMenu* shownPopupMenu(int timeoutMs)
-{
-    QMenu* menu = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&menu] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        },
-        timeoutMs);
-    return shown ? menu : nullptr;
-}
+enum class MenuBy { RightButton, MenuKey };
 
-// Opens the field's context menu with the right button; null when none came up.
-inline QMenu* openContextMenu(XInput& input, QWidget* field, int timeoutMs = 5000)
+// Opens the field's context menu (the Menu key opens the focused field's), runs act on it once it
+// is up, and tells whether it came up and was closed again within timeoutMs; act closes it. act
+// runs from the event loop, since a menu that runs a loop of its own (Qt's menu of a spin box)
+// gives nothing back before it is closed.
+inline bool useContextMenu(XInput& input, QWidget* field, const std::function<void(QMenu* menu)>& act,
+                           int timeoutMs = 5000, MenuBy by = MenuBy::RightButton)
 {
-    input.click(screenCentreOf(field), Qt::RightButton);
-    return shownPopupMenu(timeoutMs);
-}
-
-// Opens the focused field's context menu with the Menu key; null when none came up.
-inline QMenu* openContextMenuByKey(XInput& input, int timeoutMs = 5000)
-{
-    input.key("Menu");
-    return shownPopupMenu(timeoutMs);
+    bool used = false;
+    QPointer<QMenu> shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        shown = menu;
+        act(menu);
+        used = true;
+    });
+    poll.start();
+    if (by == MenuBy::MenuKey)
+        input.key("Menu");
+    else
+        input.click(screenCentreOf(field), Qt::RightButton);
+    return QTest::qWaitFor([&] { return used && (!shown || !shown->isVisible()); }, timeoutMs);
 }
 
 // Chooses the "Einfügen" item of the field's context menu, or closes the menu with Escape while
 // the item is off (or missing, in a read-only field); itemOn tells which.
 inline bool pasteFromContextMenu(XInput& input, QWidget* field, int timeoutMs, bool* itemOn)
 {
-    QPointer<QMenu> menu = openContextMenu(input, field, timeoutMs);
-    if (!menu)
-        return false;
-    QAction* paste = nullptr;
-    // Qt names the item in a multi-line field's menu; in Qt's menu of a line edit only its text tells.
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(QLineEdit::tr("&Paste")))
-            paste = action;
-    if (itemOn)
-        *itemOn = paste && paste->isEnabled();
-    if (paste && paste->isEnabled())
-        input.click(menu->mapToGlobal(menu->actionGeometry(paste).center()) * menu->devicePixelRatioF());
-    else
-        input.key("Escape");
-    return QTest::qWaitFor([&menu] { return !menu || !menu->isVisible(); }, timeoutMs);
+    return useContextMenu(
+        input, field,
+        [&input, itemOn](QMenu* menu) {
+            QAction* paste = nullptr;
+            // Ours and Qt's multi-line fields name the item; in Qt's menu of a line edit only its text tells.
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("edit-paste") ||
+                    action->text().startsWith(QLineEdit::tr("&Paste")))
+                    paste = action;
+            if (itemOn)
+                *itemOn = paste && paste->isEnabled();
+            if (paste && paste->isEnabled())
+                input.click(menu->mapToGlobal(menu->actionGeometry(paste).center()) * menu->devicePixelRatioF());
+            else
+                input.key("Escape");
+        },
+        timeoutMs);
 }
 
 // Pastes into the focused field as the teacher does: the middle button over it, a key,

@@ -347,14 +347,11 @@ void HungClipboardX11Test::nothingWaitsForTheOwner()
         QVERIFY(openAndCloseEditMenu(windowOf(which)));
         break;
     case Action::ContextMenu:
-    case Action::MenuKey: {
-        QPointer<QMenu> menu =
-            action == Action::MenuKey ? openContextMenuByKey(*m_input, 30000) : openContextMenu(*m_input, field, 30000);
-        QVERIFY(menu);
-        m_input->key("Escape");
-        QVERIFY(QTest::qWaitFor([&menu] { return !menu || !menu->isVisible(); }, 30000));
+    case Action::MenuKey:
+        QVERIFY(useContextMenu(
+            *m_input, field, [this](QMenu*) { m_input->key("Escape"); }, 30000,
+            action == Action::MenuKey ? MenuBy::MenuKey : MenuBy::RightButton));
         break;
-    }
     case Action::WindowSwitch:
         QVERIFY(activate(windowOf(other)));
         QVERIFY(QTest::qWaitFor([target] { return target->hasFocus(); }, 30000));
@@ -467,11 +464,11 @@ void HungClipboardX11Test::menuShowsKeysAsQtDoes()
     // A right click soon after the last one at the same place is a double click, which opens no menu.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
 
-    QPointer<QMenu> shown = openContextMenu(*m_input, field);
-    QVERIFY(shown);
-    const QStringList items = itemsOf(shown);
-    m_input->key("Escape");
-    QVERIFY(QTest::qWaitFor([&shown] { return !shown || !shown->isVisible(); }, 5000));
+    QStringList items;
+    QVERIFY(useContextMenu(*m_input, field, [this, &items](QMenu* menu) {
+        items = itemsOf(menu);
+        m_input->key("Escape");
+    }));
     QVERIFY(settled());
     QCOMPARE(field->hasSelectedText(), selected);
     const std::unique_ptr<QMenu> qts(field->createStandardContextMenu());
