@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,24 @@ enum class Paste { MiddleClick, CtrlV, ShiftInsert, MenuItem, ContextMenu };
 inline QPoint screenCentreOf(const QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatioF();
+}
+
+// Gives the window the keyboard and clicks the field (first showing its page, -1: above the pages)
+// unless it has the focus already; null when that did not come about within timeoutMs.
+inline QWidget* focusFieldIn(const XSession& session, XInput& input, QWidget* window, const QString& name, int tab,
+                             int timeoutMs = 5000)
+{
+    if (tab >= 0)
+        window->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))->setCurrentIndex(tab);
+    auto* field = window->findChild<QWidget*>(name);
+    if (!field || !field->isVisible())
+        return nullptr;
+    session.activate(window->winId());
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, timeoutMs))
+        return nullptr;
+    if (!field->hasFocus())
+        input.click(screenCentreOf(field));
+    return QTest::qWaitFor([field] { return field->hasFocus(); }, timeoutMs) ? field : nullptr;
 }
 
 // Notes when the button or key of a paste is released in one field: the paste itself has run by

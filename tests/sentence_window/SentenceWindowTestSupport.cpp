@@ -4,9 +4,12 @@
 #include "SentenceDatabase.h"
 #include "SentenceSchema.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 bool SentenceWindowTestBase::startApp(Bridge bridge)
 {
@@ -49,6 +52,16 @@ void SentenceWindowTestBase::useSelectionTarget()
     m_app->pPrefs->SetTargetProcessname(QStringLiteral("kate"));
     m_app->pPrefs->SetTargetProcessCreator(QStringLiteral("C#+A"));
     m_app->pPrefs->SetConnectionType(QStringLiteral("ConectCustom"));
+}
+
+QAction* SentenceWindowTestBase::actionsMenuItem(const QString& text) const
+{
+    const auto actions = control<QToolButton>("ActionsButton")->menu()->actions();
+    for (QAction* action : actions)
+        if (action->text() == text)
+            return action;
+    qFatal("no menu item %s", qPrintable(text));
+    return nullptr;
 }
 
 QStringList SentenceWindowTestBase::transferred() const

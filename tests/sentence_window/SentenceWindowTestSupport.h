@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QListWidget;
 
@@ -35,6 +36,8 @@ protected:
     void useSelectionTarget();
     // The texts handed to the target, oldest first.
     QStringList transferred() const;
+    // The item of the window's gear button menu with that text ("Liste änderbar").
+    QAction* actionsMenuItem(const QString& text) const;
 
     // Makes the window as at start-up, shows it and waits until it is exposed or active.
     SentenceWindow* openWindow(Wait wait);

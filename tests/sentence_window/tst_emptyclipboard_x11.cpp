@@ -66,19 +66,7 @@ void EmptyClipboardX11Test::cleanupTestCase()
 
 QWidget* EmptyClipboardX11Test::focusField(const QString& name, int tab)
 {
-    if (tab >= 0)
-        control<QTabWidget>("TabPanel1")->setCurrentIndex(tab);
-    auto* field = window()->findChild<QWidget*>(name);
-    if (!field || !field->isVisible())
-        return nullptr;
-    g_session.activate(window()->winId());
-    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == window(); }, 5000))
-        return nullptr;
-    if (!field->hasFocus())
-        m_input->click(screenCentreOf(field));
-    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, 5000))
-        return nullptr;
-    return field;
+    return focusFieldIn(g_session, *m_input, window(), name, tab);
 }
 
 bool EmptyClipboardX11Test::nobodyOwnsSelections()

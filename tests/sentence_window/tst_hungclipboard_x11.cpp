@@ -118,8 +118,6 @@ private:
     // Clicks the Edit menu's title, then closes the menu with Escape.
     bool openAndCloseEditMenu(QWidget* window);
 
-    QAction* actionsMenuItem(const QString& text) const;
-
     std::unique_ptr<XInput> m_input;
     QPointer<HeadRatingWindow> m_ratingWindow;
     std::unique_ptr<QPrinter> m_printer;
@@ -161,16 +159,6 @@ void HungClipboardX11Test::cleanup()
             QTest::keyClick(editor, Qt::Key_Escape);
         actionsMenuItem(QStringLiteral("Liste nicht änderbar"))->trigger();
     }
-}
-
-QAction* HungClipboardX11Test::actionsMenuItem(const QString& text) const
-{
-    const auto actions = control<QToolButton>("ActionsButton")->menu()->actions();
-    for (QAction* action : actions)
-        if (action->text() == text)
-            return action;
-    qFatal("no menu item %s", qPrintable(text));
-    return nullptr;
 }
 
 bool HungClipboardX11Test::openDialog(Which which)
@@ -238,15 +226,7 @@ QWidget* HungClipboardX11Test::focusField(Which which, const QString& name, int 
         return openCellEditor();
     if (isDialog(which) && !m_dialog && !openDialog(which))
         return nullptr;
-    QWidget* target = windowOf(which);
-    if (tab >= 0)
-        control<QTabWidget>("TabPanel1")->setCurrentIndex(tab);
-    auto* field = target->findChild<QWidget*>(name);
-    if (!field || !field->isVisible() || !activate(target))
-        return nullptr;
-    if (!field->hasFocus() && !clickInto(field))
-        return nullptr;
-    return field;
+    return focusFieldIn(g_session, *m_input, windowOf(which), name, tab, 30000);
 }
 
 bool HungClipboardX11Test::openAndCloseEditMenu(QWidget* window)

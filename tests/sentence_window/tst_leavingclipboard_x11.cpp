@@ -116,19 +116,7 @@ void LeavingClipboardX11Test::cleanupTestCase()
 
 QWidget* LeavingClipboardX11Test::focusField(const QString& name, int tab)
 {
-    if (tab >= 0)
-        control<QTabWidget>("TabPanel1")->setCurrentIndex(tab);
-    auto* field = window()->findChild<QWidget*>(name);
-    if (!field || !field->isVisible())
-        return nullptr;
-    g_session.activate(window()->winId());
-    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == window(); }, 5000))
-        return nullptr;
-    if (!field->hasFocus())
-        m_input->click(screenCentreOf(field));
-    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, 5000))
-        return nullptr;
-    return field;
+    return focusFieldIn(g_session, *m_input, window(), name, tab);
 }
 
 // The editable multi-line fields, the transfer field first, then the first name and a sentence

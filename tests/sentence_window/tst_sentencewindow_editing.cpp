@@ -125,7 +125,7 @@ class SentenceWindowEditingTest : public SentenceWindowTestBase {
   private:
     SentenceWindow* openWindow() { return SentenceWindowTestBase::openWindow(Wait::Active); }
     KVListBox* list() { return control<KVListBox>("SentenceListBox"); }
-    QAction* menuItem(const QString& text);
+    QAction* menuItem(const QString& text) const { return actionsMenuItem(text); }
     void chooseMenuItem(const QString& text) { menuItem(text)->trigger(); }
     QLineEdit* startEdit(int row);
     void complete(QLineEdit* editor);
@@ -156,15 +156,6 @@ void SentenceWindowEditingTest::init() {
 void SentenceWindowEditingTest::cleanup() {
     App::setSentenceWindowAccessor({});
     stopApp();
-}
-
-QAction* SentenceWindowEditingTest::menuItem(const QString& text) {
-    const auto actions = control<QToolButton>("ActionsButton")->menu()->actions();
-    for (QAction* action : actions)
-        if (action->text() == text)
-            return action;
-    qFatal("no menu item %s", qPrintable(text));
-    return nullptr;
 }
 
 // Starts editing a row the way the teacher does: select it, then F2 (the text comes selected);
