@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -33,12 +34,23 @@ QAbstractSpinBox::StepEnabled stepsOf(const QAbstractSpinBox* spinBox)
     return (spinBox->*&SpinBoxAccess::stepEnabled)();
 }
 
+// The key written beside a menu item, where Qt writes one: none while a shortcut that is active
+// now holds the key (the menu bar's "Alles auswählen", say), since that one takes it.
+QString shortcutText(QKeySequence::StandardKey key)
+{
+    const QKeySequence sequence(key);
+    if (sequence.isEmpty() || QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
+        QGuiApplicationPrivate::instance()->shortcutMap.hasShortcutForKeySequence(sequence))
+        return {};
+    return QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
+}
+
 template <typename Slot>
 QAction* addItem(QMenu* menu, QLineEdit* field, const char* text, QKeySequence::StandardKey key, const char* name,
                  const char* icon, bool enabled, Slot slot)
 {
     // Qt's own texts, so its translation names them.
-    QAction* action = menu->addAction(QLineEdit::tr(text) + LineEditMenu::shortcutText(key));
+    QAction* action = menu->addAction(QLineEdit::tr(text) + shortcutText(key));
     action->setEnabled(enabled);
     action->setObjectName(QLatin1String(name));
     if (const QIcon themed = QIcon::fromTheme(QLatin1String(icon)); !themed.isNull())
@@ -51,20 +63,8 @@ QAction* addItem(QMenu* menu, QLineEdit* field, const char* text, QKeySequence::
 
 namespace LineEditMenu {
 
-QString shortcutText(QKeySequence::StandardKey key)
-{
-    const QKeySequence sequence(key);
-    if (sequence.isEmpty() || QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
-        QGuiApplicationPrivate::instance()->shortcutMap.hasShortcutForKeySequence(sequence))
-        return {};
-    return QLatin1Char('\t') + sequence.toString(QKeySequence::NativeText);
-}
-
 QMenu* create(QLineEdit* field)
 {
-    // A read-only field's menu offers no paste, so Qt's asks the clipboard nothing.
-    if (field->isReadOnly())
-        return field->createStandardContextMenu();
     auto* menu = new QMenu(field);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
     const bool canCopy = field->hasSelectedText() && field->echoMode() == QLineEdit::Normal;

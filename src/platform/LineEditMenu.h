@@ -1,6 +1,4 @@
 #pragma once
-#include <QKeySequence>
-#include <QString>
 
 class QAbstractSpinBox;
 class QLineEdit;
@@ -12,12 +10,9 @@ class QMenu;
 // hangs. "Einfügen" is on whenever the clipboard may hold text, and asks the owner once when chosen.
 namespace LineEditMenu {
 
+// field is editable: a read-only one's menu offers no paste, so Qt's own asks nothing.
 QMenu* create(QLineEdit* field);
 // The line edit's menu with the spin box's own "Alles auswählen" and its step items, as Qt builds it.
 QMenu* create(QAbstractSpinBox* spinBox);
-
-// The key written beside a menu item, where Qt writes one: none while a shortcut that is active
-// now holds the key (the menu bar's "Alles auswählen", say), since that one takes it.
-QString shortcutText(QKeySequence::StandardKey key);
 
 } // namespace LineEditMenu

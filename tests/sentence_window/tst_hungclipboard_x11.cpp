@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -34,6 +35,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -62,14 +64,20 @@ QString textOf(const QWidget* field)
     return fieldtext::get(field);
 }
 
-// A menu's items as the teacher reads them: text and whether it is on, "-" for a separator.
+// A menu's items as the teacher reads them: text, key and whether it is on, "-" for a separator.
 QStringList itemsOf(const QMenu* menu)
 {
     QStringList items;
-    for (const QAction* action : menu->actions())
-        items << (action->isSeparator()
-                      ? QStringLiteral("-")
-                      : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (aus)")));
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            items << QStringLiteral("-");
+            continue;
+        }
+        QString item = action->text();
+        if (!action->shortcut().isEmpty())
+            item += QStringLiteral(" [%1]").arg(action->shortcut().toString(QKeySequence::NativeText));
+        items << item + (action->isEnabled() ? QString() : QStringLiteral(" (aus)"));
+    }
     return items;
 }
 
@@ -79,6 +87,39 @@ bool wholeTextSelected(const QWidget* field)
         return line->selectedText() == line->text();
     const QTextCursor cursor = qobject_cast<const QPlainTextEdit*>(field)->textCursor();
     return cursor.selectionStart() == 0 && cursor.selectionEnd() == fieldtext::get(field).size();
+}
+
+// Qt's own menu of the field as it stands now: a line edit's as Qt builds it, a spin box's as Qt's
+// own handler shows it, in a loop of its own until it is closed.
+QStringList qtsOwnMenu(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+        return itemsOf(menu.get());
+    }
+    struct SpinBoxHandler : QAbstractSpinBox
+    {
+        using QAbstractSpinBox::contextMenuEvent;
+    };
+    auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
+    if (!spinBox)
+        return {};
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        items = itemsOf(menu);
+        menu->close();
+    });
+    poll.start();
+    const QPoint centre = spinBox->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, spinBox->mapToGlobal(centre));
+    (spinBox->*&SpinBoxHandler::contextMenuEvent)(&event);
+    return items;
 }
 } // namespace
 
@@ -426,6 +467,9 @@ void HungClipboardX11Test::menuShowsKeysAsQtDoes_data()
     QTest::newRow("rating window, Name, all selected") << Which::Rating << "NameEditField" << -1 << true;
     QTest::newRow("cell editor, all selected") << Which::CellEditor << QString() << -1 << true;
     QTest::newRow("file dialog, name field, all selected") << Which::FileDialog << "fileNameEdit" << -1 << true;
+    // A spin box's menu: its own "Alles auswählen" and the step items after the line edit's.
+    QTest::newRow("print dialog, Anzahl Exemplare") << Which::PrintDialog << "copies" << -1 << false;
+    QTest::newRow("page setup, top margin") << Which::PageSetup << "topMargin" << -1 << false;
 }
 
 void HungClipboardX11Test::menuShowsKeysAsQtDoes()
@@ -434,11 +478,14 @@ void HungClipboardX11Test::menuShowsKeysAsQtDoes()
     QFETCH(QString, name);
     QFETCH(int, tab);
     QFETCH(bool, selected);
-    auto* field = qobject_cast<QLineEdit*>(focusField(which, name, tab));
+    QWidget* field = focusField(which, name, tab);
     QVERIFY(field);
-    field->setText(QStringLiteral("Schon da"));
-    if (selected)
-        field->selectAll();
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (line) {
+        line->setText(QStringLiteral("Schon da"));
+        if (selected)
+            line->selectAll();
+    }
     QVERIFY(!g_session.selectionOwned("CLIPBOARD"));
     QVERIFY(settled());
     // A right click soon after the last one at the same place is a double click, which opens no menu.
@@ -450,10 +497,10 @@ void HungClipboardX11Test::menuShowsKeysAsQtDoes()
         m_input->key("Escape");
     }));
     QVERIFY(settled());
-    QCOMPARE(field->hasSelectedText(), selected);
-    const std::unique_ptr<QMenu> qts(field->createStandardContextMenu());
-    QCOMPARE(items, itemsOf(qts.get()));
-    field->clear();
+    QVERIFY(!line || line->hasSelectedText() == selected);
+    QCOMPARE(items, qtsOwnMenu(field));
+    if (line)
+        line->clear();
 }
 
 int main(int argc, char** argv)
