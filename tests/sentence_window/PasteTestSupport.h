@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -48,9 +49,14 @@ inline QWidget* focusFieldIn(const XSession& session, XInput& input, QWidget* wi
     session.activate(window->winId());
     if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, timeoutMs))
         return nullptr;
-    if (!field->hasFocus())
+    // A window the window manager is still moving (a dialog that has just grown) takes a click
+    // where the field no longer stands: click again where it stands now.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!field->hasFocus() && !deadline.hasExpired()) {
         input.click(screenCentreOf(field));
-    return QTest::qWaitFor([field] { return field->hasFocus(); }, timeoutMs) ? field : nullptr;
+        QTest::qWaitFor([field] { return field->hasFocus(); }, 1000);
+    }
+    return field->hasFocus() ? field : nullptr;
 }
 
 // Notes when the button or key of a paste is released in one field: the paste itself has run by
